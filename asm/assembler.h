@@ -1,0 +1,9 @@
+// One assembly run: source in, instruction table and error code out, image written on success.
+#pragma once
+
+#include <cstdio>
+
+// Parses the whole source and resolves labels. Returns the code of the last error, 0 if none.
+int assemble(FILE *source);
+// Writes the 512-byte image. Returns false when the destination did not take every byte.
+bool write_image(FILE *destination);

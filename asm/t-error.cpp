@@ -1,0 +1,20 @@
+#include "t-error.h"
+
+#include "scanner.h"
+
+#include <cstdio>
+
+int fatal_error = 0;
+
+void yyerror(const char *message) {
+    std::fprintf(stderr, "Line %u: %s.\n", static_cast<unsigned>(yylineno), message);
+}
+
+void yyerror_wrong_token(unsigned line, const char *token, const char *message) {
+    std::fprintf(stderr, "Line %u token \"%s\": %s.\n", line, token, message);
+}
+
+void report_token_error(const char *token, const char *message, int code) {
+    yyerror_wrong_token(static_cast<unsigned>(yylineno), token, message);
+    fatal_error = code;
+}

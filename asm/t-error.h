@@ -1,0 +1,12 @@
+// The assembler's two diagnostic forms and the code of the last error found.
+#pragma once
+
+// Code of the last error found; 0 while the source is clean. It becomes the exit code.
+extern int fatal_error;
+
+// Plain form, quoting the scanner's current line.
+void yyerror(const char *message);
+// Token form, quoting the given line and the token's text as written.
+void yyerror_wrong_token(unsigned line, const char *token, const char *message);
+// Reports an error in token form on the current line and records its code.
+void report_token_error(const char *token, const char *message, int code);
