@@ -8,6 +8,7 @@
 #include <cstring>
 
 int yyparse();
+void reset_parser();
 
 int assemble(FILE *source) {
     fatal_error = 0;
@@ -15,6 +16,7 @@ int assemble(FILE *source) {
     std::memset(instructions_table, 0, sizeof instructions_table);
     list_of_labels = new_list();
     yylineno = 1;
+    reset_parser();
     yyrestart(source);
     yyparse();
     resolve_labels();

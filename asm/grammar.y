@@ -21,6 +21,18 @@ void encode_with_register(unsigned op, unsigned ra, unsigned low) {
     entry.label = nullptr;
 }
 
+/* Bison re-enters the error rule for every token it drops while recovering, so the code is
+   recorded once per abandoned line: a malformed literal among the dropped tokens then stays
+   the last error found. */
+bool line_abandoned = false;
+
+void abandon_line() {
+    if (!line_abandoned) {
+        fatal_error = 7;
+        line_abandoned = true;
+    }
+}
+
 void set_high_byte(unsigned high) {
     entry_under_construction().high_byte = static_cast<std::uint8_t>(high);
 }
@@ -47,11 +59,11 @@ program
     | line
     | program newline
     | program newline line
-    | error                 { fatal_error = 7; }
+    | error                 { abandon_line(); }
     ;
 
 newline
-    : '\n'                  { yyerrok; }
+    : '\n'                  { yyerrok; line_abandoned = false; }
     ;
 
 line
@@ -103,3 +115,7 @@ operand
                 }
     | LABEL     { entry_under_construction().label = $1; }
     ;
+
+%%
+
+void reset_parser() { line_abandoned = false; }

@@ -53,3 +53,11 @@ char *stringtoupper(const char *text) {
     copy[length] = '\0';
     return copy;
 }
+
+void release_arena() {
+    while (last_block != nullptr) {
+        arena_block *previous = last_block->previous;
+        std::free(last_block);
+        last_block = previous;
+    }
+}

@@ -1,6 +1,8 @@
 #include "run_process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,7 +74,10 @@ process_result run_process(const std::vector<std::string> &argv, const std::stri
             }
         }
         if (to_child >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(to_child, input.data() + written, input.size() - written);
+            // At most PIPE_BUF bytes: poll promised that much room, so the write cannot block
+            // while the child waits for us to drain its output.
+            const std::size_t chunk = std::min<std::size_t>(PIPE_BUF, input.size() - written);
+            const ssize_t n = write(to_child, input.data() + written, chunk);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }

@@ -1,0 +1,14 @@
+;> words 3806 3807 3808 3809 380A 380B B800 B800 B800 B800 B800 B800
+; A keyword or register name followed by a letter, digit or _ is a name.
+JMP ADDX
+JMP STOPX
+JMP R7X
+JMP R07
+JMP R8
+JMP r_0
+ADDX: STOP
+STOPX: STOP
+R7X: STOP
+R07: STOP
+R8: STOP
+R_0: STOP

@@ -1,0 +1,215 @@
+// kyrasm as a program: the case files under tests/asm carry their expectations inline
+// (";> words", ";> err", ";> exit"), the rest are cases that need generated input.
+#include "isa.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+namespace {
+
+struct asm_expectation {
+    std::string words; // expected image prefix, the rest of the 512 bytes zero
+    std::string err;
+    int exit_code = 0;
+};
+
+asm_expectation read_expectation(const std::string &source) {
+    asm_expectation e;
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(";> words ", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            std::string word;
+            while (words >> word) {
+                const unsigned value = static_cast<unsigned>(std::stoul(word, nullptr, 16));
+                e.words += static_cast<char>(value >> 8);
+                e.words += static_cast<char>(value & 0xFF);
+            }
+        } else if (line.rfind(";> err ", 0) == 0) {
+            e.err += line.substr(7) + "\n";
+        } else if (line.rfind(";> exit ", 0) == 0) {
+            e.exit_code = std::stoi(line.substr(8));
+        }
+    }
+    return e;
+}
+
+std::vector<std::string> case_files() {
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(TEST_DATA_DIR "/asm")) {
+        if (entry.path().extension() == ".asm") {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class AssemblerCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(AssemblerCase, MatchesItsInlineExpectation) {
+    const std::string source = std::string(TEST_DATA_DIR "/asm/") + GetParam();
+    const asm_expectation expected = read_expectation(read_file(source));
+    temp_dir dir;
+    const std::string image = dir.file("out.bin");
+    const process_result r = run_process({KYRASM_PATH, source, image});
+    EXPECT_EQ(r.err, expected.err);
+    EXPECT_EQ(r.exit_code, expected.exit_code);
+    if (expected.exit_code == 0) {
+        std::string words = expected.words;
+        words.resize(image_bytes, '\0');
+        EXPECT_EQ(read_file(image), words);
+    } else {
+        EXPECT_FALSE(file_exists(image));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AssemblerCase, testing::ValuesIn(case_files()),
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param.substr(0, info.param.size() - 4);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+std::string lines_of(const std::string &line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(KyrasmProgram, ProgramLengthLimit) {
+    const process_result full = run_process({KYRASM_PATH}, lines_of("RET", 256));
+    EXPECT_EQ(full.exit_code, 0);
+    EXPECT_EQ(full.out.size(), image_bytes);
+    EXPECT_EQ(full.out.substr(510), std::string("\x28\x00", 2));
+
+    const process_result over = run_process({KYRASM_PATH}, lines_of("RET", 258));
+    EXPECT_EQ(over.exit_code, 9);
+    EXPECT_EQ(over.err, "Line 257: maximum program length exceded.\n"
+                        "Line 258: maximum program length exceded.\n"
+                        "fatal error: no binary code was generated\n");
+    EXPECT_EQ(over.out, "");
+}
+
+TEST(KyrasmProgram, StandardInputToStandardOutput) {
+    const process_result r = run_process({KYRASM_PATH}, "RET\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    std::string expected(image_bytes, '\0');
+    expected[0] = '\x28';
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(KyrasmProgram, FileErrors) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    write_file(dir.file("bad.asm"), "RET 5\n");
+    write_file(dir.file("kept.bin"), "old");
+
+    const process_result missing =
+        run_process({KYRASM_PATH, dir.file("none.asm"), dir.file("a.bin")});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Can't open source file '" + dir.file("none.asm") + "'\n");
+    EXPECT_FALSE(file_exists(dir.file("a.bin")));
+
+    const std::string unwritable = dir.file("no/such/dir.bin");
+    const process_result target = run_process({KYRASM_PATH, dir.file("ok.asm"), unwritable});
+    EXPECT_EQ(target.exit_code, 2);
+    EXPECT_EQ(target.err, "Can't open target file '" + unwritable + "' \n");
+
+    const process_result failed =
+        run_process({KYRASM_PATH, dir.file("bad.asm"), dir.file("kept.bin")});
+    EXPECT_EQ(failed.exit_code, 7);
+    EXPECT_EQ(read_file(dir.file("kept.bin")), "old");
+
+    const process_result unreadable = run_process({KYRASM_PATH, dir.path(), dir.file("d.bin")});
+    EXPECT_EQ(unreadable.exit_code, 2);
+    EXPECT_EQ(unreadable.err, "Can't read source file '" + dir.path() + "'\n");
+    EXPECT_FALSE(file_exists(dir.file("d.bin")));
+}
+
+TEST(KyrasmProgram, FullDiskIsReportedAsAFailure) {
+    if (!file_exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    const process_result r = run_process({KYRASM_PATH, dir.file("ok.asm"), "/dev/full"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "Can't write target file '/dev/full' \n");
+}
+
+TEST(KyrasmProgram, ArbitraryBytesNeverCrash) {
+    const std::vector<std::string> inputs = {
+        std::string("LDI R1, 5\0\0\0\nRET\n", 17),
+        "\xff\xfe\xc3\x28\xe2\x82 RET \xf0\x9f\x98\x80\n",
+        "LDI R1, " + std::string(100000, '9') + "\n",
+        "JMP " + std::string(100000, 'a') + "\n",
+        std::string(200000, '$') + "\n" + std::string(50000, '\n') + "0x" + std::string(70000, 'f'),
+        "0b" + std::string(100000, '1') + "; " + std::string(100000, '\x01'),
+    };
+    for (const std::string &input : inputs) {
+        const process_result r = run_process({KYRASM_PATH}, input);
+        EXPECT_TRUE(r.exit_code == 0 || (r.exit_code >= 3 && r.exit_code <= 9)) << r.exit_code;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
+    }
+}
+
+TEST(KyrasmProgram, HelpAndVersion) {
+    for (const char *flag : {"-h", "--help", "--version"}) {
+        const process_result r = run_process({KYRASM_PATH, flag});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_NE(r.out.find("kyrasm"), std::string::npos);
+    }
+}
+
+// A random image of defined words whose unused bits are zero.
+std::string random_program(std::mt19937 &random) {
+    std::vector<unsigned> assigned;
+    for (unsigned op = 0; op < opcode_count; ++op) {
+        if (nemonics[op] != nullptr) {
+            assigned.push_back(op);
+        }
+    }
+    std::string image;
+    for (unsigned i = 0; i < program_words; ++i) {
+        const unsigned op = assigned[random() % assigned.size()];
+        const operand_form form = operand_forms[op];
+        const auto uses = [&](operand_part p) { return form.first == p || form.second == p; };
+        unsigned ra = uses(operand_part::reg_a) ? random() % 8 : 0;
+        if (op == OP_BR) {
+            ra = random() % 4;
+        }
+        unsigned low = 0;
+        if (uses(operand_part::byte_k)) {
+            low = random() % 256;
+        } else if (uses(operand_part::reg_b) || uses(operand_part::reg_b_indirect)) {
+            low = random() % 8;
+        }
+        image += static_cast<char>(encode_high(op, ra));
+        image += static_cast<char>(low);
+    }
+    return image;
+}
+
+TEST(RoundTrip, DisassembledImagesAssembleToThemselves) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 20; ++round) {
+        const std::string image = random_program(random);
+        const process_result listing = run_process({KYRDIS_PATH}, image);
+        ASSERT_EQ(listing.exit_code, 0);
+        const process_result again = run_process({KYRASM_PATH}, listing.out);
+        ASSERT_EQ(again.exit_code, 0) << again.err;
+        ASSERT_EQ(again.out, image) << listing.out;
+    }
+}
+
+} // namespace
