@@ -1,0 +1,66 @@
+// The debugger's only way to the board: one command byte, one reply byte, and for three
+// commands a block in one direction. Every request opens the port, exchanges its bytes and
+// closes it again. Results: 0 for success, a negative code naming the failing step.
+#pragma once
+
+#include "serial_port.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace board_bytes {
+constexpr std::uint8_t readState = 1;
+constexpr std::uint8_t writeData = 2;
+constexpr std::uint8_t writeProgram = 3;
+constexpr std::uint8_t finishLoad = 4;
+constexpr std::uint8_t activateStart = 8;
+constexpr std::uint8_t stepCycle = 16;
+constexpr std::uint8_t stepInstruction = 17;
+constexpr std::uint8_t stopClock = 32;
+constexpr std::uint8_t enableClock = 64;
+constexpr std::uint8_t checkBoard = 128;
+
+constexpr std::uint8_t accepted = 0xF8;
+constexpr std::uint8_t programReceived = 0xFE;
+constexpr std::uint8_t dataReceived = 0xFC;
+constexpr std::uint8_t stateEnd = 0xE0;
+constexpr std::uint8_t present = 0xFF;
+
+constexpr int programBytes = 512;
+constexpr int dataBytes = 256;
+constexpr int stateBytes = 32;
+} // namespace board_bytes
+
+class BoardLink {
+  public:
+    // `byteTimeout` is how long one expected byte may take; tests shorten it.
+    explicit BoardLink(const std::string &portName,
+                       std::chrono::milliseconds byteTimeout = std::chrono::seconds(1));
+
+    int setPortName(const std::string &portName);
+    bool openLink();
+    int exchangeCommand(std::uint8_t command, std::uint8_t expectedReply);
+
+    int checkBoard();
+    int activateStart();
+    int finishLoad();
+    int stepCycle();
+    int stepInstruction();
+    int stopClock();
+    int enableClock();
+    // Program (512 bytes) and data (256 bytes), each possibly null. 0 done; -1 port not
+    // opened; -20, -21, -22 program transfer failed; -3 data transfer failed.
+    int loadMemories(const std::uint8_t *program, const std::uint8_t *data);
+    // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
+    int readState(std::uint8_t *data, std::uint8_t *state);
+
+  private:
+    int readOne(std::uint8_t &byte);
+    int readBlock(std::uint8_t *buffer, int count);
+    void writeOne(std::uint8_t byte);
+
+    port_handle portHandle = invalid_port;
+    std::string portName;
+    std::chrono::microseconds tenth;
+};

@@ -1,0 +1,8 @@
+#include "serial_port.h"
+
+// One source for both platforms; each part holds the same operations over its own system API.
+#ifdef _WIN32
+#include "serial_port_windows.inc"
+#else
+#include "serial_port_posix.inc"
+#endif

@@ -1,0 +1,35 @@
+// Free functions over the operating system's serial device. A port is a descriptor (a handle on
+// Windows); every diagnostic is one console line on standard output.
+#pragma once
+
+#include <chrono>
+
+#ifdef _WIN32
+#include <windows.h>
+using port_handle = HANDLE;
+using port_speed = DWORD;
+using port_settings = DCB;
+inline const port_handle invalid_port = INVALID_HANDLE_VALUE;
+#else
+#include <termios.h>
+using port_handle = int;
+using port_speed = speed_t;
+using port_settings = termios;
+constexpr port_handle invalid_port = -1;
+#endif
+
+port_handle open_port(const char *device);
+// Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
+// characters compared). Returns the settings it applied.
+port_settings configure_port(port_handle port, port_speed speed, const char *framing);
+// 1 on success, 0 on failure.
+int set_read_timeout(port_handle port, unsigned char tenths);
+int bytes_available(port_handle port);
+// Waits up to count x the port's time-out (VTIME tenths) for count bytes and returns as soon as
+// they are there: the count read, 0 on time-out, -1 when the port settings cannot be read.
+// `tenth` is the length of one VTIME unit; tests shorten it, everything else keeps 100 ms.
+int read_bytes(port_handle port, unsigned char *buffer, int count,
+               std::chrono::microseconds tenth = std::chrono::milliseconds(100));
+int write_bytes(port_handle port, const unsigned char *data, int count);
+// 1 if closed, 0 otherwise (and for an invalid port).
+int close_port(port_handle port);

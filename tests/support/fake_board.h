@@ -1,0 +1,53 @@
+// A scripted board on a pseudo-terminal: it answers each command byte as its script says and
+// records every byte it receives.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using bytes = std::vector<std::uint8_t>;
+
+struct command_script {
+    bytes reply;           // sent as soon as the command byte arrives; empty: silence
+    std::size_t block = 0; // bytes then taken in as the command's block
+    bytes closing;         // sent once the whole block has arrived
+};
+
+class FakeBoard {
+  public:
+    FakeBoard();
+    ~FakeBoard();
+    FakeBoard(const FakeBoard &) = delete;
+    FakeBoard &operator=(const FakeBoard &) = delete;
+
+    const std::string &device() const { return device_; }
+    void script(std::uint8_t command, command_script answer);
+    // A well-behaved board whose state read returns these 288 bytes.
+    void answerEverything(const bytes &statePayload);
+    bytes received() const;
+    void clearReceived();
+
+    // The reply of a working board to command 1: accept, payload, end byte.
+    static bytes stateReply(const bytes &payload);
+
+  private:
+    void serve();
+    void take(std::uint8_t byte);
+    void send(const bytes &data);
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string device_;
+    mutable std::mutex mutex_;
+    std::map<std::uint8_t, command_script> scripts_;
+    bytes received_;
+    std::size_t blockLeft_ = 0;
+    bytes pendingClosing_;
+    std::atomic<bool> stopping_{false};
+    std::thread server_;
+};
