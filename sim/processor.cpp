@@ -1,0 +1,263 @@
+#include "processor.h"
+
+#include "isa.h"
+#include "microcode.h"
+
+namespace {
+
+using namespace signal_bit;
+
+std::uint8_t zero_and_negative(std::uint8_t result) {
+    return static_cast<std::uint8_t>((result == 0 ? flag::Z : 0) | (result & 0x80 ? flag::N : 0));
+}
+
+std::uint8_t with_flag(std::uint8_t status, std::uint8_t bit, bool on) {
+    return static_cast<std::uint8_t>(on ? status | bit : status & ~bit);
+}
+
+struct datapath_values {
+    std::uint8_t alu_a, alu_b, bus;
+    alu_output alu;
+};
+
+unsigned reg_a(const processor &p) {
+    return (p.ir >> 8) & 7u;
+}
+
+datapath_values combinational(const processor &p, control_word micro) {
+    datapath_values v;
+    v.alu_a = p.r[reg_a(p)];
+    v.alu_b = (micro & inm) ? static_cast<std::uint8_t>(p.ir & 0xFF) : p.r[p.ir & 7u];
+    v.alu = alu(micro & OP, v.alu_a, v.alu_b, p.sr);
+    v.bus = 0;
+    if (micro & Rpc) {
+        v.bus = p.pc;
+    } else if (micro & Rsp) {
+        v.bus = p.sp;
+    } else if (micro & Rac) {
+        v.bus = p.ac;
+    } else if ((micro & IOmdr) && !(micro & Wmdr)) {
+        v.bus = p.mdr;
+    }
+    return v;
+}
+
+void write_data(processor &p, std::uint8_t address, std::uint8_t value) {
+    // The inputs are read-only: a write to them is lost.
+    if (address != switches_address && address != buttons_address) {
+        p.data[address] = value;
+    }
+}
+
+void move_control_unit(processor &p) {
+    switch (p.phase) {
+    case unit_phase::wait:
+        return;
+    case unit_phase::fetch: {
+        const std::uint8_t high = static_cast<std::uint8_t>(p.ir >> 8);
+        const unsigned op = opcode_of(high);
+        if (op == OP_STOP) {
+            p.phase = unit_phase::wait;
+        } else if (is_defined_word(high)) {
+            p.phase = unit_phase::execute;
+            p.step = 0;
+        }
+        return;
+    }
+    case unit_phase::execute: {
+        const micro_program &program =
+            micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8)));
+        const unsigned next = p.step + 1;
+        const bool skip_last =
+            program.last_step_if_branch_taken && next + 1 == program.length &&
+            !branch_taken(condition_of(static_cast<std::uint8_t>(p.ir >> 8)), p.sr);
+        if (next < program.length && !skip_last) {
+            p.step = next;
+        } else {
+            p.phase = unit_phase::fetch;
+        }
+        return;
+    }
+    }
+}
+
+} // namespace
+
+alu_output alu(unsigned op, std::uint8_t a, std::uint8_t b, std::uint8_t sr) {
+    unsigned wide = 0;
+    std::uint8_t status = sr;
+    switch (op) {
+    case 0: // ADD
+        wide = unsigned(a) + b;
+        status = with_flag(status, flag::C, wide > 0xFF);
+        status = with_flag(status, flag::V, (~(a ^ b) & (a ^ wide) & 0x80) != 0);
+        break;
+    case 1: // SUB
+        wide = unsigned(a) - b;
+        status = with_flag(status, flag::C, a < b);
+        status = with_flag(status, flag::V, ((a ^ b) & (a ^ wide) & 0x80) != 0);
+        break;
+    case 2: // PASS_B
+        wide = b;
+        break;
+    case 3: // PASS_A
+        wide = a;
+        break;
+    case 4: // ROR through carry
+        wide = unsigned(a >> 1) | ((sr & flag::C) ? 0x80u : 0u);
+        status = with_flag(status, flag::C, a & 1);
+        status = with_flag(status, flag::V, false);
+        break;
+    case 5: // ROL through carry
+        wide = unsigned(a << 1) | ((sr & flag::C) ? 1u : 0u);
+        status = with_flag(status, flag::C, a & 0x80);
+        status = with_flag(status, flag::V, false);
+        break;
+    case 6: // CLC: only C changes
+        return {a, with_flag(sr, flag::C, false)};
+    case 7: // SEC
+        return {a, with_flag(sr, flag::C, true)};
+    default:
+        wide = 0;
+        break;
+    }
+    const std::uint8_t result = static_cast<std::uint8_t>(wide);
+    status = static_cast<std::uint8_t>((status & ~(flag::Z | flag::N)) | zero_and_negative(result));
+    return {result, static_cast<std::uint8_t>(status & 0x0F)};
+}
+
+bool branch_taken(unsigned condition, std::uint8_t sr) {
+    switch (condition & 3u) {
+    case 0:
+        return sr & flag::Z;
+    case 1:
+        return sr & flag::C;
+    case 2:
+        return sr & flag::V;
+    default:
+        return ((sr & flag::N) != 0) != ((sr & flag::V) != 0);
+    }
+}
+
+control_word current_micro(const processor &p) {
+    switch (p.phase) {
+    case unit_phase::wait:
+        return wait_word;
+    case unit_phase::fetch:
+        return fetch_word;
+    case unit_phase::execute:
+        return micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8))).steps[p.step];
+    }
+    return wait_word;
+}
+
+void reset(processor &p) {
+    p.r.fill(0);
+    p.ac = p.pc = p.sp = p.mdr = p.mar = p.sr = 0;
+    p.ir = 0;
+    p.phase = unit_phase::wait;
+    p.step = 0;
+}
+
+void start(processor &p) {
+    p.pc = 0;
+    p.phase = unit_phase::fetch;
+    p.step = 0;
+}
+
+void refresh_inputs(processor &p) {
+    p.data[switches_address] = p.switches;
+    p.data[buttons_address] = p.buttons;
+}
+
+void clock_cycle(processor &p) {
+    const control_word micro = current_micro(p);
+    if (micro == wait_word) {
+        return;
+    }
+    // Every right-hand side is the value before the edge.
+    const datapath_values v = combinational(p, micro);
+    const unsigned target = reg_a(p);
+    const std::uint8_t old_pc = p.pc, old_sp = p.sp, old_mar = p.mar, old_mdr = p.mdr;
+    if (micro & Wreg) {
+        p.r[target] = v.bus;
+    }
+    if (micro & Wmar) {
+        p.mar = v.bus;
+    }
+    if (micro & Wmdr) {
+        if (micro & IOmdr) {
+            refresh_inputs(p);
+            p.mdr = p.data[old_mar];
+        } else {
+            p.mdr = v.bus;
+        }
+    }
+    if (micro & Wmem) {
+        write_data(p, old_mar, old_mdr);
+    }
+    if (micro & Wir) {
+        p.ir = static_cast<std::uint16_t>(p.code[2u * old_pc] << 8 | p.code[2u * old_pc + 1]);
+    }
+    if (micro & Ipc) {
+        p.pc = static_cast<std::uint8_t>(old_pc + 1);
+    }
+    if (micro & Wpc) {
+        p.pc = v.bus;
+    }
+    if (micro & Ws) {
+        p.sr = v.alu.status;
+    }
+    if (micro & Wac) {
+        p.ac = v.alu.result;
+    }
+    if (micro & Isp) {
+        p.sp = static_cast<std::uint8_t>(old_sp + 1);
+    }
+    if (micro & Dsp) {
+        p.sp = static_cast<std::uint8_t>(old_sp - 1);
+    }
+    if (micro & Csp) {
+        p.sp = 0;
+    }
+    move_control_unit(p);
+}
+
+void step_instruction(processor &p) {
+    for (int cycles = 0; cycles < 16 && p.phase != unit_phase::wait; ++cycles) {
+        clock_cycle(p);
+        if (p.phase != unit_phase::execute) {
+            return;
+        }
+    }
+}
+
+std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
+    refresh_inputs(p);
+    std::array<std::uint8_t, state_payload_size> payload{};
+    for (unsigned i = 0; i < data_memory_size; ++i) {
+        payload[i] = p.data[i];
+    }
+    std::uint8_t *record = payload.data() + data_memory_size;
+    for (unsigned i = 0; i < 8; ++i) {
+        record[i] = p.r[i];
+    }
+    const control_word micro = current_micro(p);
+    const datapath_values v = combinational(p, micro);
+    record[8] = v.alu_a;
+    record[9] = v.alu_b;
+    record[10] = v.bus;
+    record[11] = v.alu.result;
+    record[12] = p.ac;
+    record[13] = p.pc;
+    record[14] = p.sp;
+    record[15] = p.mdr;
+    record[16] = p.mar;
+    record[17] = p.sr;
+    record[18] = static_cast<std::uint8_t>(p.ir >> 8);
+    record[19] = static_cast<std::uint8_t>(p.ir & 0xFF);
+    record[20] = static_cast<std::uint8_t>(micro >> 16);
+    record[21] = static_cast<std::uint8_t>(micro >> 8);
+    record[22] = static_cast<std::uint8_t>(micro);
+    return payload;
+}
