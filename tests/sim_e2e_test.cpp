@@ -1,0 +1,238 @@
+// The real kyrsim on its pseudo-terminal, driven through the real BoardLink.
+#include "board_link.h"
+#include "options.h"
+#include "panel.h"
+#include "processor.h"
+#include "support/child_process.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using bytes = std::vector<std::uint8_t>;
+
+class Kyrsim : public testing::Test {
+  protected:
+    void start_sim(std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv = {KYRSIM_PATH};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        sim = std::make_unique<child_process>(argv);
+        const std::string banner = sim->read_line();
+        const std::string prefix = "kyrsim: board on ";
+        ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
+        device = banner.substr(prefix.size());
+        link = std::make_unique<BoardLink>(device);
+    }
+
+    bytes read_payload() {
+        bytes data(256), state(32);
+        EXPECT_EQ(link->readState(data.data(), state.data()), 0);
+        data.insert(data.end(), state.begin(), state.end());
+        return data;
+    }
+
+    std::unique_ptr<child_process> sim;
+    std::unique_ptr<BoardLink> link;
+    std::string device;
+};
+
+bytes assemble(const std::string &source) {
+    const process_result r = run_process({KYRASM_PATH}, source);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return bytes(r.out.begin(), r.out.end());
+}
+
+bytes model_payload(processor &p) {
+    const auto payload = state_payload(p);
+    return bytes(payload.begin(), payload.end());
+}
+
+const char *const counting_program = "LDI R1, 5\n"
+                                     "loop: ADDI R1, 1\n"
+                                     "STS $82, R1\n"
+                                     "JMP loop\n";
+
+TEST_F(Kyrsim, ReplaysTheModelCycleForCycle) {
+    start_sim();
+    const bytes program = assemble(counting_program);
+    bytes data(256);
+    for (unsigned i = 0; i < 256; ++i) {
+        data[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    processor model;
+    std::copy(program.begin(), program.end(), model.code.begin());
+    std::copy(data.begin(), data.end(), model.data.begin());
+
+    ASSERT_EQ(link->checkBoard(), 0);
+    ASSERT_EQ(link->stopClock(), 0);
+    ASSERT_EQ(link->loadMemories(program.data(), data.data()), 0);
+    ASSERT_EQ(link->finishLoad(), 0);
+    reset(model);
+    EXPECT_EQ(read_payload(), model_payload(model));
+
+    ASSERT_EQ(link->activateStart(), 0);
+    start(model);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(link->stepCycle(), 0);
+        clock_cycle(model);
+        EXPECT_EQ(read_payload(), model_payload(model)) << "cycle " << i;
+    }
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(link->stepInstruction(), 0);
+        step_instruction(model);
+        EXPECT_EQ(read_payload(), model_payload(model)) << "instruction " << i;
+    }
+}
+
+TEST_F(Kyrsim, FreeClockRunsUntilAStepStopsIt) {
+    start_sim({"--hz", "0"});
+    const bytes program = assemble(counting_program);
+    ASSERT_EQ(link->loadMemories(program.data(), nullptr), 0);
+    ASSERT_EQ(link->finishLoad(), 0);
+    ASSERT_EQ(link->activateStart(), 0);
+    ASSERT_EQ(link->enableClock(), 0);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(link->stepInstruction(), 0);
+    const bytes first = read_payload();
+    const bytes again = read_payload();
+    EXPECT_EQ(first, again);          // stopped
+    EXPECT_NE(first[0x82], 0);        // the program ran and wrote the display
+    EXPECT_EQ(first[256 + 20], 0x09); // stopped at FETCH after a whole instruction
+}
+
+TEST_F(Kyrsim, HalfSentBlockNeverReachesMemory) {
+    start_sim();
+    const port_handle port = open_port(device.c_str());
+    configure_port(port, B115200, "8N1");
+    set_read_timeout(port, 10);
+    const bytes partial = {2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    write_bytes(port, partial.data(), static_cast<int>(partial.size()));
+    unsigned char reply = 0;
+    EXPECT_EQ(read_bytes(port, &reply, 1), 1);
+    EXPECT_EQ(reply, 0xF8);
+    close_port(port);
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(link->checkBoard(), 0);
+    const bytes payload = read_payload();
+    EXPECT_EQ(bytes(payload.begin(), payload.begin() + 16), bytes(16, 0));
+}
+
+TEST_F(Kyrsim, UnknownBytesAreIgnored) {
+    start_sim({"--trace"});
+    const port_handle port = open_port(device.c_str());
+    configure_port(port, B115200, "8N1");
+    set_read_timeout(port, 1);
+    const bytes noise = {0, 5, 99, 200, 255, 128};
+    write_bytes(port, noise.data(), static_cast<int>(noise.size()));
+    unsigned char reply[4] = {};
+    EXPECT_EQ(read_bytes(port, reply, 2), 1);
+    EXPECT_EQ(reply[0], 0xFF);
+    close_port(port);
+}
+
+TEST_F(Kyrsim, PanelSetsInputsAndShowsTheDisplay) {
+    start_sim({"--sw", "0x21"});
+    const bytes program = assemble("LDS R1, $80\nSTS $82, R1\nSTOP\n");
+    ASSERT_EQ(link->loadMemories(program.data(), nullptr), 0);
+    ASSERT_EQ(read_payload()[0x80], 0x21);
+
+    sim->write_input("sw 90\nbtn $03\nnonsense\nstate\n");
+    EXPECT_EQ(sim->read_line(), panel_help);
+    EXPECT_EQ(sim->read_line().rfind("R0=00 R1=00", 0), 0u);
+    const bytes payload = read_payload();
+    EXPECT_EQ(payload[0x80], 90);
+    EXPECT_EQ(payload[0x81], 3);
+
+    ASSERT_EQ(link->finishLoad(), 0);
+    ASSERT_EQ(link->activateStart(), 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(link->stepInstruction(), 0);
+    }
+    EXPECT_EQ(sim->read_line(), "DISP $82=5A $83=00");
+}
+
+TEST_F(Kyrsim, SignalRemovesTheLinkAndEnds) {
+    temp_dir dir;
+    const std::string path = dir.file("kyr");
+    start_sim({"--link", path});
+    char target[256] = {};
+    ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), device);
+    EXPECT_EQ(BoardLink(path).checkBoard(), 0);
+    sim->signal(SIGTERM);
+    EXPECT_EQ(sim->wait(), 0);
+    EXPECT_FALSE(file_exists(path));
+}
+
+TEST_F(Kyrsim, QuitOnThePanelEnds) {
+    start_sim();
+    sim->write_input("quit\n");
+    EXPECT_EQ(sim->wait(), 0);
+}
+
+TEST(KyrsimProgram, RefusesToReplaceAFileWithItsLink) {
+    temp_dir dir;
+    write_file(dir.file("precious"), "data");
+    const process_result r = run_process({KYRSIM_PATH, "--link", dir.file("precious")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("not a symbolic link"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("precious")), "data");
+}
+
+TEST(KyrsimProgram, Options) {
+    struct option_case {
+        std::vector<const char *> argv;
+        bool valid;
+    };
+    const option_case cases[] = {
+        {{"kyrsim"}, true},
+        {{"kyrsim", "--hz", "0", "--sw", "$FF", "--btn", "0x01", "--line-rate", "115200"}, true},
+        {{"kyrsim", "--sw", "256"}, false},
+        {{"kyrsim", "--hz"}, false},
+        {{"kyrsim", "--hz", "fast"}, false},
+        {{"kyrsim", "--bogus"}, false},
+        {{"kyrsim", "--link", ""}, false},
+    };
+    for (const option_case &c : cases) {
+        std::string error;
+        const auto options = parse_options(static_cast<int>(c.argv.size()), c.argv.data(), error);
+        EXPECT_EQ(options.has_value(), c.valid) << c.argv.back();
+        EXPECT_EQ(error.empty(), c.valid);
+    }
+    const process_result help = run_process({KYRSIM_PATH, "--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("Usage: kyrsim"), std::string::npos);
+}
+
+TEST(KyrsimPanel, CommandLines) {
+    struct panel_case {
+        const char *line;
+        panel_command::kind what;
+        unsigned value;
+    };
+    const panel_case cases[] = {
+        {"sw 12", panel_command::kind::set_switches, 12},
+        {"sw $0C", panel_command::kind::set_switches, 12},
+        {"btn 0xff", panel_command::kind::set_buttons, 255},
+        {"  state ", panel_command::kind::show_state, 0},
+        {"quit", panel_command::kind::quit, 0},
+        {"sw 256", panel_command::kind::invalid, 0},
+        {"sw", panel_command::kind::invalid, 0},
+        {"sw 1 2", panel_command::kind::invalid, 0},
+        {"btn -1", panel_command::kind::invalid, 0},
+        {"reset", panel_command::kind::invalid, 0},
+    };
+    for (const panel_case &c : cases) {
+        const panel_command command = parse_panel_line(c.line);
+        EXPECT_EQ(command.what, c.what) << c.line;
+        EXPECT_EQ(command.value, c.value) << c.line;
+    }
+}
+
+} // namespace
