@@ -1,0 +1,288 @@
+#include "interfaz.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+namespace {
+
+// Flexible in both directions, no growable row or column: resizing moves and stretches nothing.
+wxFlexGridSizer *gridSizer(int rows, int cols) {
+    auto *sizer = new wxFlexGridSizer(rows, cols, 0, 0);
+    sizer->SetFlexibleDirection(wxBOTH);
+    sizer->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    return sizer;
+}
+
+wxStaticBoxSizer *boxSizer(wxWindow *parent, const wxString &label, const wxSize &minimum) {
+    auto *box = new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, label), wxVERTICAL);
+    box->SetMinSize(minimum);
+    return box;
+}
+
+void addControl(wxSizer *sizer, wxWindow *control, int border = 5) {
+    sizer->Add(control, 0, wxALL, border);
+}
+
+void addSizer(wxSizer *parent, wxSizer *child) {
+    parent->Add(child, 1, wxEXPAND, 0);
+}
+
+void addSpacer(wxSizer *sizer, int width) {
+    sizer->Add(width, 0, 1, wxEXPAND, 0);
+}
+
+wxStaticText *newLabel(wxWindow *parent, const wxString &text) {
+    auto *label = new wxStaticText(parent, wxID_ANY, text);
+    label->Wrap(-1);
+    return label;
+}
+
+wxTextCtrl *newField(wxWindow *parent, int width, long style) {
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
+                          style);
+}
+
+wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const wxString &wildcard) {
+    auto *picker = new wxFilePickerCtrl(parent, id, wxEmptyString, "Select a file", wildcard,
+                                        wxDefaultPosition, wxSize(710, 50),
+                                        wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+    picker->SetMinSize(wxSize(710, 30));
+    return picker;
+}
+
+void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
+    grid->CreateGrid(256, columns, wxGrid::wxGridSelectCells);
+    grid->EnableEditing(editable);
+    grid->EnableGridLines(true);
+    grid->EnableDragGridSize(false);
+    grid->SetMargins(0, 0);
+    for (int c = 0; c < columns; ++c) {
+        grid->SetColSize(c, columnWidth);
+    }
+    grid->EnableDragColMove(false);
+    grid->EnableDragColSize(true);
+    grid->SetColLabelSize(30);
+    grid->SetColLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
+    grid->EnableDragRowSize(true);
+    grid->SetRowLabelSize(60);
+    grid->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+}
+
+const wxColour registerBackground(255, 255, 128);
+
+} // namespace
+
+interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
+                   const wxSize &size, long style)
+    : wxFrame(parent, id, title, pos, size, style) {
+    wxFlexGridSizer *root = gridSizer(4, 1);
+    wxFlexGridSizer *topRow = gridSizer(1, 3);
+    addSizer(root, topRow);
+    wxFlexGridSizer *leftColumn = gridSizer(6, 1);
+    addSizer(topRow, leftColumn);
+
+    wxStaticBoxSizer *connection = boxSizer(this, wxString::FromUTF8("Conexión"), wxSize(810, 60));
+    wxWindow *box = connection->GetStaticBox();
+    wxFlexGridSizer *connectionGrid = gridSizer(1, 8);
+    addSpacer(connectionGrid, 30);
+    portLabel = newLabel(box, "Puerto Serie:");
+    addControl(connectionGrid, portLabel);
+    portText = newField(box, 150, 0);
+    portText->SetMinSize(wxSize(150, -1));
+    addControl(connectionGrid, portText);
+    changePortButton = new wxButton(box, wxID_ANY, "Cambiar");
+    addControl(connectionGrid, changePortButton);
+    addSpacer(connectionGrid, 80);
+    statusLabel = newLabel(box, "Estado:");
+    addControl(connectionGrid, statusLabel);
+    statusText = new wxTextCtrl(box, wxID_ANY, "Desconectado", wxDefaultPosition, wxSize(180, -1),
+                                wxTE_READONLY);
+    statusText->SetMinSize(wxSize(180, -1));
+    addControl(connectionGrid, statusText);
+    connectButton = new wxButton(box, wxID_ANY, "Conectar");
+    addControl(connectionGrid, connectButton);
+    addSizer(connection, connectionGrid);
+    addSizer(leftColumn, connection);
+
+    wxStaticBoxSizer *files = boxSizer(this, "Importar Ficheros", wxSize(-1, 140));
+    box = files->GetStaticBox();
+    wxFlexGridSizer *filesGrid = gridSizer(3, 2);
+    const wxString binaries = "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
+    binLabel = newLabel(box, wxString::FromUTF8("Código (BIN):"));
+    addControl(filesGrid, binLabel);
+    binPicker = newPicker(box, binPickerId, binaries);
+    addControl(filesGrid, binPicker);
+    asmLabel = newLabel(box, wxString::FromUTF8("Código (ASM):"));
+    addControl(filesGrid, asmLabel);
+    asmPicker =
+        newPicker(box, asmPickerId, "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
+    addControl(filesGrid, asmPicker);
+    dataLabel = newLabel(box, "Datos:");
+    addControl(filesGrid, dataLabel);
+    dataPicker = newPicker(box, wxID_ANY, binaries);
+    addControl(filesGrid, dataPicker);
+    addSizer(files, filesGrid);
+    addSizer(leftColumn, files);
+
+    wxStaticBoxSizer *control = boxSizer(this, "Control KYR", wxSize(-1, 60));
+    box = control->GetStaticBox();
+    wxFlexGridSizer *controlGrid = gridSizer(1, 12);
+    const auto addButton = [&](wxButton *&button, const wxString &text) {
+        addSpacer(controlGrid, 0);
+        button = new wxButton(box, wxID_ANY, text);
+        addControl(controlGrid, button, 2);
+    };
+    addButton(startButton, "Activar Start");
+    addButton(cycleButton, "Ejecutar Un Ciclo");
+    addButton(instructionButton, wxString::FromUTF8("Ejecutar Instrucción"));
+    addButton(clockButton, "Deshabilitar Reloj");
+    addButton(datapathButton, "Mostrar Unidad De Datos");
+    addButton(saveDataButton, "Guardar Memoria Datos");
+    addSizer(control, controlGrid);
+    addSizer(leftColumn, control);
+
+    wxFlexGridSizer *listingColumn = gridSizer(2, 2);
+    wxStaticBoxSizer *listing = boxSizer(this, "Desensamblado", wxSize(220, 265));
+    listingGrid =
+        new wxGrid(listing->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(200, 230), 0);
+    setUpGrid(listingGrid, 1, false, 120);
+    listingGrid->SetColLabelValue(0, "Instrucciones");
+    addControl(listing, listingGrid);
+    addSizer(listingColumn, listing);
+    addSizer(topRow, listingColumn);
+
+    wxFlexGridSizer *dataColumn = gridSizer(2, 2);
+    wxStaticBoxSizer *memory = boxSizer(this, "Memoria Datos", wxDefaultSize);
+    dataGrid = new wxGrid(memory->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    setUpGrid(dataGrid, 2, true, 60);
+    dataGrid->SetColLabelValue(0, "Hex");
+    dataGrid->SetColLabelValue(1, "Dec");
+    dataGrid->SetMinSize(wxSize(195, 230));
+    dataGrid->SetMaxSize(wxSize(195, 245));
+    addControl(memory, dataGrid);
+    addSizer(dataColumn, memory);
+    addSizer(topRow, dataColumn);
+
+    wxFlexGridSizer *bottomRow = gridSizer(1, 3);
+    addSizer(root, bottomRow);
+    wxFlexGridSizer *stateColumn = gridSizer(3, 1);
+    addSizer(bottomRow, stateColumn);
+
+    wxStaticBoxSizer *registers = boxSizer(this, "Registros y Buses", wxSize(1270, 60));
+    box = registers->GetStaticBox();
+    wxFlexGridSizer *registerGrid = gridSizer(2, 33);
+    const auto addRegister = [&](int spacer, wxStaticText *&label, const wxString &text,
+                                 wxTextCtrl *&field, int width, long style) {
+        if (spacer >= 0) {
+            addSpacer(registerGrid, spacer);
+        }
+        label = newLabel(box, text);
+        addControl(registerGrid, label);
+        field = newField(box, width, style);
+        addControl(registerGrid, field);
+    };
+    addRegister(15, irLabel, "IR:", irText, 60, wxTE_READONLY);
+    addRegister(15, pcLabel, "PC:", pcText, 40, wxTE_READONLY);
+    pcText->SetMinSize(wxSize(40, -1));
+    addRegister(15, marLabel, "MAR:", marText, 40, wxTE_READONLY);
+    addRegister(15, mdrLabel, "MDR:", mdrText, 40, wxTE_READONLY);
+    addRegister(0, spLabel, "SP:", spText, 40, wxTE_READONLY);
+    addRegister(15, srLabel, "SR:", srText, 40, wxTE_READONLY);
+    addRegister(15, acLabel, "AC:", acText, 40, wxTE_READONLY);
+    addRegister(15, busCLabel, "BUS_C:", busCText, 40, wxTE_READONLY);
+    addRegister(15, aluALabel, "ALU_A", aluAText, 40, wxTE_READONLY);
+    addRegister(15, aluBLabel, "ALU_B", aluBText, 40, wxTE_READONLY);
+    addRegister(15, aluOutLabel, "ALU_OUT", aluOutText, 40, wxTE_READONLY);
+    for (int i = 0; i < 4; ++i) {
+        addSpacer(registerGrid, 0);
+    }
+    wxStaticText **generalLabels[] = {&r0Label, &r1Label, &r2Label, &r3Label,
+                                      &r4Label, &r5Label, &r6Label, &r7Label};
+    wxTextCtrl **generalFields[] = {&r0Text, &r1Text, &r2Text, &r3Text,
+                                    &r4Text, &r5Text, &r6Text, &r7Text};
+    for (int i = 0; i < 8; ++i) {
+        addRegister(i == 0 ? -1 : 0, *generalLabels[i], wxString::Format("R%d", i),
+                    *generalFields[i], 40, i == 7 ? 0 : wxTE_READONLY);
+        (*generalFields[i])->SetBackgroundColour(registerBackground);
+    }
+    addSizer(registers, registerGrid);
+    addSizer(stateColumn, registers);
+
+    wxStaticBoxSizer *signals =
+        boxSizer(this, wxString::FromUTF8("Señales de Control"), wxSize(-1, 50));
+    box = signals->GetStaticBox();
+    wxFlexGridSizer *signalGrid = gridSizer(4, 30);
+    const struct {
+        wxCheckBox *&check;
+        const char *label;
+        int spacer;
+    } checks[] = {
+        {wregCheck, "Wreg", 10}, {wmarCheck, "Wmar", 10}, {ioMdrCheck, "I/O* mdr", 10},
+        {wmdrCheck, "Wmdr", 10}, {wirCheck, "Wir", 10},   {inmCheck, "inm", 10},
+        {ipcCheck, "Ipc", 10},   {rpcCheck, "Rpc", 10},   {wpcCheck, "Wpc", 10},
+        {wsCheck, "Ws", 10},     {wmemCheck, "Wmem", 10}, {rmemCheck, "Rmem", 10},
+        {ispCheck, "Isp", 10},   {dspCheck, "Dsp", 10},   {cspCheck, "Csp", 0},
+        {rspCheck, "Rsp", 0},    {wacCheck, "Wac", 0},    {racCheck, "Rac", 0},
+        {op3Check, "OP_3", 0},   {op2Check, "OP_2", 0},   {op1Check, "OP_1", 0},
+        {op0Check, "OP_0", 0},
+    };
+    for (const auto &c : checks) {
+        c.check = new wxCheckBox(box, wxID_ANY, c.label);
+        addControl(signalGrid, c.check);
+        addSpacer(signalGrid, c.spacer);
+    }
+    for (int i = 0; i < 7; ++i) {
+        addSpacer(signalGrid, 0);
+    }
+    addSizer(signals, signalGrid);
+    addSizer(stateColumn, signals);
+
+    wxStaticBoxSizer *micro =
+        boxSizer(this, wxString::FromUTF8("Micro-Instrucción"), wxDefaultSize);
+    microInstructionLabel = newLabel(micro->GetStaticBox(), wxEmptyString);
+    addControl(micro, microInstructionLabel);
+    addSizer(stateColumn, micro);
+
+    SetSizer(root);
+    Layout();
+    bindEvents(true);
+}
+
+interfaz::~interfaz() {
+    bindEvents(false);
+}
+
+std::array<wxCheckBox *, 22> interfaz::signalChecks() const {
+    return {wregCheck, wmarCheck, ioMdrCheck, wmdrCheck, wirCheck, inmCheck, ipcCheck, rpcCheck,
+            wpcCheck,  wsCheck,   wmemCheck,  rmemCheck, ispCheck, dspCheck, cspCheck, rspCheck,
+            wacCheck,  racCheck,  op3Check,   op2Check,  op1Check, op0Check};
+}
+
+void interfaz::bindEvents(bool bind) {
+    const auto connect = [this, bind](wxWindow *control, const auto &type, auto handler) {
+        if (bind) {
+            control->Bind(type, handler, this);
+        } else {
+            control->Unbind(type, handler, this);
+        }
+    };
+    connect(changePortButton, wxEVT_BUTTON, &interfaz::OnChangePort);
+    connect(connectButton, wxEVT_BUTTON, &interfaz::OnConnect);
+    connect(binPicker, wxEVT_FILEPICKER_CHANGED, &interfaz::OnCodeFileChanged);
+    connect(binPicker, wxEVT_KILL_FOCUS, &interfaz::OnPickerKillFocus);
+    connect(asmPicker, wxEVT_FILEPICKER_CHANGED, &interfaz::OnCodeFileChanged);
+    connect(asmPicker, wxEVT_KILL_FOCUS, &interfaz::OnPickerKillFocus);
+    connect(dataPicker, wxEVT_FILEPICKER_CHANGED, &interfaz::OnDataFileChanged);
+    connect(startButton, wxEVT_BUTTON, &interfaz::OnActivateStart);
+    connect(cycleButton, wxEVT_BUTTON, &interfaz::OnStepCycle);
+    connect(instructionButton, wxEVT_BUTTON, &interfaz::OnStepInstruction);
+    connect(clockButton, wxEVT_BUTTON, &interfaz::OnToggleClock);
+    connect(datapathButton, wxEVT_BUTTON, &interfaz::OnShowDatapath);
+    connect(saveDataButton, wxEVT_BUTTON, &interfaz::OnSaveDataMemory);
+    connect(dataGrid, wxEVT_GRID_CELL_CHANGED, &interfaz::OnDataCellChanged);
+    connect(dataGrid, wxEVT_KILL_FOCUS, &interfaz::OnDataGridKillFocus);
+    for (wxCheckBox *check : signalChecks()) {
+        connect(check, wxEVT_CHECKBOX, &interfaz::OnSignalClicked);
+    }
+}

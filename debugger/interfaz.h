@@ -1,0 +1,127 @@
+// The main window's form: every control, the fixed layout of nested sizers, and the bindings of
+// the controls' events to handlers whose default only lets the event go on.
+#pragma once
+
+#include <array>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filepicker.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+constexpr wxWindowID binPickerId = 1000;
+constexpr wxWindowID asmPickerId = 1001;
+
+class interfaz : public wxFrame {
+  public:
+    interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
+             const wxSize &size, long style);
+    ~interfaz() override;
+
+  protected:
+    wxStaticText *portLabel;
+    wxTextCtrl *portText;
+    wxButton *changePortButton;
+    wxStaticText *statusLabel;
+    wxTextCtrl *statusText;
+    wxButton *connectButton;
+    wxStaticText *binLabel;
+    wxFilePickerCtrl *binPicker;
+    wxStaticText *asmLabel;
+    wxFilePickerCtrl *asmPicker;
+    wxStaticText *dataLabel;
+    wxFilePickerCtrl *dataPicker;
+    wxButton *startButton;
+    wxButton *cycleButton;
+    wxButton *instructionButton;
+    wxButton *clockButton;
+    wxButton *datapathButton;
+    wxButton *saveDataButton;
+    wxGrid *listingGrid;
+    wxGrid *dataGrid;
+    wxStaticText *irLabel;
+    wxTextCtrl *irText;
+    wxStaticText *pcLabel;
+    wxTextCtrl *pcText;
+    wxStaticText *marLabel;
+    wxTextCtrl *marText;
+    wxStaticText *mdrLabel;
+    wxTextCtrl *mdrText;
+    wxStaticText *spLabel;
+    wxTextCtrl *spText;
+    wxStaticText *srLabel;
+    wxTextCtrl *srText;
+    wxStaticText *acLabel;
+    wxTextCtrl *acText;
+    wxStaticText *busCLabel;
+    wxTextCtrl *busCText;
+    wxStaticText *aluALabel;
+    wxTextCtrl *aluAText;
+    wxStaticText *aluBLabel;
+    wxTextCtrl *aluBText;
+    wxStaticText *aluOutLabel;
+    wxTextCtrl *aluOutText;
+    wxStaticText *r0Label;
+    wxTextCtrl *r0Text;
+    wxStaticText *r1Label;
+    wxTextCtrl *r1Text;
+    wxStaticText *r2Label;
+    wxTextCtrl *r2Text;
+    wxStaticText *r3Label;
+    wxTextCtrl *r3Text;
+    wxStaticText *r4Label;
+    wxTextCtrl *r4Text;
+    wxStaticText *r5Label;
+    wxTextCtrl *r5Text;
+    wxStaticText *r6Label;
+    wxTextCtrl *r6Text;
+    wxStaticText *r7Label;
+    wxTextCtrl *r7Text;
+    wxCheckBox *wregCheck;
+    wxCheckBox *wmarCheck;
+    wxCheckBox *ioMdrCheck;
+    wxCheckBox *wmdrCheck;
+    wxCheckBox *wirCheck;
+    wxCheckBox *inmCheck;
+    wxCheckBox *ipcCheck;
+    wxCheckBox *rpcCheck;
+    wxCheckBox *wpcCheck;
+    wxCheckBox *wsCheck;
+    wxCheckBox *wmemCheck;
+    wxCheckBox *rmemCheck;
+    wxCheckBox *ispCheck;
+    wxCheckBox *dspCheck;
+    wxCheckBox *cspCheck;
+    wxCheckBox *rspCheck;
+    wxCheckBox *wacCheck;
+    wxCheckBox *racCheck;
+    wxCheckBox *op3Check;
+    wxCheckBox *op2Check;
+    wxCheckBox *op1Check;
+    wxCheckBox *op0Check;
+    wxStaticText *microInstructionLabel;
+
+    virtual void OnChangePort(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnConnect(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnCodeFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
+    virtual void OnPickerKillFocus(wxFocusEvent &event) { event.Skip(); }
+    virtual void OnDataFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
+    virtual void OnActivateStart(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnStepCycle(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnStepInstruction(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnToggleClock(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnShowDatapath(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnSaveDataMemory(wxCommandEvent &event) { event.Skip(); }
+    virtual void OnDataCellChanged(wxGridEvent &event) { event.Skip(); }
+    virtual void OnDataGridKillFocus(wxFocusEvent &event) { event.Skip(); }
+    virtual void OnSignalClicked(wxCommandEvent &event) { event.Skip(); }
+
+    // The 22 check boxes in the order of the form (Wreg ... OP_0).
+    std::array<wxCheckBox *, 22> signalChecks() const;
+
+  private:
+    void bindEvents(bool bind);
+};

@@ -1,0 +1,397 @@
+#include "interfaz_debug.h"
+
+#include "app_icon.h"
+#include "byte_text.h"
+#include "message_box.h"
+#include "micro_operation.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+const long childStyle = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL;
+const wxString clockOnLabel = "Deshabilitar Reloj";
+const wxString clockOffLabel = "Habilitar Reloj";
+constexpr std::size_t portNameLimit = 1023;
+
+wxString hexText(std::uint8_t value) {
+    return "$" + formatHexByte(value);
+}
+
+wxString utf8(const char *text) {
+    return wxString::FromUTF8(text);
+}
+
+// The device name as the system's multibyte text; a name the locale cannot express keeps its
+// UTF-8 bytes. At most 1023 bytes are kept.
+std::string deviceName(const wxString &text) {
+    const wxCharBuffer local = text.mb_str(wxConvLibc);
+    std::string name = local.data() != nullptr && (local.length() > 0 || text.empty())
+                           ? std::string(local.data(), local.length())
+                           : std::string(text.utf8_str());
+    if (name.size() > portNameLimit) {
+        name.resize(portNameLimit);
+    }
+    return name;
+}
+
+} // namespace
+
+Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
+                               std::chrono::milliseconds byteTimeout)
+    : interfaz(nullptr, wxID_ANY, "Interfaz Debug para KYR - Tamsel", wxDefaultPosition,
+               wxSize(1280, 496), childStyle),
+      presenceTimer(this),
+      logWindow(new consolaLog(this, wxID_ANY, utf8("Log para Debug de la aplicación"),
+                               wxDefaultPosition, wxSize(500, 235), childStyle)),
+      logList(logWindow->lineList), debugEnabled(debug), link(defaultPort, byteTimeout),
+      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
+      currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
+    // Where the theme's controls need more room than 1280 x 496, grow to fit them all: the data
+    // memory grid must not start squeezed to a sliver.
+    wxSize fitting = GetSize();
+    fitting.IncTo(GetBestSize());
+    SetSize(fitting);
+    logWindow->SetIcon(applicationIcon());
+    logList->InsertColumn(0, utf8("Información Debug"), wxLIST_FORMAT_LEFT, 500);
+    logList->InsertItem(0, utf8("Aplicación iniciada."));
+    if (debugEnabled) {
+        logWindow->Show();
+    }
+    if (portName.size() > portNameLimit) {
+        portName.resize(portNameLimit);
+    }
+    portText->SetValue(wxString(portName.c_str(), wxConvLibc));
+
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());
+
+    for (int r = 0; r < 256; ++r) {
+        const wxString label = "$" + formatHexByte(static_cast<std::int16_t>(r));
+        dataGrid->SetRowLabelValue(r, label);
+        if (r == 128 || r == 129 || r == 130 || r == 131) {
+            const wxColour &colour = r < 130 ? ioInputColour : ioOutputColour;
+            dataGrid->SetCellBackgroundColour(r, 0, colour);
+            dataGrid->SetCellBackgroundColour(r, 1, colour);
+        }
+        listingGrid->SetRowLabelValue(r, label);
+    }
+    for (wxFilePickerCtrl *picker : {asmPicker, binPicker, dataPicker}) {
+        picker->GetTextCtrl()->DiscardEdits();
+    }
+    showDisconnected(true);
+    for (wxFilePickerCtrl *picker : {asmPicker, binPicker, dataPicker}) {
+        picker->GetTextCtrl()->SetEditable(false);
+    }
+}
+
+Interfaz_Debug::~Interfaz_Debug() {
+    presenceTimer.Stop();
+}
+
+void Interfaz_Debug::logDebug(const wxString &message) {
+    if (debugEnabled) {
+        addLogLine(logList, "Interfaz_Debug: ", message);
+    }
+}
+
+void Interfaz_Debug::setClockLabel(bool running) {
+    clockButton->SetLabel(running ? clockOnLabel : clockOffLabel);
+}
+
+// ---- connection and execution control
+
+void Interfaz_Debug::OnChangePort(wxCommandEvent &) {
+    portName = deviceName(portText->GetValue());
+    link.setPortName(portName);
+}
+
+void Interfaz_Debug::OnConnect(wxCommandEvent &) {
+    wxBusyCursor busy;
+    const int r = link.checkBoard();
+    if (r == -1) {
+        showMessage(utf8("Imposible abrir conexión, compruebe que el puerto serie existe."),
+                    "Importante");
+        return;
+    }
+    if (r != 0) {
+        showMessage(utf8("Paquete recibido distinto del esperado, ¿Está Realmente el KYR en el "
+                         "puerto serie especificado?."),
+                    "Importante");
+        return;
+    }
+    if (initialiseBoard() != 0) {
+        showMessage("Imposible inicializar KYR.", "Error");
+    } else {
+        markCurrentRow(noRow);
+    }
+    showConnected();
+}
+
+int Interfaz_Debug::initialiseBoard() {
+    wxBusyCursor busy;
+    link.stopClock();
+    setClockLabel(false);
+    clockRunning = false;
+    if (dataLoaded) {
+        logDebug(utf8("Se envia posición datos."));
+    }
+    int r = link.loadMemories(codeImage.data(), dataLoaded ? dataImage.data() : nullptr);
+    if (r == 0) {
+        r = link.finishLoad();
+    }
+    if (r == 0) {
+        r = link.stepCycle();
+    }
+    if (r == 0) {
+        updateStateViews(clockRunning);
+        boardReady = true;
+        return 0;
+    }
+    showMessage(utf8("Imposible inicializar el KYR,\r\n¿Está conectado?"), "Error");
+    return r;
+}
+
+void Interfaz_Debug::showConnected() {
+    statusText->SetValue("Conectado");
+    updateStateViews(false);
+    for (wxFilePickerCtrl *picker : {binPicker, asmPicker, dataPicker}) {
+        picker->Enable();
+    }
+    for (wxButton *button :
+         {clockButton, startButton, datapathButton, cycleButton, instructionButton}) {
+        button->Enable();
+    }
+    presenceTimer.Start(presencePeriodMs);
+}
+
+void Interfaz_Debug::showDisconnected(bool clearPrograms) {
+    updateStateViews(true);
+    for (wxFilePickerCtrl *picker : {binPicker, asmPicker, dataPicker}) {
+        picker->Enable();
+    }
+    if (binPicker->GetTextCtrlValue().empty()) {
+        connectButton->Disable();
+    }
+    for (wxButton *button : {clockButton, startButton, cycleButton, instructionButton}) {
+        button->Disable();
+    }
+    boardReady = false;
+    statusText->SetValue("Desconectado");
+    if (clearPrograms) {
+        binPicker->SetPath(wxEmptyString);
+        asmPicker->SetPath(wxEmptyString);
+    }
+    presenceTimer.Stop();
+}
+
+void Interfaz_Debug::onPresenceTimer() {
+    if (link.checkBoard() != 0) {
+        boardReady = false;
+        showDisconnected(true);
+    }
+}
+
+void Interfaz_Debug::OnToggleClock(wxCommandEvent &) {
+    if (clockRunning) {
+        switchClockOff();
+    } else {
+        switchClockOn();
+    }
+}
+
+int Interfaz_Debug::switchClockOff() {
+    wxBusyCursor busy;
+    const int r = link.stepInstruction();
+    if (r != 0) {
+        showMessage(utf8("Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?"), "Error");
+        return r;
+    }
+    clockRunning = false;
+    setClockLabel(false);
+    updateStateViews(clockRunning);
+    return 0;
+}
+
+int Interfaz_Debug::switchClockOn() {
+    wxBusyCursor busy;
+    const int r = link.enableClock();
+    if (r != 0) {
+        showMessage(utf8("Imposible habilitar el reloj del KYR,\r\n¿Está conectado?"), "Error");
+        return r;
+    }
+    clockRunning = true;
+    setClockLabel(true);
+    updateStateViews(clockRunning);
+    return 0;
+}
+
+void Interfaz_Debug::stepDone(const wxString &failure, int result) {
+    if (result != 0) {
+        showMessage(failure, "Error");
+        return;
+    }
+    clockRunning = false;
+    setClockLabel(false);
+    updateStateViews(clockRunning);
+}
+
+void Interfaz_Debug::OnStepInstruction(wxCommandEvent &) {
+    wxBusyCursor busy;
+    stepDone(utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
+             link.stepInstruction());
+}
+
+void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
+    wxBusyCursor busy;
+    stepDone(utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"), link.stepCycle());
+}
+
+void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
+    wxBusyCursor busy;
+    if (link.activateStart() != 0) {
+        showMessage(utf8("Imposible activar start del KYR,\r\n¿Está conectado?"), "Error");
+        return;
+    }
+    if (!clockRunning) {
+        updateStateViews(false);
+    }
+}
+
+// ---- state display
+
+void Interfaz_Debug::updateStateViews(bool suspend) {
+    wxWindow *const fields[] = {irText, pcText,   marText,  mdrText,  srText,    spText,
+                                acText, busCText, aluAText, aluBText, aluOutText};
+    if (suspend) {
+        for (wxCheckBox *check : signalChecks()) {
+            check->Disable();
+        }
+        for (wxWindow *field : fields) {
+            field->Disable();
+        }
+        if (boardReady) {
+            dataGrid->Disable();
+        }
+        enableGeneralRegisterFields(false);
+        listingGrid->Disable();
+        return;
+    }
+    int r;
+    {
+        wxBusyCursor busy;
+        r = link.readState(dataImage.data(), stateRecord.data());
+    }
+    if (r != 0) {
+        showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
+    } else {
+        fillDataGrid();
+        fillRegisterFields();
+        showControlSignals();
+    }
+    for (wxCheckBox *check : signalChecks()) {
+        check->Enable();
+    }
+    for (wxWindow *field : fields) {
+        field->Enable();
+    }
+    dataGrid->Enable();
+    enableGeneralRegisterFields(true);
+    listingGrid->Enable();
+}
+
+void Interfaz_Debug::fillRegisterFields() {
+    wxTextCtrl *const general[] = {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text};
+    for (unsigned i = 0; i < 8; ++i) {
+        general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
+    }
+    aluAText->SetValue(hexText(stateRecord[record_byte::ALU_A]));
+    aluBText->SetValue(hexText(stateRecord[record_byte::ALU_B]));
+    busCText->SetValue(hexText(stateRecord[record_byte::BUS_C]));
+    aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
+    acText->SetValue(hexText(stateRecord[record_byte::AC]));
+    pcText->SetValue(hexText(stateRecord[record_byte::PC]));
+    // The listing mark moves only when an instruction is fetched.
+    if (control_signal::Wir.in(stateRecord)) {
+        markCurrentRow(stateRecord[record_byte::PC]);
+    }
+    spText->SetValue(hexText(stateRecord[record_byte::SP]));
+    mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
+    marText->SetValue(hexText(stateRecord[record_byte::MAR]));
+    srText->SetValue(hexText(stateRecord[record_byte::SR]));
+    irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
+                     formatHexByte(stateRecord[record_byte::IR_LOW]));
+}
+
+const std::string &Interfaz_Debug::decodeMicroOperation() {
+    microOpText = ::decodeMicroOperation(stateRecord);
+    return microOpText;
+}
+
+void Interfaz_Debug::showControlSignals() {
+    // Same order as the check boxes of the form.
+    const SignalBit bits[] = {
+        control_signal::Wreg, control_signal::Wmar, control_signal::IOmdr, control_signal::Wmdr,
+        control_signal::Wir,  control_signal::inm,  control_signal::Ipc,   control_signal::Rpc,
+        control_signal::Wpc,  control_signal::Ws,   control_signal::Wmem,  control_signal::Rmem,
+        control_signal::Isp,  control_signal::Dsp,  control_signal::Csp,   control_signal::Rsp,
+        control_signal::Wac,  control_signal::Rac,  control_signal::OP3,   control_signal::OP2,
+        control_signal::OP1,  control_signal::OP0};
+    const auto checks = signalChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const bool on = bits[i].in(stateRecord);
+        checks[i]->SetValue(on);
+        checks[i]->SetForegroundColour(on ? *wxRED : *wxBLACK);
+    }
+    const std::string &sentence = decodeMicroOperation();
+    if (!sentence.empty()) {
+        logDebug(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
+    }
+    microInstructionLabel->SetLabel(sentence);
+    Refresh();
+}
+
+void Interfaz_Debug::enableGeneralRegisterFields(bool enable) {
+    for (wxTextCtrl *field : {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text}) {
+        field->Enable(enable);
+    }
+}
+
+void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
+    showControlSignals();
+}
+
+void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
+
+void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {}
+
+// ---- data memory grid and listing
+
+void Interfaz_Debug::fillDataGrid() {
+    static const char *const deviceNames[] = {"SW", "BTN", "DISP", "DISP"};
+    for (int r = 0; r < 256; ++r) {
+        if (r >= 128 && r <= 131) {
+            dataGrid->SetCellValue(r, 0, deviceNames[r - 128]);
+            dataGrid->SetCellValue(r, 1, deviceNames[r - 128]);
+            continue;
+        }
+        dataGrid->SetCellValue(r, 0, formatHexByte(dataImage[r]));
+        dataGrid->SetCellValue(r, 1, wxString::Format("%i", dataImage[r]));
+    }
+}
+
+void Interfaz_Debug::markCurrentRow(int row) {
+    if (highlightedRow != noRow) {
+        listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
+    }
+    highlightedRow = row;
+    if (row == noRow) {
+        listingGrid->MakeCellVisible(0, 0);
+        listingGrid->SetGridCursor(0, 0);
+    } else {
+        listingGrid->MakeCellVisible(row, 0);
+        listingGrid->SetGridCursor(row, 0);
+        listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
+    }
+    listingGrid->ForceRefresh();
+}

@@ -1,0 +1,77 @@
+// The debugger's main window: owns every piece of state of the run and overrides the form's
+// handlers. Board requests block the window while they last, by design.
+#pragma once
+
+#include "board_link.h"
+#include "consola_log.h"
+#include "interfaz.h"
+#include "state_record.h"
+
+#include <wx/timer.h>
+
+#include <chrono>
+#include <string>
+
+class VentanaImagen;
+
+class Interfaz_Debug : public interfaz {
+  public:
+    // `byteTimeout` is the link's wait per expected byte; tests shorten it.
+    Interfaz_Debug(const std::string &defaultPort, bool debug,
+                   std::chrono::milliseconds byteTimeout = std::chrono::seconds(1));
+    ~Interfaz_Debug() override;
+
+    void showConnected();
+    void showDisconnected(bool clearPrograms);
+    int initialiseBoard();
+    int switchClockOff();
+    int switchClockOn();
+    void onPresenceTimer();
+    void updateStateViews(bool suspend);
+    void fillRegisterFields();
+    void showControlSignals();
+    void enableGeneralRegisterFields(bool enable);
+    void fillDataGrid();
+    void markCurrentRow(int row);
+    const std::string &decodeMicroOperation();
+    void logDebug(const wxString &message);
+
+  protected:
+    void OnChangePort(wxCommandEvent &event) override;
+    void OnConnect(wxCommandEvent &event) override;
+    void OnActivateStart(wxCommandEvent &event) override;
+    void OnStepCycle(wxCommandEvent &event) override;
+    void OnStepInstruction(wxCommandEvent &event) override;
+    void OnToggleClock(wxCommandEvent &event) override;
+    void OnShowDatapath(wxCommandEvent &event) override;
+    void OnDataGridKillFocus(wxFocusEvent &event) override;
+    void OnSignalClicked(wxCommandEvent &event) override;
+
+  private:
+    friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
+    void stepDone(const wxString &failure, int result);
+    void setClockLabel(bool running);
+
+    wxTimer presenceTimer;
+    consolaLog *logWindow;
+    wxListCtrl *logList;
+    bool debugEnabled;
+    BoardLink link;
+    VentanaImagen *datapathWindow = nullptr;
+    wxColour ioInputColour;
+    wxColour ioOutputColour;
+    std::string portName;
+    CodeMemoryImage codeImage{};
+    DataMemoryImage dataImage{};
+    StateRecord stateRecord{};
+    std::string microOpText;
+    bool clockRunning = false;
+    bool boardReady = false;
+    bool dataLoaded = false;
+    int highlightedRow = noRow;
+    wxColour currentRowColour;
+    wxColour plainRowColour;
+
+    static constexpr int noRow = 255;
+    static constexpr int presencePeriodMs = 1500;
+};

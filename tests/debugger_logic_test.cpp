@@ -1,0 +1,130 @@
+#include "byte_text.h"
+#include "micro_operation.h"
+#include "start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(ByteText, FormatHexByte) {
+    const struct {
+        int value;
+        const char *text;
+    } cases[] = {{0, "00"},    {10, "0A"},  {-1, "FF"}, {255, "FF"},
+                 {-256, "00"}, {171, "AB"}, {-85, "AB"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(formatHexByte(static_cast<std::int16_t>(c.value)), c.text) << c.value;
+    }
+}
+
+TEST(ByteText, ParseHexByte) {
+    const struct {
+        const char *text;
+        unsigned value;
+    } cases[] = {{"FF", 255}, {"0a", 0}, {"A", 160}, {"", 0}, {"1F", 31}, {"G7", 7}, {"ABC", 171}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(parseHexByte(c.text), c.value) << c.text;
+    }
+}
+
+StateRecord signals(unsigned b20, unsigned b21, unsigned b22) {
+    StateRecord r{};
+    r[20] = static_cast<std::uint8_t>(b20);
+    r[21] = static_cast<std::uint8_t>(b21);
+    r[22] = static_cast<std::uint8_t>(b22);
+    return r;
+}
+
+TEST(MicroOperation, EdgeCaseTable) {
+    const struct {
+        unsigned b20, b21, b22;
+        const char *sentence;
+    } cases[] = {
+        {0x00, 0x00, 0x00, ""},
+        {0x09, 0x00, 0x00, "IR<-CODE_MEM[PC];PC<-PC+1;"},
+        {0x44, 0x00, 0x00, "MAR<-PC;"},
+        {0x30, 0x01, 0x00, "MDR<-DATA_MEM[MAR];"},
+        {0x00, 0x02, 0x00, "DATA_MEM[MAR]<-MDR;"},
+        {0x00, 0x03, 0x00, "DATA_MEM[MAR]<-?;"},
+        {0xA0, 0x00, 0x00, "REG[IR10-8]<-MDR;"},
+        {0x00, 0x40, 0x80, "SR<-Sout;AC<-RESULT;"},
+        {0x00, 0x24, 0x00, "SP<-SP+1;"},
+        {0x00, 0x08, 0x00, "SP<-0;"},
+        {0x00, 0x38, 0x00, "SP<-?;"},
+        {0x02, 0x00, 0x40, "PC<-AC;"},
+        {0x06, 0x00, 0x40, "PC<-?;"},
+        {0x0A, 0x00, 0x00, "PC<-?;"},
+        {0x40, 0x00, 0x00, "MAR<-?;"},
+        {0x00, 0x10, 0x00, "SP<-SP-1;"},
+        {0x10, 0x00, 0x00, "MDR<-?;"},
+        {0x14, 0x00, 0x00, "MDR<-PC;"},
+        {0x80, 0x04, 0x00, "REG[IR10-8]<-SP;"},
+        {0x02, 0x02, 0x40, "DATA_MEM[MAR]<-MDR;PC<-AC;"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(decodeMicroOperation(signals(c.b20, c.b21, c.b22)), c.sentence)
+            << std::hex << c.b20 << " " << c.b21 << " " << c.b22;
+    }
+}
+
+TEST(MicroOperation, LongestSentenceFitsWhole) {
+    const std::string sentence = decodeMicroOperation(signals(0xF9, 0x52, 0xC0));
+    EXPECT_EQ(sentence.size(), longestMicroOperation);
+    EXPECT_EQ(sentence, "REG[IR10-8]<-AC;SR<-Sout;AC<-RESULT;IR<-CODE_MEM[PC];MAR<-AC;"
+                        "DATA_MEM[MAR]<-?;MDR<-DATA_MEM[MAR];SP<-SP-1;PC<-PC+1;");
+    std::size_t longest = 0;
+    for (unsigned b20 = 0; b20 < 256; ++b20) {
+        for (unsigned b21 = 0; b21 < 256; ++b21) {
+            longest = std::max(longest, decodeMicroOperation(signals(b20, b21, 0xC0)).size());
+        }
+    }
+    EXPECT_EQ(longest, longestMicroOperation);
+}
+
+TEST(MicroOperation, OperationBitsAndUnusedBitsNeverChangeTheSentence) {
+    for (unsigned b20 = 0; b20 < 256; b20 += 7) {
+        for (unsigned b21 = 0; b21 < 256; b21 += 3) {
+            for (unsigned rac_wac : {0x00u, 0x40u, 0x80u, 0xC0u}) {
+                const std::string plain = decodeMicroOperation(signals(b20, b21 & 0x7F, rac_wac));
+                for (unsigned extra = 0; extra < 64; ++extra) {
+                    const unsigned b22 = rac_wac | (extra & 0x3F);
+                    ASSERT_EQ(decodeMicroOperation(signals(b20, b21 | 0x80, b22)), plain);
+                }
+            }
+        }
+    }
+}
+
+TEST(StartUp, OnlyAnExactFirstArgumentSwitchesDebugOn) {
+    const struct {
+        std::vector<const char *> argv;
+        bool debug;
+    } cases[] = {
+        {{"DebugKYR"}, false},
+        {{"DebugKYR", "-debug"}, true},
+        {{"DebugKYR", "-debug", "x"}, true},
+        {{"DebugKYR", "-DEBUG"}, false},
+        {{"DebugKYR", "--debug"}, false},
+        {{"DebugKYR", "-debugx"}, false},
+        {{"DebugKYR", "-debu"}, false},
+        {{"DebugKYR", "x", "-debug"}, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(debugSwitch(static_cast<int>(c.argv.size()), c.argv.data()), c.debug)
+            << c.argv.size() << " " << c.argv.back();
+    }
+}
+
+TEST(StartUp, PortFromTheEnvironmentOrTheDefault) {
+    unsetenv("KYR_PORT");
+    EXPECT_EQ(defaultPortName(), "/dev/ttyS0");
+    setenv("KYR_PORT", "", 1);
+    EXPECT_EQ(defaultPortName(), "/dev/ttyS0");
+    setenv("KYR_PORT", "/tmp/kyr", 1);
+    EXPECT_EQ(defaultPortName(), "/tmp/kyr");
+    unsetenv("KYR_PORT");
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "gui_support.h"
+
+#include "message_box.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include <thread>
+
+namespace {
+std::vector<recorded_message> &messages() {
+    static std::vector<recorded_message> recorded;
+    return recorded;
+}
+} // namespace
+
+std::ostream &operator<<(std::ostream &out, const recorded_message &m) {
+    return out << "[" << m.caption << "] " << m.text;
+}
+
+std::string utf8(const wxString &text) {
+    return std::string(text.utf8_str());
+}
+
+std::vector<recorded_message> takeMessages() {
+    std::vector<recorded_message> taken;
+    taken.swap(messages());
+    return taken;
+}
+
+void installMessageRecorder() {
+    setMessagePresenter([](const wxString &text, const wxString &caption) {
+        messages().push_back({utf8(caption), utf8(text)});
+    });
+}
+
+void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    do {
+        wxTheApp->ProcessPendingEvents();
+        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+        if (done && done()) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+DebuggerWindow::DebuggerWindow(const std::string &port, bool debug,
+                               std::chrono::milliseconds byteTimeout)
+    : window_(new Interfaz_Debug(port, debug, byteTimeout)), access_(*window_) {
+    takeMessages();
+    window_->Show();
+    pumpEvents(std::chrono::milliseconds(30));
+}
+
+DebuggerWindow::~DebuggerWindow() {
+    window_->Destroy();
+    pumpEvents(std::chrono::milliseconds(10));
+    wxTheApp->ProcessIdle(); // deletes the destroyed window
+}

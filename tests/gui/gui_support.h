@@ -1,0 +1,46 @@
+// Shared by the GUI tests: the recorded message boxes, the event pump and a window fixture.
+#pragma once
+
+#include "interfaz_debug.h"
+#include "window_access.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct recorded_message {
+    std::string caption;
+    std::string text;
+    bool operator==(const recorded_message &other) const {
+        return caption == other.caption && text == other.text;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const recorded_message &m);
+
+// Every message box shown since the last call, in order.
+std::vector<recorded_message> takeMessages();
+
+// Runs the toolkit's pending events (and timers) for the given time, or until `done` holds.
+void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done = {});
+
+// A main window built for one test and destroyed after it.
+class DebuggerWindow {
+  public:
+    DebuggerWindow(const std::string &port, bool debug = false,
+                   std::chrono::milliseconds byteTimeout = std::chrono::milliseconds(50));
+    ~DebuggerWindow();
+    Interfaz_Debug &window() { return *window_; }
+    const DebuggerWindowAccess &operator*() const { return access_; }
+    const DebuggerWindowAccess *operator->() const { return &access_; }
+
+  private:
+    Interfaz_Debug *window_;
+    DebuggerWindowAccess access_;
+};
+
+std::string utf8(const wxString &text);

@@ -1,0 +1,99 @@
+// What GUI tests may look at inside the main window.
+#pragma once
+
+#include "interfaz_debug.h"
+
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+struct DebuggerWindowAccess {
+    explicit DebuggerWindowAccess(Interfaz_Debug &window) : w(window) {}
+    Interfaz_Debug &w;
+
+#define KYR_EXPOSE(member)                                                                         \
+    auto &member() const {                                                                         \
+        return w.member;                                                                           \
+    }
+    KYR_EXPOSE(portText)
+    KYR_EXPOSE(changePortButton)
+    KYR_EXPOSE(statusText)
+    KYR_EXPOSE(connectButton)
+    KYR_EXPOSE(binPicker)
+    KYR_EXPOSE(asmPicker)
+    KYR_EXPOSE(dataPicker)
+    KYR_EXPOSE(startButton)
+    KYR_EXPOSE(cycleButton)
+    KYR_EXPOSE(instructionButton)
+    KYR_EXPOSE(clockButton)
+    KYR_EXPOSE(datapathButton)
+    KYR_EXPOSE(saveDataButton)
+    KYR_EXPOSE(listingGrid)
+    KYR_EXPOSE(dataGrid)
+    KYR_EXPOSE(irText)
+    KYR_EXPOSE(pcText)
+    KYR_EXPOSE(marText)
+    KYR_EXPOSE(mdrText)
+    KYR_EXPOSE(spText)
+    KYR_EXPOSE(srText)
+    KYR_EXPOSE(acText)
+    KYR_EXPOSE(busCText)
+    KYR_EXPOSE(aluAText)
+    KYR_EXPOSE(aluBText)
+    KYR_EXPOSE(aluOutText)
+    KYR_EXPOSE(r0Text)
+    KYR_EXPOSE(r7Text)
+    KYR_EXPOSE(pcLabel)
+    KYR_EXPOSE(r0Label)
+    KYR_EXPOSE(aluALabel)
+    KYR_EXPOSE(r7Label)
+    KYR_EXPOSE(wregCheck)
+    KYR_EXPOSE(ipcCheck)
+    KYR_EXPOSE(rspCheck)
+    KYR_EXPOSE(op0Check)
+    KYR_EXPOSE(microInstructionLabel)
+    KYR_EXPOSE(logWindow)
+    KYR_EXPOSE(logList)
+    KYR_EXPOSE(datapathWindow)
+    KYR_EXPOSE(portName)
+    KYR_EXPOSE(codeImage)
+    KYR_EXPOSE(dataImage)
+    KYR_EXPOSE(stateRecord)
+    KYR_EXPOSE(clockRunning)
+    KYR_EXPOSE(boardReady)
+    KYR_EXPOSE(dataLoaded)
+    KYR_EXPOSE(highlightedRow)
+    KYR_EXPOSE(presenceTimer)
+#undef KYR_EXPOSE
+
+    std::array<wxCheckBox *, 22> checks() const {
+        return w.signalChecks();
+    }
+    // The text fields of the register and bus views, R0-R7 last.
+    std::vector<wxTextCtrl *> registerFields() const {
+        return {w.irText,   w.pcText,   w.marText,  w.mdrText,    w.spText, w.srText, w.acText,
+                w.busCText, w.aluAText, w.aluBText, w.aluOutText, w.r0Text, w.r1Text, w.r2Text,
+                w.r3Text,   w.r4Text,   w.r5Text,   w.r6Text,     w.r7Text};
+    }
+    std::vector<wxString> logLines() const {
+        std::vector<wxString> lines;
+        for (long i = 0; i < w.logList->GetItemCount(); ++i) {
+            lines.push_back(w.logList->GetItemText(i));
+        }
+        return lines;
+    }
+
+    // Handlers, as the toolkit would call them.
+    void click(wxButton *button) const {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    }
+    void clickCheck(wxCheckBox *check) const {
+        check->SetValue(!check->GetValue());
+        wxCommandEvent event(wxEVT_CHECKBOX, check->GetId());
+        event.SetEventObject(check);
+        check->GetEventHandler()->ProcessEvent(event);
+    }
+};
