@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "byte_text.h"
+#include "compact_fields.h"
 #include "message_box.h"
 #include "micro_operation.h"
 
@@ -47,6 +48,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       logList(logWindow->lineList), debugEnabled(debug), link(defaultPort, byteTimeout),
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
+    compactTextFields();
     // Where the theme's controls need more room than 1280 x 496, grow to fit them all: the data
     // memory grid must not start squeezed to a sliver.
     wxSize fitting = GetSize();

@@ -1,0 +1,24 @@
+#include "compact_fields.h"
+
+#include <wx/defs.h>
+
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
+
+void compactTextFields() {
+#ifdef __WXGTK3__
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    GtkCssProvider *provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider, "entry { padding-left: 2px; padding-right: 2px; min-width: 0px; }", -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+#endif
+}
