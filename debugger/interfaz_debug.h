@@ -33,6 +33,11 @@ class Interfaz_Debug : public interfaz {
     void enableGeneralRegisterFields(bool enable);
     void fillDataGrid();
     void markCurrentRow(int row);
+    // Kind 0: program image (up to 512 bytes), kind 1: data memory (up to 256 bytes).
+    // 0 on success, -1 on any failure (already reported to the user).
+    int loadImageFile(int kind, const wxString &path);
+    void fillListing(const wxString &path);
+    void setListingCell(int row, const wxString &text);
     const std::string &decodeMicroOperation();
     void logDebug(const wxString &message);
 
@@ -46,11 +51,22 @@ class Interfaz_Debug : public interfaz {
     void OnShowDatapath(wxCommandEvent &event) override;
     void OnDataGridKillFocus(wxFocusEvent &event) override;
     void OnSignalClicked(wxCommandEvent &event) override;
+    void OnCodeFileChanged(wxFileDirPickerEvent &event) override;
+    void OnDataFileChanged(wxFileDirPickerEvent &event) override;
+    void OnSaveDataMemory(wxCommandEvent &event) override;
+    void OnDataCellChanged(wxGridEvent &event) override;
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
     void stepDone(const wxString &failure, int result);
     void setClockLabel(bool running);
+    void programImageChosen();
+    void sourceChosen(const wxString &source);
+    // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
+    bool disassemble(const wxString &image, const struct WorkFiles &files);
+    void blankListing();
+    void sendDataToBoard();
+    class FileAccess fileAccess() const;
 
     wxTimer presenceTimer;
     consolaLog *logWindow;

@@ -1,5 +1,10 @@
 // Runs the GUI tests inside a real toolkit application (under Xvfb in scripts/test).
+#include "support/run_process.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -24,6 +29,13 @@ int main(int argc, char **argv) {
         return 1;
     }
     installMessageRecorder();
+    // The tools come from this build, and the work files stay inside this run's own folder.
+    const std::string tools =
+        std::string(KYRASM_PATH).substr(0, std::string(KYRASM_PATH).rfind('/')) + ":" +
+        std::string(KYRDIS_PATH).substr(0, std::string(KYRDIS_PATH).rfind('/'));
+    setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
+    temp_dir work;
+    setenv("TMPDIR", work.path().c_str(), 1);
     int result;
     {
         wxEventLoop loop;

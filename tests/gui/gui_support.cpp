@@ -1,6 +1,6 @@
 #include "gui_support.h"
 
-#include "message_box.h"
+#include "dialogs.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -28,10 +28,21 @@ std::vector<recorded_message> takeMessages() {
     return taken;
 }
 
+std::optional<wxString> &nextSavePath() {
+    static std::optional<wxString> answer;
+    return answer;
+}
+
 void installMessageRecorder() {
-    setMessagePresenter([](const wxString &text, const wxString &caption) {
+    DialogPresenter recorder;
+    recorder.message = [](const wxString &text, const wxString &caption) {
         messages().push_back({utf8(caption), utf8(text)});
-    });
+    };
+    recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
+        messages().push_back({"save dialog", utf8(message + " " + wildcard)});
+        return nextSavePath();
+    };
+    setDialogPresenter(recorder);
 }
 
 void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done) {

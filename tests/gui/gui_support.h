@@ -1,6 +1,7 @@
 // Shared by the GUI tests: the recorded message boxes, the event pump and a window fixture.
 #pragma once
 
+#include "dialogs.h"
 #include "interfaz_debug.h"
 #include "window_access.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ std::ostream &operator<<(std::ostream &out, const recorded_message &m);
 
 // Every message box shown since the last call, in order.
 std::vector<recorded_message> takeMessages();
+
+// What the next save dialog answers: a path, or nothing for "cancel". It is recorded among the
+// messages as {"save dialog", message + " " + wildcard}.
+std::optional<wxString> &nextSavePath();
 
 // Runs the toolkit's pending events (and timers) for the given time, or until `done` holds.
 void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done = {});
@@ -44,3 +50,5 @@ class DebuggerWindow {
 };
 
 std::string utf8(const wxString &text);
+// Records message boxes and answers save dialogs (installed by the test program).
+void installMessageRecorder();

@@ -1,0 +1,27 @@
+// Every message box and the save dialog of the debugger go through here, so that tests can
+// record and answer them instead of blocking on a modal window.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <optional>
+
+struct DialogPresenter {
+    std::function<void(const wxString &text, const wxString &caption)> message;
+    // The chosen path, or nothing when the user cancels.
+    std::function<std::optional<wxString>(wxWindow *parent, const wxString &message,
+                                          const wxString &wildcard)>
+        savePath;
+};
+
+// A modal box with only an OK button and no parent window.
+void showMessage(const wxString &text, const wxString &caption);
+// The toolkit's default caption ("Message").
+void showMessage(const wxString &text);
+// A save dialog asking before it overwrites a file; no default folder or name.
+std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
+                                    const wxString &wildcard);
+// Replaces the real dialogs (tests); an empty presenter restores them.
+void setDialogPresenter(DialogPresenter presenter);

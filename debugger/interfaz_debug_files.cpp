@@ -1,0 +1,256 @@
+// Program and data files, the data memory grid's edits and file, and the two tools.
+#include "interfaz_debug.h"
+
+#include "data_cell.h"
+#include "dialogs.h"
+#include "fichero.h"
+#include "tool_runner.h"
+#include "window_text.h"
+#include "work_files.h"
+
+#include <wx/utils.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct ImageKind {
+    long largest;
+    std::uint8_t *target;
+    std::size_t size;
+};
+
+const wxString listingUnknown = "Desconocido.";
+constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
+
+} // namespace
+
+FileAccess Interfaz_Debug::fileAccess() const {
+    wxListCtrl *list = logList;
+    return FileAccess([list](const std::string &line) {
+        addLogLine(list, wxEmptyString, wxString::FromUTF8(line));
+    });
+}
+
+// ---- program and data import
+
+int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
+    ImageKind image;
+    if (kind == 0) {
+        image = {512, codeImage.data(), codeImage.size()};
+    } else if (kind == 1) {
+        image = {256, dataImage.data(), dataImage.size()};
+    } else {
+        showMessage("Tipo de fichero no reconocido.", "Error");
+        return -1;
+    }
+    FileAccess file = fileAccess();
+    file.setPath(localText(path));
+    const long size = file.fileSize();
+    if (size <= 0 || size > image.largest) {
+        logDebug(wxString::Format(utf8("Tamaño fichero: %d bytes. KO"), static_cast<int>(size)));
+        logDebug(wxString::Format(utf8("Se esperaban como máximo: %d bytes."),
+                                  static_cast<int>(image.largest)));
+        showMessage(utf8("El tamaño del fichero no es correcto."), "Error en archivo");
+        return -1;
+    }
+    logDebug(wxString::Format(utf8("Tamaño fichero: %d bytes. OK"), static_cast<int>(size)));
+    logDebug("Fichero Seleccionado: " + path);
+    std::fill(image.target, image.target + image.size, 0);
+    if (!file.readInto(image.target, size)) {
+        showMessage("Error cargando el fichero en memoria.", "Error");
+        return -1;
+    }
+    logDebug(utf8("Tamaño cargado en memoria."));
+    if (kind == 1) {
+        fillDataGrid();
+    }
+    return 0;
+}
+
+void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
+    if (loadImageFile(1, dataPicker->GetPath()) != 0) {
+        showMessage("Imposible cargar archivo de datos.");
+        return;
+    }
+    dataLoaded = true;
+    if (boardReady) {
+        initialiseBoard();
+    }
+}
+
+// ---- data memory grid and its file
+
+void Interfaz_Debug::sendDataToBoard() {
+    wxBusyCursor busy;
+    // A lost board is noticed by the presence check, not here.
+    link.loadMemories(nullptr, dataImage.data());
+}
+
+void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
+    logDebug("Modificando grid de datos.");
+    const int row = event.GetRow();
+    const int column = event.GetCol() == 0 ? 0 : 1;
+    const DataCellEdit edit =
+        editDataCell(column, localText(dataGrid->GetCellValue(row, column)), dataImage[row]);
+    if (edit.reportInvalidHex) {
+        logDebug(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
+    }
+    dataGrid->SetCellValue(row, 0, edit.hexText);
+    if (!edit.accepted || column == 0) {
+        dataGrid->SetCellValue(row, 1, edit.decText);
+    }
+    if (!edit.accepted) {
+        return;
+    }
+    dataImage[row] = edit.value;
+    dataLoaded = true;
+    if (boardReady) {
+        sendDataToBoard();
+    }
+}
+
+void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
+    std::optional<wxString> path =
+        askSavePath(this, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin");
+    if (!path) {
+        return;
+    }
+    if (!path->EndsWith(".bin")) {
+        *path += ".bin";
+    }
+    FileAccess file = fileAccess();
+    file.setPath(localText(*path));
+    if (!file.writeFrom(dataImage.data(), dataImage.size())) {
+        showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
+                    "Error.");
+    }
+}
+
+// ---- assembling and the listing
+
+void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
+    logDebug("Se lanzo el evento Changed.");
+    if (event.GetId() == binPickerId) {
+        programImageChosen();
+    } else if (event.GetId() == asmPickerId) {
+        sourceChosen(event.GetPath());
+    }
+}
+
+void Interfaz_Debug::blankListing() {
+    for (int row = 0; row < 256; ++row) {
+        setListingCell(row, " ");
+    }
+}
+
+bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) {
+    if (runTool({"kyrdis", localText(image), files.listing}) != 0) {
+        showMessage(utf8("Imposible desensamblar el programa."));
+        return false;
+    }
+    const wxString listing = wxString::FromUTF8(files.listing);
+    logDebug(listing);
+    fillListing(listing);
+    return true;
+}
+
+void Interfaz_Debug::programImageChosen() {
+    if (loadImageFile(0, binPicker->GetPath()) != 0) {
+        showDisconnected(true);
+        connectButton->Disable();
+        blankListing();
+        listingGrid->Disable();
+        binPicker->SetPath(wxEmptyString);
+        return;
+    }
+    std::string problem;
+    if (const std::optional<WorkFiles> files = prepareWorkFiles(problem)) {
+        disassemble(binPicker->GetPath(), *files);
+    } else {
+        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
+                    "Error");
+    }
+    showDisconnected(false);
+    asmPicker->SetPath(wxEmptyString);
+    connectButton->Enable();
+    listingGrid->Enable();
+}
+
+void Interfaz_Debug::sourceChosen(const wxString &source) {
+    std::string problem;
+    const std::optional<WorkFiles> files = prepareWorkFiles(problem);
+    if (!files) {
+        // No tool runs where others could have planted the names it writes to.
+        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
+                    "Error");
+        showDisconnected(true);
+        connectButton->Disable();
+        blankListing();
+        listingGrid->Disable();
+        return;
+    }
+    wxString diagnostics;
+    const bool assembled = runTool({"kyrasm", localText(source), files->image}, files->errors) == 0;
+    if (!assembled) {
+        asmPicker->SetPath(wxEmptyString);
+    } else {
+        binPicker->SetPath(wxString::FromUTF8(files->image));
+        asmPicker->SetPath(source);
+        const wxString image = binPicker->GetPath();
+        if (loadImageFile(0, image) != 0) {
+            binPicker->SetPath(wxEmptyString);
+        } else {
+            disassemble(image, *files);
+        }
+        showDisconnected(false);
+        connectButton->Enable();
+        listingGrid->Enable();
+    }
+
+    std::ifstream errors(files->errors, std::ios::binary);
+    if (errors.is_open()) {
+        const std::string text((std::istreambuf_iterator<char>(errors)),
+                               std::istreambuf_iterator<char>());
+        if (!text.empty()) {
+            diagnostics = wxString::FromUTF8(text);
+        }
+    } else {
+        showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
+    }
+
+    if (!assembled) {
+        showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
+        showDisconnected(true);
+        connectButton->Disable();
+        blankListing();
+        listingGrid->Disable();
+    } else {
+        showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
+    }
+}
+
+void Interfaz_Debug::setListingCell(int row, const wxString &text) {
+    listingGrid->SetCellValue(row, 0, text);
+}
+
+void Interfaz_Debug::fillListing(const wxString &path) {
+    logDebug("Desensamblado :" + path);
+    std::ifstream listing(std::string(path.utf8_str()));
+    if (!listing.is_open()) {
+        return;
+    }
+    int row = 0;
+    std::string line;
+    while (row < 256 && std::getline(listing, line)) {
+        if (line.size() >= listingLineBuffer) {
+            break; // an over-long line ends the listing
+        }
+        setListingCell(row++, wxString::FromUTF8(line));
+    }
+    for (; row < 256; ++row) {
+        setListingCell(row, listingUnknown);
+    }
+    markCurrentRow(255);
+}

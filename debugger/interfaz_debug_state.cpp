@@ -1,0 +1,152 @@
+#include "interfaz_debug.h"
+
+#include "byte_text.h"
+#include "dialogs.h"
+#include "micro_operation.h"
+#include "window_text.h"
+
+#include <wx/utils.h>
+
+namespace {
+wxString hexText(std::uint8_t value) {
+    return "$" + formatHexByte(value);
+}
+} // namespace
+
+// ---- state display
+
+void Interfaz_Debug::updateStateViews(bool suspend) {
+    wxWindow *const fields[] = {irText, pcText,   marText,  mdrText,  srText,    spText,
+                                acText, busCText, aluAText, aluBText, aluOutText};
+    if (suspend) {
+        for (wxCheckBox *check : signalChecks()) {
+            check->Disable();
+        }
+        for (wxWindow *field : fields) {
+            field->Disable();
+        }
+        if (boardReady) {
+            dataGrid->Disable();
+        }
+        enableGeneralRegisterFields(false);
+        listingGrid->Disable();
+        return;
+    }
+    int r;
+    {
+        wxBusyCursor busy;
+        r = link.readState(dataImage.data(), stateRecord.data());
+    }
+    if (r != 0) {
+        showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
+    } else {
+        fillDataGrid();
+        fillRegisterFields();
+        showControlSignals();
+    }
+    for (wxCheckBox *check : signalChecks()) {
+        check->Enable();
+    }
+    for (wxWindow *field : fields) {
+        field->Enable();
+    }
+    dataGrid->Enable();
+    enableGeneralRegisterFields(true);
+    listingGrid->Enable();
+}
+
+void Interfaz_Debug::fillRegisterFields() {
+    wxTextCtrl *const general[] = {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text};
+    for (unsigned i = 0; i < 8; ++i) {
+        general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
+    }
+    aluAText->SetValue(hexText(stateRecord[record_byte::ALU_A]));
+    aluBText->SetValue(hexText(stateRecord[record_byte::ALU_B]));
+    busCText->SetValue(hexText(stateRecord[record_byte::BUS_C]));
+    aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
+    acText->SetValue(hexText(stateRecord[record_byte::AC]));
+    pcText->SetValue(hexText(stateRecord[record_byte::PC]));
+    // The listing mark moves only when an instruction is fetched.
+    if (control_signal::Wir.in(stateRecord)) {
+        markCurrentRow(stateRecord[record_byte::PC]);
+    }
+    spText->SetValue(hexText(stateRecord[record_byte::SP]));
+    mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
+    marText->SetValue(hexText(stateRecord[record_byte::MAR]));
+    srText->SetValue(hexText(stateRecord[record_byte::SR]));
+    irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
+                     formatHexByte(stateRecord[record_byte::IR_LOW]));
+}
+
+const std::string &Interfaz_Debug::decodeMicroOperation() {
+    microOpText = ::decodeMicroOperation(stateRecord);
+    return microOpText;
+}
+
+void Interfaz_Debug::showControlSignals() {
+    // Same order as the check boxes of the form.
+    const SignalBit bits[] = {
+        control_signal::Wreg, control_signal::Wmar, control_signal::IOmdr, control_signal::Wmdr,
+        control_signal::Wir,  control_signal::inm,  control_signal::Ipc,   control_signal::Rpc,
+        control_signal::Wpc,  control_signal::Ws,   control_signal::Wmem,  control_signal::Rmem,
+        control_signal::Isp,  control_signal::Dsp,  control_signal::Csp,   control_signal::Rsp,
+        control_signal::Wac,  control_signal::Rac,  control_signal::OP3,   control_signal::OP2,
+        control_signal::OP1,  control_signal::OP0};
+    const auto checks = signalChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const bool on = bits[i].in(stateRecord);
+        checks[i]->SetValue(on);
+        checks[i]->SetForegroundColour(on ? *wxRED : *wxBLACK);
+    }
+    const std::string &sentence = decodeMicroOperation();
+    if (!sentence.empty()) {
+        logDebug(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
+    }
+    microInstructionLabel->SetLabel(sentence);
+    Refresh();
+}
+
+void Interfaz_Debug::enableGeneralRegisterFields(bool enable) {
+    for (wxTextCtrl *field : {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text}) {
+        field->Enable(enable);
+    }
+}
+
+void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
+    showControlSignals();
+}
+
+void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
+
+void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {}
+
+// ---- data memory grid and listing
+
+void Interfaz_Debug::fillDataGrid() {
+    static const char *const deviceNames[] = {"SW", "BTN", "DISP", "DISP"};
+    for (int r = 0; r < 256; ++r) {
+        if (r >= 128 && r <= 131) {
+            dataGrid->SetCellValue(r, 0, deviceNames[r - 128]);
+            dataGrid->SetCellValue(r, 1, deviceNames[r - 128]);
+            continue;
+        }
+        dataGrid->SetCellValue(r, 0, formatHexByte(dataImage[r]));
+        dataGrid->SetCellValue(r, 1, wxString::Format("%i", dataImage[r]));
+    }
+}
+
+void Interfaz_Debug::markCurrentRow(int row) {
+    if (highlightedRow != noRow) {
+        listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
+    }
+    highlightedRow = row;
+    if (row == noRow) {
+        listingGrid->MakeCellVisible(0, 0);
+        listingGrid->SetGridCursor(0, 0);
+    } else {
+        listingGrid->MakeCellVisible(row, 0);
+        listingGrid->SetGridCursor(row, 0);
+        listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
+    }
+    listingGrid->ForceRefresh();
+}

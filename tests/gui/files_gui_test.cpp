@@ -1,0 +1,358 @@
+// Program and data files, the data grid, saving, and the two tools behind the listing.
+#include "gui_support.h"
+#include "support/fake_board.h"
+#include "support/run_process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void choose(wxFilePickerCtrl *picker, const std::string &path) {
+    picker->SetPath(wxString::FromUTF8(path));
+    wxFileDirPickerEvent event(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(),
+                               wxString::FromUTF8(path));
+    picker->GetEventHandler()->ProcessEvent(event);
+}
+
+void editCell(DebuggerWindow &w, int row, int column, const std::string &typed) {
+    w->dataGrid()->SetCellValue(row, column, wxString::FromUTF8(typed));
+    wxGridEvent event(w->dataGrid()->GetId(), wxEVT_GRID_CELL_CHANGED, w->dataGrid(), row, column);
+    w->dataGrid()->GetEventHandler()->ProcessEvent(event);
+}
+
+std::string bytesOf(std::size_t n, unsigned start = 1) {
+    std::string b(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        b[i] = static_cast<char>(start + i);
+    }
+    return b;
+}
+
+bool logHas(const DebuggerWindow &w, const std::string &line) {
+    for (const wxString &l : w->logLines()) {
+        if (utf8(l) == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string listingRow(const DebuggerWindow &w, int row) {
+    return utf8(w->listingGrid()->GetCellValue(row, 0));
+}
+
+const recorded_message badSize = {"Error en archivo", "El tamaño del fichero no es correcto."};
+
+TEST(DataFile, HundredBytesFillTheGridAndReinitialiseTheBoard) {
+    FakeBoard board;
+    temp_dir dir;
+    write_file(dir.file("data.bin"), bytesOf(100, 1));
+    DebuggerWindow w(board.device(), true);
+    w->click(w->connectButton());
+    board.clearReceived();
+    choose(w->dataPicker(), dir.file("data.bin"));
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_TRUE(w->dataLoaded());
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Tamaño fichero: 100 bytes. OK"));
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Fichero Seleccionado: " + dir.file("data.bin")));
+    EXPECT_TRUE(logHas(w, "fichero: ruta del fichero: " + dir.file("data.bin")));
+    bytes data(256, 0);
+    for (int i = 0; i < 100; ++i) {
+        data[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const bytes program(w->codeImage().begin(), w->codeImage().end());
+    bytes expected = {32, 3};
+    expected.insert(expected.end(), program.begin(), program.end());
+    expected.push_back(2);
+    expected.insert(expected.end(), data.begin(), data.end());
+    for (std::uint8_t b : {4, 16, 1}) {
+        expected.push_back(b);
+    }
+    EXPECT_EQ(board.received(), expected);
+}
+
+TEST(DataFile, NotConnectedTheGridShowsTheFileAtOnce) {
+    temp_dir dir;
+    write_file(dir.file("data.bin"), bytesOf(100, 1));
+    DebuggerWindow w("/dev/kyr-none");
+    w->dataImage().fill(0x77);
+    choose(w->dataPicker(), dir.file("data.bin"));
+    EXPECT_EQ(w->dataImage()[99], 100);
+    EXPECT_EQ(w->dataImage()[100], 0);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(99, 0)), "64");
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(100, 1)), "0");
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(0x80, 0)), "SW");
+}
+
+TEST(DataFile, SizeLimitsAndUnreadableFiles) {
+    temp_dir dir;
+    write_file(dir.file("256.bin"), bytesOf(256));
+    write_file(dir.file("257.bin"), bytesOf(257));
+    write_file(dir.file("empty.bin"), "");
+    const struct {
+        std::string path;
+        bool loads;
+        std::string sizeLine;
+    } cases[] = {
+        {dir.file("256.bin"), true, "Tamaño fichero: 256 bytes. OK"},
+        {dir.file("257.bin"), false, "Tamaño fichero: 257 bytes. KO"},
+        {dir.file("empty.bin"), false, "Tamaño fichero: 0 bytes. KO"},
+        {dir.file("missing.bin"), false, "Tamaño fichero: -1 bytes. KO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        DebuggerWindow w("/dev/kyr-none", true);
+        choose(w->dataPicker(), c.path);
+        EXPECT_EQ(w->dataLoaded(), c.loads);
+        EXPECT_TRUE(logHas(w, "Interfaz_Debug: " + c.sizeLine));
+        if (c.loads) {
+            EXPECT_TRUE(takeMessages().empty());
+        } else {
+            EXPECT_TRUE(logHas(w, "Interfaz_Debug: Se esperaban como máximo: 256 bytes."));
+            EXPECT_EQ(takeMessages(),
+                      (std::vector<recorded_message>{
+                          badSize, {"Message", "Imposible cargar archivo de datos."}}));
+        }
+    }
+}
+
+TEST(ProgramFile, SizesAndTheListing) {
+    temp_dir dir;
+    write_file(dir.file("512.bin"), std::string(512, '\0'));
+    write_file(dir.file("513.bin"), std::string(513, '\0'));
+    write_file(dir.file("three.bin"), std::string("\xF9\x0A\x28", 3));
+    const process_result six =
+        run_process({KYRASM_PATH}, "LDI R1, 1\nLDI R2, 2\nADD R1, R2\nSTS $82, R1\nJMP 0\nSTOP\n");
+    write_file(dir.file("twelve.bin"), six.out.substr(0, 12));
+
+    DebuggerWindow w("/dev/kyr-none", true);
+    choose(w->binPicker(), dir.file("twelve.bin"));
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(listingRow(w, 0), "LDI R1, $01");
+    EXPECT_EQ(listingRow(w, 5), "STOP");
+    EXPECT_EQ(listingRow(w, 6), "Desconocido.");
+    EXPECT_EQ(listingRow(w, 255), "Desconocido.");
+    EXPECT_EQ(w->highlightedRow(), 255);
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    EXPECT_TRUE(w->listingGrid()->IsEnabled());
+    EXPECT_EQ(w->statusText()->GetValue(), "Desconectado");
+
+    // An odd length loads, but kyrdis refuses it: the listing stays.
+    choose(w->binPicker(), dir.file("three.bin"));
+    EXPECT_EQ(takeMessages(),
+              (std::vector<recorded_message>{{"Message", "Imposible desensamblar el programa."}}));
+    EXPECT_EQ(w->codeImage()[2], 0x28);
+    EXPECT_EQ(w->codeImage()[3], 0);
+    EXPECT_EQ(listingRow(w, 0), "LDI R1, $01");
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+
+    choose(w->binPicker(), dir.file("512.bin"));
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(listingRow(w, 255), "ST (R0), R0");
+
+    choose(w->binPicker(), dir.file("513.bin"));
+    EXPECT_EQ(takeMessages(), std::vector<recorded_message>{badSize});
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Se esperaban como máximo: 512 bytes."));
+    EXPECT_FALSE(w->connectButton()->IsEnabled());
+    EXPECT_FALSE(w->listingGrid()->IsEnabled());
+    EXPECT_EQ(listingRow(w, 0), " ");
+    EXPECT_TRUE(w->binPicker()->GetPath().empty());
+}
+
+TEST(Assembling, SourceWithErrors) {
+    temp_dir dir;
+    write_file(dir.file("bad.asm"), "RET 5\nLDI R1, 300\n");
+    DebuggerWindow w("/dev/kyr-none");
+    choose(w->asmPicker(), dir.file("bad.asm"));
+    EXPECT_EQ(takeMessages(),
+              (std::vector<recorded_message>{
+                  {"Message", "Archivo binario NO generado.\n\n\nLine 1: syntax error.\n"
+                              "Line 2 token \"300\": integer is out of range.\n"
+                              "fatal error: no binary code was generated\n"}}));
+    EXPECT_TRUE(w->asmPicker()->GetPath().empty());
+    EXPECT_TRUE(w->binPicker()->GetPath().empty());
+    EXPECT_FALSE(w->connectButton()->IsEnabled());
+    EXPECT_FALSE(w->listingGrid()->IsEnabled());
+    EXPECT_EQ(listingRow(w, 0), " ");
+}
+
+TEST(Assembling, CorrectSourceInAnAwkwardPath) {
+    temp_dir dir;
+    const std::string source = dir.file("mi programa 'ñ' \"$HOME\" 100%.asm");
+    write_file(source, "start: LDI R1, 10\nloop: SUBI R1, 1\nBREQ end\nJMP loop\nend: STOP\n%\n");
+    DebuggerWindow w("/dev/kyr-none", true);
+    std::string listingAtMessage;
+    takeMessages();
+    choose(w->asmPicker(), source);
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\nLine 6 token \"%\": unexpected "
+                                "character was ignored.\n");
+    EXPECT_EQ(listingRow(w, 0), "LDI R1, $0A");
+    EXPECT_EQ(listingRow(w, 4), "STOP");
+    EXPECT_EQ(listingRow(w, 5), "ST (R0), R0");
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), source);
+    const std::string image = utf8(w->binPicker()->GetPath());
+    EXPECT_NE(image.find("/kyr-" + std::to_string(getuid()) + "/KYRASM_temporal.bin"),
+              std::string::npos);
+    EXPECT_EQ(w->codeImage()[0], 0xF9);
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Se lanzo el evento Changed."));
+}
+
+TEST(Assembling, ListingIsFilledBeforeTheResultIsShown) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    DebuggerWindow w("/dev/kyr-none");
+    std::string rowZeroAtMessage;
+    DialogPresenter probe;
+    probe.message = [&](const wxString &, const wxString &) {
+        rowZeroAtMessage = listingRow(w, 0);
+    };
+    setDialogPresenter(probe);
+    choose(w->asmPicker(), dir.file("ok.asm"));
+    installMessageRecorder();
+    EXPECT_EQ(rowZeroAtMessage, "RET");
+}
+
+TEST(Assembling, PlantedLinkAtTheWorkDirectoryIsRefused) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    const std::string victim = dir.file("victim");
+    mkdir(victim.c_str(), 0700);
+    write_file(victim + "/KYRASM_temporal.bin", "precious");
+    const std::string saved = std::getenv("TMPDIR");
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    const std::string planted = dir.file("kyr-" + std::to_string(getuid()));
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    {
+        DebuggerWindow w("/dev/kyr-none");
+        choose(w->asmPicker(), dir.file("ok.asm"));
+        const auto messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Error");
+        EXPECT_NE(messages[0].text.find(planted), std::string::npos);
+        EXPECT_FALSE(w->connectButton()->IsEnabled());
+    }
+    setenv("TMPDIR", saved.c_str(), 1);
+    EXPECT_EQ(read_file(victim + "/KYRASM_temporal.bin"), "precious");
+}
+
+TEST(Assembling, MissingToolsFailCleanly) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    write_file(dir.file("ok.bin"), std::string("\x28\x00", 2));
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", dir.path().c_str(), 1);
+    DebuggerWindow w("/dev/kyr-none");
+    choose(w->asmPicker(), dir.file("ok.asm"));
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind("Archivo binario NO generado.", 0), 0u);
+    choose(w->binPicker(), dir.file("ok.bin"));
+    EXPECT_EQ(takeMessages(),
+              (std::vector<recorded_message>{{"Message", "Imposible desensamblar el programa."}}));
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    setenv("PATH", path.c_str(), 1);
+}
+
+TEST(Listing, LongLinesAndMarks) {
+    temp_dir dir;
+    write_file(dir.file("listing.asm"), "RET\nSTOP\n" + std::string(198, 'x') + "\n" +
+                                            std::string(199, 'y') + "\nnot shown\n");
+    DebuggerWindow w("/dev/kyr-none", true);
+    w.window().fillListing(wxString::FromUTF8(dir.file("listing.asm")));
+    EXPECT_EQ(listingRow(w, 1), "STOP");
+    EXPECT_EQ(listingRow(w, 2), std::string(198, 'x'));
+    EXPECT_EQ(listingRow(w, 3), "Desconocido."); // a longer line ends the listing
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Desensamblado :" + dir.file("listing.asm")));
+
+    const wxColour orange(255, 197, 0), white(255, 255, 255);
+    w.window().markCurrentRow(7);
+    w.window().markCurrentRow(9);
+    EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(7, 0), white);
+    EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(9, 0), orange);
+    EXPECT_EQ(w->listingGrid()->GetGridCursorRow(), 9);
+    w.window().markCurrentRow(255);
+    EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(9, 0), white);
+    EXPECT_EQ(w->listingGrid()->GetGridCursorRow(), 0);
+    EXPECT_EQ(w->highlightedRow(), 255);
+}
+
+TEST(DataGrid, EditsAcceptedAndRefused) {
+    DebuggerWindow w("/dev/kyr-none", true);
+    w->dataImage()[5] = 0xFF;
+    editCell(w, 5, 0, "ab");
+    EXPECT_EQ(w->dataImage()[5], 0xAB);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 0)), "AB");
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 1)), "171");
+    EXPECT_TRUE(w->dataLoaded());
+
+    editCell(w, 5, 0, "g");
+    EXPECT_EQ(w->dataImage()[5], 0xAB);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 0)), "AB");
+    EXPECT_EQ(utf8(w->logLines().front()),
+              "Interfaz_Debug: Dato no válido, deben ser dos carácteres hexadecimales.");
+
+    editCell(w, 6, 1, " 12");
+    EXPECT_EQ(w->dataImage()[6], 12);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(6, 0)), "0C");
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(6, 1)), " 12");
+
+    const std::size_t lines = w->logLines().size();
+    editCell(w, 6, 1, "256");
+    EXPECT_EQ(w->dataImage()[6], 12);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(6, 1)), "12");
+    EXPECT_EQ(w->logLines().size(), lines + 1); // only "Modificando grid de datos."
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST(DataGrid, OneTransferPerAcceptedEditWhileConnected) {
+    FakeBoard board;
+    DebuggerWindow w(board.device());
+    editCell(w, 1, 0, "11");
+    w->click(w->connectButton());
+    board.clearReceived();
+    editCell(w, 2, 1, "34");
+    const bytes sent = board.received();
+    ASSERT_EQ(sent.size(), 257u);
+    EXPECT_EQ(sent[0], 2);
+    EXPECT_EQ(sent[1 + 2], 34);
+    board.clearReceived();
+    editCell(w, 2, 1, "x");
+    EXPECT_TRUE(board.received().empty());
+}
+
+TEST(SavingData, NamesContentAndFailures) {
+    temp_dir dir;
+    DebuggerWindow w("/dev/kyr-none");
+    nextSavePath() = wxString::FromUTF8(dir.file("mem"));
+    w->click(w->saveDataButton());
+    EXPECT_EQ(read_file(dir.file("mem.bin")), std::string(256, '\0'));
+    EXPECT_EQ(takeMessages(),
+              (std::vector<recorded_message>{
+                  {"save dialog", "Guardar Memoria de Datos Archivos BIN (*.bin)|*.bin"}}));
+
+    w->dataImage()[0x80] = 0x5A;
+    nextSavePath() = wxString::FromUTF8(dir.file("mem.BIN"));
+    w->click(w->saveDataButton());
+    EXPECT_EQ(read_file(dir.file("mem.BIN.bin"))[0x80], 0x5A);
+    takeMessages();
+
+    nextSavePath() = wxString::FromUTF8(dir.file("no/such/dir/mem.bin"));
+    w->click(w->saveDataButton());
+    auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], (recorded_message{
+                               "Error.", "Error guardando el fichero, compruebe que tiene permisos "
+                                         "de escritura."}));
+
+    nextSavePath().reset();
+    w->click(w->saveDataButton());
+    EXPECT_EQ(takeMessages().size(), 1u); // the dialog only
+}
+
+} // namespace
