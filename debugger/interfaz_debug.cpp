@@ -4,6 +4,7 @@
 #include "byte_text.h"
 #include "compact_fields.h"
 #include "dialogs.h"
+#include "ventana_imagen.h"
 #include "window_text.h"
 
 #include <wx/utils.h>
@@ -52,6 +53,9 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
         portName.resize(portNameLimit);
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
+    datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
+                                       wxSize(1000, 470), childStyle);
+    datapathWindow->SetIcon(applicationIcon());
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());

@@ -3,6 +3,7 @@
 #include "byte_text.h"
 #include "dialogs.h"
 #include "micro_operation.h"
+#include "ventana_imagen.h"
 #include "window_text.h"
 
 #include <wx/utils.h>
@@ -103,6 +104,8 @@ void Interfaz_Debug::showControlSignals() {
         logDebug(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
     }
     microInstructionLabel->SetLabel(sentence);
+    datapathWindow->showSignals(stateRecord);
+    datapathWindow->recolour();
     Refresh();
 }
 
@@ -118,7 +121,9 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
-void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {}
+void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
+    datapathWindow->Show(true);
+}
 
 // ---- data memory grid and listing
 

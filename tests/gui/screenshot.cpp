@@ -1,8 +1,9 @@
 // kyr_screenshot OUT.png [DEVICE STEPS]: builds the debugger's main window, optionally connected
 // to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves what the
-// screen shows of it (and of the datapath window, as OUT-datapath.png, when it exists).
+// screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
 #include "gui_support.h"
 #include "support/run_process.h"
+#include "ventana_imagen.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -65,6 +66,14 @@ int main(int argc, char **argv) {
         }
         if (!saveWindow(&w.window(), argv[1])) {
             result = 1;
+        }
+        if (argc > 4) {
+            // The window paints exactly this picture at its top left corner.
+            wxString datapathFile(argv[1]);
+            datapathFile.Replace(".png", "-datapath.png");
+            if (!w->datapathWindow()->shownPicture().SaveFile(datapathFile, wxBITMAP_TYPE_PNG)) {
+                result = 1;
+            }
         }
         for (const recorded_message &m : takeMessages()) {
             std::fprintf(stderr, "message: %s\n", m.text.c_str());

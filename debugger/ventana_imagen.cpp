@@ -1,0 +1,45 @@
+#include "ventana_imagen.h"
+
+#include "datapath_picture.h"
+
+#include <wx/dcclient.h>
+
+VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &title,
+                             const wxPoint &pos, const wxSize &size, long style)
+    : wxFrame(parent, id, title, pos, size, style),
+      // The stored pixels are used in place; the image neither copies nor frees them.
+      sourceImage(datapathWidth, datapathHeight, datapathPixels, true),
+      shownImage(sourceImage.Copy()), regions(initialRegions()),
+      regionPixels(datapathPixels, datapathWidth, datapathHeight) {
+    recolour();
+    SetMinSize(wxSize(1000, 470));
+    Layout();
+    Bind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
+    Bind(wxEVT_CLOSE_WINDOW, &VentanaImagen::OnCloseDatapath, this);
+}
+
+VentanaImagen::~VentanaImagen() {
+    Unbind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
+}
+
+void VentanaImagen::showSignals(const StateRecord &record) {
+    ::showSignals(regions, record);
+}
+
+void VentanaImagen::recolour() {
+    regionPixels.recolour(shownImage.GetData(), regions);
+    shownBitmap = wxBitmap(shownImage);
+    Refresh(true);
+}
+
+void VentanaImagen::OnPaintDatapath(wxPaintEvent &) {
+    wxPaintDC dc(this);
+    dc.DrawBitmap(shownBitmap, 0, 0, false);
+}
+
+void VentanaImagen::OnCloseDatapath(wxCloseEvent &event) {
+    if (event.CanVeto()) {
+        event.Veto();
+        Show(false);
+    }
+}

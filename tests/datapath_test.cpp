@@ -1,0 +1,126 @@
+// The stored datapath picture and the recolouring rules, without a display.
+#include "datapath_picture.h"
+#include "datapath_regions.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace {
+
+std::string storedPicture() {
+    return read_file(DATAPATH_PPM);
+}
+
+const std::string ppmHeader = "P6\n1001 474\n255\n";
+
+TEST(DatapathPicture, StoredFileIsWhatTheProgramHolds) {
+    const std::string file = storedPicture();
+    ASSERT_EQ(file.size(), ppmHeader.size() + datapathBytes);
+    EXPECT_EQ(file.substr(0, ppmHeader.size()), ppmHeader);
+    EXPECT_EQ(std::memcmp(file.data() + ppmHeader.size(), datapathPixels, datapathBytes), 0);
+}
+
+TEST(DatapathPicture, StoredFileIsWhatItsDrawingProgramDraws) {
+    temp_dir dir;
+    const process_result r = run_process({DRAW_DATAPATH_PATH, dir.file("fresh.ppm")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(read_file(dir.file("fresh.ppm")) == storedPicture())
+        << "run scripts/draw-datapath after changing the drawing";
+}
+
+TEST(DatapathPicture, EveryRegionHasPixelsAndOnlyInsideItsBox) {
+    const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
+    for (std::size_t region = 0; region < datapathRegionCount; ++region) {
+        SCOPED_TRACE("region " + std::to_string(region));
+        const auto &pixels = index.pixelsOf(region);
+        EXPECT_FALSE(pixels.empty());
+        const RegionBox box = regionBoxes[region];
+        for (std::uint32_t offset : pixels) {
+            const int x = static_cast<int>(offset / 3 % datapathWidth);
+            const int y = static_cast<int>(offset / 3 / datapathWidth);
+            ASSERT_TRUE(x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+StateRecord record(std::initializer_list<std::pair<unsigned, unsigned>> bytes) {
+    StateRecord r{};
+    for (auto [byte, value] : bytes) {
+        r[byte] = static_cast<std::uint8_t>(value);
+    }
+    return r;
+}
+
+constexpr Rgb black = {0, 0, 0}, green = {0, 255, 0}, red = {255, 1, 1};
+
+TEST(DatapathSignals, RulesForEachRegion) {
+    const struct {
+        const char *name;
+        StateRecord state;
+        std::vector<std::size_t> greenRegions;
+        bool busBRed;
+    } cases[] = {
+        {"all zero", {}, {24}, true},
+        {"Rpc alone", record({{20, 0x04}}), {18, 22, 24, 25, 26, 27, 28}, true},
+        {"I/O* mdr without Wmdr", record({{20, 0x20}}), {19, 22, 25, 26, 27, 28}, true},
+        {"I/O* mdr and Rmem",
+         record({{20, 0x20}, {21, 0x01}}),
+         {7, 19, 22, 24, 25, 26, 27, 28},
+         true},
+        {"I/O* mdr and Wmdr", record({{20, 0x30}}), {19, 20}, true},
+        {"OP_0 alone", record({{22, 0x01}}), {24, 29}, true},
+        {"inm", record({{21, 0x80}}), {1, 24}, false},
+        {"flags V N Z C", record({{17, 0x0F}}), {2, 3, 4, 5, 24}, true},
+        {"flag C alone", record({{17, 0x01}}), {5, 24}, true},
+        {"every arrow",
+         record({{20, 0xCF}, {21, 0x7E}, {22, 0xC0}}),
+         {0, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 24, 25, 26, 27, 28},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatapathRegions regions = initialRegions();
+        showSignals(regions, c.state);
+        for (std::size_t region = 0; region < datapathRegionCount; ++region) {
+            const bool lit = std::find(c.greenRegions.begin(), c.greenRegions.end(), region) !=
+                             c.greenRegions.end();
+            Rgb expected = lit ? green : black;
+            if (region == 23) {
+                expected = c.busBRed ? red : green;
+            }
+            EXPECT_EQ(regions[region].shown, expected) << "region " << region;
+            EXPECT_EQ(regions[region].key, regionKeys[region]);
+        }
+    }
+}
+
+TEST(DatapathSignals, BeforeAnyStateEveryRegionIsBlack) {
+    for (const DatapathRegion &region : initialRegions()) {
+        EXPECT_EQ(region.shown, black);
+    }
+}
+
+TEST(DatapathSignals, IndexedRecolourEqualsTheFullScan) {
+    const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
+    std::vector<std::uint8_t> indexed(datapathPixels, datapathPixels + datapathBytes);
+    std::vector<std::uint8_t> scanned = indexed;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        StateRecord state;
+        for (auto &byte : state) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        DatapathRegions regions = initialRegions();
+        showSignals(regions, state);
+        index.recolour(indexed.data(), regions);
+        recolourByFullScan(datapathPixels, scanned.data(), datapathWidth, datapathHeight, regions);
+        ASSERT_TRUE(indexed == scanned) << "round " << round;
+    }
+}
+
+} // namespace

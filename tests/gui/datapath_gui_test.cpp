@@ -1,0 +1,65 @@
+// The datapath picture window inside the debugger.
+#include "datapath_picture.h"
+#include "gui_support.h"
+#include "support/fake_board.h"
+#include "ventana_imagen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Rgb shownAt(const VentanaImagen *window, std::size_t region) {
+    const wxImage &picture = window->shownPicture();
+    // The first pixel of the region in the stored picture.
+    const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
+    const std::uint32_t offset = index.pixelsOf(region).front();
+    const unsigned char *data = picture.GetData();
+    return {data[offset], data[offset + 1], data[offset + 2]};
+}
+
+TEST(DatapathWindow, HiddenAtStartShownByTheButtonHiddenByClose) {
+    DebuggerWindow w("/dev/kyr-none");
+    VentanaImagen *picture = w->datapathWindow();
+    EXPECT_FALSE(picture->IsShown());
+    EXPECT_EQ(picture->GetTitle(), "Unidad de Procesado de Datos ");
+    EXPECT_EQ(picture->GetMinSize(), wxSize(1000, 470));
+    EXPECT_EQ(shownAt(picture, 23), (Rgb{0, 0, 0}));
+    EXPECT_EQ(shownAt(picture, 0), (Rgb{0, 0, 0}));
+    w->click(w->datapathButton());
+    pumpEvents(100ms); // mapped on the screen, as before any click of its close button
+    EXPECT_TRUE(picture->IsShown());
+    EXPECT_FALSE(picture->Close()); // vetoed
+    pumpEvents(30ms);
+    EXPECT_FALSE(picture->IsShown());
+    w->click(w->datapathButton());
+    EXPECT_TRUE(picture->IsShown());
+}
+
+TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
+    FakeBoard board;
+    bytes payload(288, 0);
+    payload[256 + 20] = 0x04; // Rpc: PC drives the bus
+    board.answerEverything(payload);
+    DebuggerWindow w(board.device());
+    w->click(w->connectButton());
+    const VentanaImagen *picture = w->datapathWindow();
+    EXPECT_FALSE(picture->IsShown()); // updated all the same
+    const Rgb green = {0, 255, 0}, black = {0, 0, 0}, red = {255, 1, 1};
+    EXPECT_EQ(shownAt(picture, 18), green);
+    EXPECT_EQ(shownAt(picture, 22), green);
+    EXPECT_EQ(shownAt(picture, 26), green);
+    EXPECT_EQ(shownAt(picture, 23), red);
+    EXPECT_EQ(shownAt(picture, 24), green);
+    EXPECT_EQ(shownAt(picture, 6), black);
+
+    payload[256 + 20] = 0x09; // fetch
+    board.answerEverything(payload);
+    w->click(w->cycleButton());
+    EXPECT_EQ(shownAt(picture, 6), green);
+    EXPECT_EQ(shownAt(picture, 16), green);
+    EXPECT_EQ(shownAt(picture, 22), black);
+    w->clickCheck(w->wregCheck());
+    EXPECT_EQ(shownAt(picture, 0), black);
+}
+
+} // namespace
