@@ -32,6 +32,16 @@ TEST(DatapathPicture, StoredFileIsWhatItsDrawingProgramDraws) {
         << "run scripts/draw-datapath after changing the drawing";
 }
 
+TEST(ApplicationIcon, StoredFileIsWhatItsDrawingProgramDraws) {
+    temp_dir dir;
+    const process_result r = run_process({DRAW_ICON_PATH, dir.file("fresh.xpm")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string stored = read_file(ICON_XPM);
+    EXPECT_TRUE(read_file(dir.file("fresh.xpm")) == stored)
+        << "run scripts/draw-icon after changing the drawing";
+    EXPECT_NE(stored.find("\"272 259 "), std::string::npos);
+}
+
 TEST(DatapathPicture, EveryRegionHasPixelsAndOnlyInsideItsBox) {
     const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
     for (std::size_t region = 0; region < datapathRegionCount; ++region) {

@@ -1,14 +1,15 @@
-// kyr_screenshot OUT.png [DEVICE STEPS]: builds the debugger's main window, optionally connected
-// to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves what the
-// screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
+// kyr_screenshot --screen OUT.png: saves the whole screen (what other programs show on it).
+// kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]: builds the debugger's main window, optionally
+// connected to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves
+// what the screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
 #include "gui_support.h"
-#include "support/run_process.h"
 #include "ventana_imagen.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
@@ -23,10 +24,7 @@ class ScreenshotApp : public wxApp {
     bool OnInit() override { return true; }
 };
 
-bool saveWindow(wxWindow *window, const wxString &path) {
-    window->Raise();
-    pumpEvents(std::chrono::milliseconds(300));
-    const wxRect area = window->GetScreenRect();
+bool saveScreenArea(const wxRect &area, const wxString &path) {
     wxBitmap picture(area.width, area.height, 24);
     wxMemoryDC memory(picture);
     wxScreenDC screen;
@@ -35,11 +33,18 @@ bool saveWindow(wxWindow *window, const wxString &path) {
     return picture.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
+bool saveWindow(wxWindow *window, const wxString &path) {
+    window->Raise();
+    pumpEvents(std::chrono::milliseconds(300));
+    return saveScreenArea(window->GetScreenRect(), path);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]\n");
+        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]\n"
+                             "       kyr_screenshot --screen OUT.png\n");
         return 2;
     }
     wxApp::SetInstance(new ScreenshotApp);
@@ -49,15 +54,22 @@ int main(int argc, char **argv) {
     wxInitAllImageHandlers();
     installMessageRecorder();
     int result = 0;
-    {
+    if (std::string(argv[1]) == "--screen" && argc > 2) {
+        const wxSize screen = wxGetDisplaySize();
+        result = saveScreenArea(wxRect(0, 0, screen.x, screen.y), argv[2]) ? 0 : 1;
+    } else {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
         const std::string device = argc > 2 ? argv[2] : "/dev/ttyS0";
         DebuggerWindow w(device, false, std::chrono::milliseconds(1000));
         w.window().Move(0, 0);
         if (argc > 4) {
-            const process_result image = run_process({KYRASM_PATH, argv[3]});
-            std::copy(image.out.begin(), image.out.end(), w->codeImage().begin());
+            // As a user would: choose the source, connect, start, step.
+            const wxString source = wxString::FromUTF8(argv[3]);
+            w->asmPicker()->SetPath(source);
+            wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(),
+                                        w->asmPicker()->GetId(), source);
+            w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
             w->click(w->connectButton());
             w->click(w->startButton());
             for (int i = std::atoi(argv[4]); i > 0; --i) {

@@ -1,4 +1,5 @@
 #include "gui_support.h"
+#include "ventana_imagen.h"
 
 #include <wx/app.h>
 
@@ -139,6 +140,18 @@ TEST(DebugLog, ShownWithDebugNewestFirstAndCloseHides) {
     EXPECT_FALSE(w->logWindow()->IsShown());
     w.window().logDebug("after");
     EXPECT_EQ(w->logLines().front(), "Interfaz_Debug: after");
+}
+
+TEST(StartUpWindow, SecondaryWindowsCarryTheIcon) {
+    DebuggerWindow w("/dev/kyr-none");
+    for (wxFrame *frame :
+         {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow())}) {
+        ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+        const wxIcon icon = frame->GetIcons().GetIconByIndex(0);
+        ASSERT_TRUE(icon.IsOk());
+        EXPECT_EQ(icon.GetWidth(), 272);
+        EXPECT_EQ(icon.GetHeight(), 259);
+    }
 }
 
 TEST(StartUpWindow, FirstMarkPaintsNothing) {
