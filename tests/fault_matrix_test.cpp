@@ -1,0 +1,176 @@
+// Faults on the serial line at every position of every exchange: the link's result code, the
+// bytes it delivers, and that it never waits longer than its time-outs allow.
+#include "board_link.h"
+#include "support/fake_board.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Short enough for the whole matrix to run in seconds, long enough for the fake board's thread.
+constexpr auto byteTimeout = 10ms;
+// Opening, configuring and closing the port on top of the waits.
+constexpr auto overhead = 300ms;
+
+struct fault_case {
+    std::string name;
+    std::uint8_t command;
+    command_script answer;
+    int expected;
+    int waitedBytes; // the most bytes the link may wait for: its time limit
+};
+
+std::vector<fault_case> simpleCommandCases() {
+    std::vector<fault_case> cases;
+    for (std::uint8_t command : {128, 8, 4, 16, 17, 32, 64}) {
+        const std::uint8_t good = command == 128 ? 0xFF : 0xF8;
+        const std::string name = "command " + std::to_string(command);
+        cases.push_back({name + " silent before the reply", command, {{}, 0, {}}, -1, 1});
+        cases.push_back({name + " wrong reply", command, {{0x00}, 0, {}}, -2, 1});
+        cases.push_back({name + " the other reply",
+                         command,
+                         {{static_cast<std::uint8_t>(good == 0xFF ? 0xF8 : 0xFF)}, 0, {}},
+                         -2,
+                         1});
+        cases.push_back(
+            {name + " noise after the reply", command, {{good, 0x55, 0xAA}, 0, {}}, 0, 1});
+    }
+    return cases;
+}
+
+int run(BoardLink &link, std::uint8_t command) {
+    switch (command) {
+    case 128:
+        return link.checkBoard();
+    case 8:
+        return link.activateStart();
+    case 4:
+        return link.finishLoad();
+    case 16:
+        return link.stepCycle();
+    case 17:
+        return link.stepInstruction();
+    case 32:
+        return link.stopClock();
+    default:
+        return link.enableClock();
+    }
+}
+
+void expectWithinLimit(std::chrono::steady_clock::duration took, int waitedBytes) {
+    EXPECT_LE(took, byteTimeout * waitedBytes + overhead)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST(FaultMatrix, OneByteExchanges) {
+    FakeBoard board;
+    BoardLink link(board.device(), byteTimeout);
+    for (const fault_case &c : simpleCommandCases()) {
+        SCOPED_TRACE(c.name);
+        board.answerEverything(bytes(288, 0));
+        board.script(c.command, c.answer);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(link, c.command), c.expected);
+        expectWithinLimit(std::chrono::steady_clock::now() - start, c.waitedBytes);
+        // Whatever came before, the next request starts clean.
+        board.answerEverything(bytes(288, 0));
+        EXPECT_EQ(link.checkBoard(), 0);
+    }
+}
+
+TEST(FaultMatrix, LoadingProgramAndData) {
+    struct load_case {
+        std::string name;
+        std::uint8_t command;
+        command_script answer;
+        int expected;
+        int waitedBytes;
+        std::size_t sentBytes; // after a program failure no data goes out
+    };
+    const std::vector<load_case> cases = {
+        {"program: silent before the reply", 3, {{}, 0, {}}, -20, 1, 1},
+        {"program: wrong reply", 3, {{0x00}, 0, {}}, -21, 1, 1},
+        {"program: silent at the closing byte", 3, {{0xF8}, 512, {}}, -22, 2, 513},
+        {"program: wrong closing byte", 3, {{0xF8}, 512, {0xFC}}, -22, 2, 513},
+        // The stray byte is taken as the reply to the data command.
+        {"program: noise after the closing byte", 3, {{0xF8}, 512, {0xFE, 0x13}}, -3, 3, 514},
+        {"data: silent before the reply", 2, {{}, 0, {}}, -3, 3, 514},
+        {"data: wrong reply", 2, {{0xFE}, 0, {}}, -3, 3, 514},
+        {"data: silent at the closing byte", 2, {{0xF8}, 256, {}}, -3, 4, 770},
+        {"data: wrong closing byte", 2, {{0xF8}, 256, {0xFE}}, -3, 4, 770},
+        {"data: noise after the closing byte", 2, {{0xF8}, 256, {0xFC, 0x99}}, 0, 4, 770},
+    };
+    const bytes program(512, 0x28), data(256, 0x5A);
+    for (const load_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBoard board;
+        board.script(c.command, c.answer);
+        BoardLink link(board.device(), byteTimeout);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(link.loadMemories(program.data(), data.data()), c.expected);
+        expectWithinLimit(std::chrono::steady_clock::now() - start, c.waitedBytes);
+        EXPECT_EQ(board.received().size(), c.sentBytes);
+    }
+}
+
+TEST(FaultMatrix, ReadingTheState) {
+    bytes payload(288);
+    std::iota(payload.begin(), payload.end(), 1);
+    const bytes good = FakeBoard::stateReply(payload);
+    const auto cut = [&](std::size_t keep) { return bytes(good.begin(), good.begin() + keep); };
+    const auto wrongAt = [&](std::size_t position) {
+        bytes b = good;
+        b[position] ^= 0xFF;
+        return b;
+    };
+    struct state_case {
+        std::string name;
+        bytes reply;
+        int expected;
+        std::size_t wrongPayloadByte; // a corrupted byte that arrives as data, or none (0)
+    };
+    const std::vector<state_case> cases = {
+        {"silent before the reply", {}, -1, 0},
+        {"wrong reply", wrongAt(0), -1, 0},
+        {"cut at the first data byte", cut(1), -2, 0},
+        {"cut in the middle of the data", cut(1 + 128), -2, 0},
+        {"cut at the last data byte", cut(1 + 255), -2, 0},
+        {"cut at the first state byte", cut(1 + 256), -3, 0},
+        {"cut in the middle of the state", cut(1 + 256 + 16), -3, 0},
+        {"cut at the last state byte", cut(1 + 256 + 31), -3, 0},
+        {"silent at the end byte", cut(1 + 288), -4, 0},
+        {"wrong end byte", wrongAt(1 + 288), -5, 0},
+        {"wrong first data byte", wrongAt(1), 0, 1},
+        {"wrong middle data byte", wrongAt(1 + 128), 0, 129},
+        {"wrong last data byte", wrongAt(1 + 255), 0, 256},
+        {"wrong first state byte", wrongAt(1 + 256), 0, 257},
+        {"wrong last state byte", wrongAt(1 + 287), 0, 288},
+    };
+    FakeBoard board;
+    BoardLink link(board.device(), byteTimeout);
+    for (const state_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        board.script(1, {c.reply, 0, {}});
+        bytes data(256), state(32);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(link.readState(data.data(), state.data()), c.expected);
+        expectWithinLimit(std::chrono::steady_clock::now() - start, 1 + 256 + 32 + 1);
+        if (c.expected == 0) {
+            bytes got = data;
+            got.insert(got.end(), state.begin(), state.end());
+            bytes sent = payload;
+            if (c.wrongPayloadByte != 0) {
+                sent[c.wrongPayloadByte - 1] ^= 0xFF;
+            }
+            EXPECT_EQ(got, sent);
+        }
+    }
+}
+
+} // namespace

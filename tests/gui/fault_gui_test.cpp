@@ -1,0 +1,138 @@
+// Faults on the line while the window drives the board: one message per failed request, the
+// views keep what they showed, and the window goes on.
+#include "gui_support.h"
+#include "support/fake_board.h"
+
+#include <numeric>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string stepCycleFailed = "Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?";
+const std::string stepInstructionFailed =
+    "Imposible dejecutar una instrucción,\r\n¿Está conectado?";
+const std::string startFailed = "Imposible activar start del KYR,\r\n¿Está conectado?";
+const std::string clockOnFailed = "Imposible habilitar el reloj del KYR,\r\n¿Está conectado?";
+const std::string readFailed = "Error obteniendo datos del KYR, datos no actualizados.";
+
+bytes goodPayload() {
+    bytes payload(288, 0);
+    std::iota(payload.begin(), payload.begin() + 256, 0);
+    payload[256 + 18] = 0x12;
+    payload[256 + 19] = 0x34;
+    payload[256 + 20] = 0x09;
+    return payload;
+}
+
+struct line_fault {
+    const char *where;
+    std::uint8_t command;
+    command_script answer;
+};
+
+std::vector<line_fault> stateReadFaults() {
+    const bytes good = FakeBoard::stateReply(goodPayload());
+    bytes wrongEnd = good;
+    wrongEnd.back() = 0xE1;
+    return {
+        {"state read: silent", 1, {{}, 0, {}}},
+        {"state read: wrong reply", 1, {{0x00}, 0, {}}},
+        {"state read: cut in the data", 1, {bytes(good.begin(), good.begin() + 129), 0, {}}},
+        {"state read: cut in the record",
+         1,
+         {bytes(good.begin(), good.begin() + 1 + 256 + 16), 0, {}}},
+        {"state read: silent at the end", 1, {bytes(good.begin(), good.end() - 1), 0, {}}},
+        {"state read: wrong end byte", 1, {wrongEnd, 0, {}}},
+    };
+}
+
+TEST(FaultsInTheWindow, EveryActionAndPosition) {
+    struct action {
+        const char *name;
+        std::uint8_t command;
+        std::string failure;
+        bool readsAfter;
+    };
+    const action actions[] = {
+        {"Ejecutar Un Ciclo", 16, stepCycleFailed, true},
+        {"Ejecutar Instrucción", 17, stepInstructionFailed, true},
+        {"Activar Start", 8, startFailed, true},
+        {"Habilitar Reloj", 64, clockOnFailed, false},
+    };
+    for (const action &a : actions) {
+        std::vector<line_fault> faults = {
+            {"silent before the reply", a.command, {{}, 0, {}}},
+            {"wrong reply", a.command, {{0x00}, 0, {}}},
+        };
+        if (a.readsAfter) {
+            const auto reads = stateReadFaults();
+            faults.insert(faults.end(), reads.begin(), reads.end());
+        }
+        for (const line_fault &f : faults) {
+            SCOPED_TRACE(std::string(a.name) + ", " + f.where);
+            FakeBoard board;
+            board.answerEverything(goodPayload());
+            DebuggerWindow w(board.device(), false, 10ms);
+            w->click(w->connectButton());
+            ASSERT_TRUE(takeMessages().empty());
+            board.script(f.command, f.answer);
+            wxButton *button = a.command == 16   ? w->cycleButton()
+                               : a.command == 17 ? w->instructionButton()
+                               : a.command == 8  ? w->startButton()
+                                                 : w->clockButton();
+            w->click(button);
+            const std::string expected = f.command == 1 ? readFailed : a.failure;
+            EXPECT_EQ(takeMessages(), (std::vector<recorded_message>{{"Error", expected}}));
+            EXPECT_EQ(w->irText()->GetValue(), "$1234");
+            EXPECT_EQ(w->statusText()->GetValue(), "Conectado");
+            EXPECT_TRUE(w->irText()->IsEnabled());
+            EXPECT_TRUE(w->wregCheck()->IsEnabled());
+            // The window goes on: with the line mended, the next step works.
+            board.answerEverything(goodPayload());
+            w->click(w->cycleButton());
+            EXPECT_TRUE(takeMessages().empty());
+        }
+    }
+}
+
+TEST(FaultsInTheWindow, Connecting) {
+    const bytes good = FakeBoard::stateReply(goodPayload());
+    const recorded_message loadFailed = {"Error",
+                                         "Imposible inicializar el KYR,\r\n¿Está conectado?"};
+    const recorded_message initFailed = {"Error", "Imposible inicializar KYR."};
+    const recorded_message noLine = {
+        "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe."};
+    const recorded_message read = {"Error", readFailed};
+    const struct {
+        const char *where;
+        std::uint8_t command;
+        command_script answer;
+        std::vector<recorded_message> messages;
+        const char *status;
+    } cases[] = {
+        {"check: silent", 128, {{}, 0, {}}, {noLine}, "Desconectado"},
+        {"program: refused", 3, {{0x00}, 0, {}}, {loadFailed, initFailed}, "Conectado"},
+        {"program: no closing byte", 3, {{0xF8}, 512, {}}, {loadFailed, initFailed}, "Conectado"},
+        {"finish load: silent", 4, {{}, 0, {}}, {loadFailed, initFailed}, "Conectado"},
+        {"first cycle: wrong reply", 16, {{0x00}, 0, {}}, {loadFailed, initFailed}, "Conectado"},
+        // Both state reads (initialisation, then the connected state) fail on their own.
+        {"state read: wrong end",
+         1,
+         {bytes(good.begin(), good.end() - 1), 0, {}},
+         {read, read},
+         "Conectado"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        FakeBoard board;
+        board.answerEverything(goodPayload());
+        board.script(c.command, c.answer);
+        DebuggerWindow w(board.device(), false, 10ms);
+        w->click(w->connectButton());
+        EXPECT_EQ(takeMessages(), c.messages);
+        EXPECT_EQ(utf8(w->statusText()->GetValue()), c.status);
+    }
+}
+
+} // namespace
