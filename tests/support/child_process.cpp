@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "run_process.h"
+
 #include <csignal>
 #include <poll.h>
 #include <stdexcept>
@@ -22,13 +24,7 @@ child_process::child_process(const std::vector<std::string> &argv) {
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) {
             close(fd);
         }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_program(argv);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);

@@ -38,13 +38,7 @@ process_result run_process(const std::vector<std::string> &argv, const std::stri
              {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
         }
-        std::vector<char *> args;
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_program(argv);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -96,6 +90,16 @@ process_result run_process(const std::vector<std::string> &argv, const std::stri
         result.exit_code = WEXITSTATUS(status);
     }
     return result;
+}
+
+void exec_program(const std::vector<std::string> &argv) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
 }
 
 std::string read_file(const std::string &path) {

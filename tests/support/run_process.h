@@ -12,6 +12,9 @@ struct process_result {
 
 process_result run_process(const std::vector<std::string> &argv, const std::string &input = "");
 
+// In a forked child: becomes the program (argv[0] is its path); exit code 127 if it cannot.
+[[noreturn]] void exec_program(const std::vector<std::string> &argv);
+
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 bool file_exists(const std::string &path);
