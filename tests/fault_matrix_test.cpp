@@ -115,7 +115,7 @@ TEST(FaultMatrix, LoadingProgramAndData) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(link.loadMemories(program.data(), data.data()), c.expected);
         expectWithinLimit(std::chrono::steady_clock::now() - start, c.waitedBytes);
-        EXPECT_EQ(board.received().size(), c.sentBytes);
+        EXPECT_EQ(board.receivedAtLeast(c.sentBytes, 1s).size(), c.sentBytes);
     }
 }
 

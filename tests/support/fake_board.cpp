@@ -60,6 +60,14 @@ bytes FakeBoard::received() const {
     return received_;
 }
 
+bytes FakeBoard::receivedAtLeast(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (received().size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return received();
+}
+
 void FakeBoard::clearReceived() {
     std::lock_guard<std::mutex> lock(mutex_);
     received_.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,6 +31,9 @@ class FakeBoard {
     // A well-behaved board whose state read returns these 288 bytes.
     void answerEverything(const bytes &statePayload);
     bytes received() const;
+    // Waits until at least `count` bytes have come in (or the time is up), then returns them:
+    // the link may read a stray reply before this board has even taken its command.
+    bytes receivedAtLeast(std::size_t count, std::chrono::milliseconds timeout) const;
     void clearReceived();
 
     // The reply of a working board to command 1: accept, payload, end byte.
