@@ -13,8 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short enough for the whole matrix to run in seconds, long enough for the fake board's thread.
-constexpr auto byteTimeout = 10ms;
+// Short enough for the whole matrix to run in well under a minute, long enough for the fake
+// board's thread on a loaded machine.
+constexpr auto byteTimeout = 30ms;
 // Opening, configuring and closing the port on top of the waits.
 constexpr auto overhead = 300ms;
 

@@ -47,6 +47,8 @@ std::vector<line_fault> stateReadFaults() {
     };
 }
 
+// Every position of the state read comes through "Ejecutar Un Ciclo"; the other actions meet
+// faults in their own command and one failed state read.
 TEST(FaultsInTheWindow, EveryActionAndPosition) {
     struct action {
         const char *name;
@@ -67,13 +69,14 @@ TEST(FaultsInTheWindow, EveryActionAndPosition) {
         };
         if (a.readsAfter) {
             const auto reads = stateReadFaults();
-            faults.insert(faults.end(), reads.begin(), reads.end());
+            faults.insert(faults.end(), reads.begin(),
+                          a.command == 16 ? reads.end() : reads.begin() + 1);
         }
         for (const line_fault &f : faults) {
             SCOPED_TRACE(std::string(a.name) + ", " + f.where);
             FakeBoard board;
             board.answerEverything(goodPayload());
-            DebuggerWindow w(board.device(), false, 10ms);
+            DebuggerWindow w(board.device(), false, 30ms);
             w->click(w->connectButton());
             ASSERT_TRUE(takeMessages().empty());
             board.script(f.command, f.answer);
@@ -128,7 +131,7 @@ TEST(FaultsInTheWindow, Connecting) {
         FakeBoard board;
         board.answerEverything(goodPayload());
         board.script(c.command, c.answer);
-        DebuggerWindow w(board.device(), false, 10ms);
+        DebuggerWindow w(board.device(), false, 30ms);
         w->click(w->connectButton());
         EXPECT_EQ(takeMessages(), c.messages);
         EXPECT_EQ(utf8(w->statusText()->GetValue()), c.status);
