@@ -12,7 +12,9 @@
 #include <chrono>
 #include <string>
 
+class FileAccess;
 class VentanaImagen;
+struct WorkFiles;
 
 class Interfaz_Debug : public interfaz {
   public:
@@ -63,10 +65,10 @@ class Interfaz_Debug : public interfaz {
     void programImageChosen();
     void sourceChosen(const wxString &source);
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
-    bool disassemble(const wxString &image, const struct WorkFiles &files);
+    bool disassemble(const wxString &image, const WorkFiles &files);
     void blankListing();
     void sendDataToBoard();
-    class FileAccess fileAccess() const;
+    FileAccess fileAccess() const;
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
