@@ -76,10 +76,12 @@ TEST(DataFile, HundredBytesFillTheGridAndReinitialiseTheBoard) {
 
 TEST(DataFile, NotConnectedTheGridShowsTheFileAtOnce) {
     temp_dir dir;
-    write_file(dir.file("data.bin"), bytesOf(100, 1));
-    DebuggerWindow w("/dev/kyr-none");
+    const std::string path = dir.file("100%s %d datos.bin");
+    write_file(path, bytesOf(100, 1));
+    DebuggerWindow w("/dev/kyr-none", true);
     w->dataImage().fill(0x77);
-    choose(w->dataPicker(), dir.file("data.bin"));
+    choose(w->dataPicker(), path);
+    EXPECT_TRUE(logHas(w, "Interfaz_Debug: Fichero Seleccionado: " + path));
     EXPECT_EQ(w->dataImage()[99], 100);
     EXPECT_EQ(w->dataImage()[100], 0);
     EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(99, 0)), "64");
