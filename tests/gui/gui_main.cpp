@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,8 @@ int main(int argc, char **argv) {
     }
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "gui_test: no display to open (run it under xvfb-run, as "
+                             "scripts/test does)\n");
         return 1;
     }
     installMessageRecorder();
