@@ -196,49 +196,38 @@ void Interfaz_Debug::OnToggleClock(wxCommandEvent &) {
 
 int Interfaz_Debug::switchClockOff() {
     wxBusyCursor busy;
-    const int r = link.stepInstruction();
-    if (r != 0) {
-        showMessage(utf8("Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?"), "Error");
-        return r;
-    }
-    clockRunning = false;
-    setClockLabel(false);
-    updateStateViews(clockRunning);
-    return 0;
+    return clockCommandDone(false,
+                            utf8("Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?"),
+                            link.stepInstruction());
 }
 
 int Interfaz_Debug::switchClockOn() {
     wxBusyCursor busy;
-    const int r = link.enableClock();
-    if (r != 0) {
-        showMessage(utf8("Imposible habilitar el reloj del KYR,\r\n¿Está conectado?"), "Error");
-        return r;
+    return clockCommandDone(true, utf8("Imposible habilitar el reloj del KYR,\r\n¿Está conectado?"),
+                            link.enableClock());
+}
+
+int Interfaz_Debug::clockCommandDone(bool running, const wxString &failure, int result) {
+    if (result != 0) {
+        showMessage(failure, "Error");
+        return result;
     }
-    clockRunning = true;
-    setClockLabel(true);
+    clockRunning = running;
+    setClockLabel(running);
     updateStateViews(clockRunning);
     return 0;
 }
 
-void Interfaz_Debug::stepDone(const wxString &failure, int result) {
-    if (result != 0) {
-        showMessage(failure, "Error");
-        return;
-    }
-    clockRunning = false;
-    setClockLabel(false);
-    updateStateViews(clockRunning);
-}
-
 void Interfaz_Debug::OnStepInstruction(wxCommandEvent &) {
     wxBusyCursor busy;
-    stepDone(utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
-             link.stepInstruction());
+    clockCommandDone(false, utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
+                     link.stepInstruction());
 }
 
 void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
     wxBusyCursor busy;
-    stepDone(utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"), link.stepCycle());
+    clockCommandDone(false, utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"),
+                     link.stepCycle());
 }
 
 void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {

@@ -60,7 +60,9 @@ class Interfaz_Debug : public interfaz {
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
-    void stepDone(const wxString &failure, int result);
+    // After a command that leaves the clock running or stopped: the message on failure, else
+    // the clock's state, its button and the views. Returns the command's result.
+    int clockCommandDone(bool running, const wxString &failure, int result);
     void setClockLabel(bool running);
     void programImageChosen();
     void sourceChosen(const wxString &source);
