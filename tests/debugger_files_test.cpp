@@ -170,7 +170,7 @@ TEST(ToolRunner, ExitStatusArgumentsAndStandardError) {
     EXPECT_EQ(runTool({KYRASM_PATH, weird, dir.file("out.bin")}, errors), 7);
     EXPECT_EQ(read_file(errors),
               "Line 1: syntax error.\nfatal error: no binary code was generated\n");
-    EXPECT_EQ(runTool({"kyr-no-such-tool-anywhere"}), -1);
+    EXPECT_EQ(runTool({"kyr-no-such-tool-anywhere"}), tool_result::notStarted);
 }
 
 } // namespace
