@@ -1,6 +1,7 @@
 // The three files the debugger shares with the tools, in a directory private to the user:
-// "$TMPDIR/kyr-<uid>/" (TMPDIR defaulting to /tmp). A shared, fixed directory would let any
-// other local user plant links or files under the names the tools write to.
+// "$TMPDIR/kyr-<uid>/" (TMPDIR defaulting to /tmp); on Windows "kyr\" in the user's temporary
+// folder. A shared, fixed directory would let any other local user plant links or files under
+// the names the tools write to.
 #pragma once
 
 #include <optional>

@@ -2,8 +2,8 @@
 // and kyrsim as the board.
 #include "datapath_picture.h"
 #include "gui_support.h"
-#include "support/child_process.h"
-#include "support/run_process.h"
+#include "kyrsim_board.h"
+#include "support/files.h"
 #include "ventana_imagen.h"
 
 namespace {
@@ -22,9 +22,8 @@ std::string field(wxTextCtrl *text) {
 }
 
 TEST(Journey, AssembleConnectStepEditAndSave) {
-    child_process sim({KYRSIM_PATH});
-    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
-    DebuggerWindow w(device, true, 1000ms);
+    kyrsim_board sim;
+    DebuggerWindow w(sim.device(), true, 1000ms);
     const Rgb green = {0, 255, 0}, black = {0, 0, 0};
 
     // Choose the example's source: it is assembled and listed.
