@@ -1,6 +1,9 @@
 #include "board_link.h"
 
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h> // the settings record configure_port returns
+#endif
 
 namespace {
 // One second per expected byte, in the port's tenths of a second.

@@ -4,9 +4,10 @@
 #include "start_up.h"
 #include "support/files.h"
 #include "tool_runner.h"
+#include "ventana_imagen.h"
 #include "work_files.h"
 
-#include <windows.h>
+#include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 
 #include <cstdlib>
 
