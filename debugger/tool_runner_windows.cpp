@@ -28,11 +28,13 @@ std::string quoted(const std::string &argument) {
     return result + '"';
 }
 
-// A handle the child inherits as its standard error: the file, emptied first.
+// A handle the child inherits as its standard error: the file, emptied first. Shared for writing
+// too: the copy a finished run's process held can outlive it for a moment, and must not make
+// the next run fail to start.
 HANDLE openErrorFile(const std::string &path) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 } // namespace
