@@ -136,6 +136,22 @@ TEST(KyrasmProgram, FileErrors) {
     EXPECT_FALSE(file_exists(dir.file("d.bin")));
 }
 
+TEST(KyrasmProgram, RefusesToWriteOverItsSource) {
+    temp_dir dir;
+    const std::string source = dir.file("s.asm");
+    write_file(source, "RET\n");
+    std::filesystem::create_symlink(source, dir.file("link.bin"));
+    std::filesystem::create_hard_link(source, dir.file("hard.bin"));
+    for (const std::string &target :
+         {source, dir.file("link.bin"), dir.file("hard.bin"), dir.path() + "/./s.asm"}) {
+        SCOPED_TRACE(target);
+        const process_result r = run_process({KYRASM_PATH, source, target});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "Can't write target file '" + target + "' \n");
+        EXPECT_EQ(read_file(source), "RET\n");
+    }
+}
+
 TEST(KyrasmProgram, FullDiskIsReportedAsAFailure) {
     if (!file_exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
