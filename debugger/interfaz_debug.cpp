@@ -1,6 +1,7 @@
 #include "interfaz_debug.h"
 
 #include "app_icon.h"
+#include "board_panel.h"
 #include "byte_text.h"
 #include "compact_fields.h"
 #include "dialogs.h"
@@ -38,6 +39,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
     compactTextFields();
+    addBoardMenu(this, link.builtinBoard());
     // Where the theme's controls need more room than 1280 x 496, grow to fit them all: the data
     // memory grid must not start squeezed to a sliver.
     wxSize fitting = GetSize();
