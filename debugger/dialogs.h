@@ -18,7 +18,7 @@ struct DialogPresenter {
 
 // A modal box with only an OK button and no parent window.
 void showMessage(const wxString &text, const wxString &caption);
-// The toolkit's default caption ("Message").
+// The toolkit's default caption ("Message"), shown in the title bar on every platform.
 void showMessage(const wxString &text);
 // A save dialog asking before it overwrites a file; no default folder or name.
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
