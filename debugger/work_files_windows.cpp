@@ -27,5 +27,5 @@ std::optional<WorkFiles> prepareWorkFiles(std::string &problem) {
     }
     directory += '\\';
     return WorkFiles{directory, directory + "KYRASM_temporal.bin",
-                     directory + "KYRASM_temporal.asm", directory + "KYRASM_errores.txt"};
+                     directory + "KYRASM_temporal.asm", directory + "KYRASM_errores.txt", ""};
 }
