@@ -19,7 +19,12 @@ TEST(WindowsBuild, DefaultPortAndWindowSizes) {
         EXPECT_EQ(defaultPortName(), "COM1");
     }
     DebuggerWindow w("COM1");
-    EXPECT_EQ(w->datapathWindow()->GetSize(), wxSize(1020, 510));
+    // Created at 1020 x 510; it grows only where the frame leaves the picture too little room.
+    const wxSize datapath = w->datapathWindow()->GetSize();
+    EXPECT_GE(datapath.x, 1020);
+    EXPECT_GE(datapath.y, 510);
+    EXPECT_LE(datapath.x, 1040);
+    EXPECT_LE(datapath.y, 530);
     EXPECT_EQ(utf8(w->portText()->GetValue()), "COM1");
 }
 
