@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 void installMessageRecorder();
 
@@ -17,9 +18,6 @@ namespace {
 
 #ifdef _WIN32
 constexpr char pathSeparator = ';';
-int setenv(const char *name, const char *value, int) {
-    return _putenv_s(name, value);
-}
 #else
 constexpr char pathSeparator = ':';
 #endif
@@ -46,10 +44,10 @@ int main(int argc, char **argv) {
     const std::string tools =
         std::string(KYRASM_PATH).substr(0, std::string(KYRASM_PATH).rfind('/')) + pathSeparator +
         std::string(KYRDIS_PATH).substr(0, std::string(KYRDIS_PATH).rfind('/'));
-    setenv("PATH", (tools + pathSeparator + std::getenv("PATH")).c_str(), 1);
+    wxSetEnv("PATH", tools + pathSeparator + std::getenv("PATH"));
     temp_dir work;
-    setenv("TMPDIR", work.path().c_str(), 1);
-    unsetenv("XDG_RUNTIME_DIR"); // the toolkit has started: only the work files look at it
+    wxSetEnv("TMPDIR", work.path());
+    wxUnsetEnv("XDG_RUNTIME_DIR"); // the toolkit has started: only the work files look at it
     int result;
     {
         wxEventLoop loop;
