@@ -59,13 +59,20 @@ bool anythingAt(const std::string &path) {
 }
 
 // The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.
-std::optional<std::string> readDiagnostics(const std::string &path) {
+std::optional<wxString> readDiagnostics(const std::string &path) {
     std::ifstream errors(path, std::ios::binary);
     if (!errors.is_open()) {
         return std::nullopt;
     }
-    return repairUtf8(
-        std::string((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>()));
+    const std::string bytes((std::istreambuf_iterator<char>(errors)),
+                            std::istreambuf_iterator<char>());
+#ifdef _WIN32
+    // The assembler echoes the source's bytes, which Windows editors write in the 8-bit code
+    // page: taken as they are.
+    return wxString(bytes.data(), wxConvLibc, bytes.size());
+#else
+    return wxString::FromUTF8(repairUtf8(bytes));
+#endif
 }
 
 } // namespace
@@ -268,8 +275,8 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
     if (!reason.empty()) {
         // The errors file is not the assembler's word on this source.
         diagnostics = wxString::FromUTF8(reason) + "\n";
-    } else if (const std::optional<std::string> text = readDiagnostics(files->errors)) {
-        diagnostics = wxString::FromUTF8(*text);
+    } else if (const std::optional<wxString> text = readDiagnostics(files->errors)) {
+        diagnostics = *text;
     } else {
         showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
     }

@@ -39,6 +39,21 @@ TEST(WindowsBuild, EveryWindowTakesTheIconResource) {
     }
 }
 
+TEST(WindowsBuild, DiagnosticsKeepTheSourcesEightBitText) {
+    temp_dir dir;
+    const std::string source = dir.file("latin.asm");
+    write_file(source, "LDI R1, 1\n\xE9\n"); // an e with an accent in the 8-bit code page
+    DebuggerWindow w("COM1");
+    w->asmPicker()->SetPath(source);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                source);
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    const std::vector<recorded_message> messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("Line 2 token \"\xC3\xA9\""), std::string::npos)
+        << messages[0].text;
+}
+
 TEST(WindowsToolRunner, EachArgumentArrivesWhole) {
     temp_dir dir;
     const std::string folder = dir.file("with blank $HOME");
