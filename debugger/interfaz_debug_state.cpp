@@ -122,7 +122,12 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    datapathWindow->Show(true);
+    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
+    }
+    datapathWindow->showBeside(GetScreenRect(), registers);
 }
 
 // ---- data memory grid and listing

@@ -4,6 +4,7 @@
 #include "source_map.h"
 #include "status_flags.h"
 #include "support/run_process.h"
+#include "window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,59 @@ TEST(SourceMap, KyrasmMapsEveryExampleToTheLinesOfItsInstructions) {
             EXPECT_NE(code.find_first_not_of(" \t"), std::string::npos) << line;
             previous = line;
         }
+    }
+}
+
+TEST(WindowPlacement, BesideTheMainWindowKeepingTheRegistersInSight) {
+    const struct {
+        const char *name;
+        ScreenRect screen, main, keep;
+        int width, height;
+        int x, y;
+    } cases[] = {
+        // Room on the right.
+        {"wide screen",
+         {0, 0, 2560, 1080},
+         {0, 0, 1280, 496},
+         {0, 330, 1280, 80},
+         1000,
+         500,
+         1280,
+         0},
+        // No room on the right: below.
+        {"full HD", {0, 0, 1920, 1080}, {0, 0, 1280, 496}, {0, 330, 1280, 80}, 1000, 500, 0, 496},
+        // The main window on the right half: on its left.
+        {"main on the right",
+         {0, 0, 1920, 1080},
+         {900, 100, 1000, 900},
+         {900, 700, 1000, 80},
+         900,
+         500,
+         0,
+         100},
+        // Too small for any: over the upper part, above the registers.
+        {"small screen",
+         {0, 0, 1366, 768},
+         {0, 0, 1280, 496},
+         {0, 430, 1280, 60},
+         1000,
+         420,
+         366,
+         0},
+        // A second screen to the left of the first.
+        {"screen at negative x",
+         {-1920, 0, 1920, 1080},
+         {-1920, 0, 1280, 496},
+         {-1920, 330, 1280, 80},
+         1000,
+         500,
+         -1920,
+         496},
+    };
+    for (const auto &c : cases) {
+        const ScreenPoint at = placeBeside(c.main, c.width, c.height, c.screen, c.keep);
+        EXPECT_EQ(at.x, c.x) << c.name;
+        EXPECT_EQ(at.y, c.y) << c.name;
     }
 }
 
