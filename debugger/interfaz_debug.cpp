@@ -38,6 +38,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
     compactTextFields();
+    buildExtraViews();
     // Where the theme's controls need more room than 1280 x 496, grow to fit them all: the data
     // memory grid must not start squeezed to a sliver.
     wxSize fitting = GetSize();
@@ -114,6 +115,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &) {
                     "Importante");
         return;
     }
+    changes.reset(); // nothing counts as changed on the first read of a connection
     if (initialiseBoard() != 0) {
         showMessage("Imposible inicializar KYR.", "Error");
     } else {

@@ -4,6 +4,8 @@
 #include "data_cell.h"
 #include "dialogs.h"
 #include "fichero.h"
+#include "source_map.h"
+#include "source_view.h"
 #include "tool_runner.h"
 #include "window_text.h"
 #include "work_files.h"
@@ -22,6 +24,8 @@ struct ImageKind {
 };
 
 const wxString listingUnknown = "Desconocido.";
+// kyrasm's address-to-line map, beside the other files shared with the tools.
+const char *const sourceMapName = "KYRASM_mapa.txt";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
 } // namespace
@@ -105,6 +109,7 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
         return;
     }
     dataImage[row] = edit.value;
+    changes.acceptEdit(unsigned(row), edit.value);
     dataLoaded = true;
     if (boardReady) {
         sendDataToBoard();
@@ -166,8 +171,10 @@ void Interfaz_Debug::programImageChosen() {
         return;
     }
     std::string problem;
+    sourceView->clearSource();
     if (const std::optional<WorkFiles> files = prepareWorkFiles(problem)) {
         disassemble(binPicker->GetPath(), *files);
+        dimListingAfter(imageProgramLength(codeImage));
     } else {
         showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
                     "Error");
@@ -192,7 +199,9 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         return;
     }
     wxString diagnostics;
-    const bool assembled = runTool({"kyrasm", localText(source), files->image}, files->errors) == 0;
+    const std::string map = files->directory + sourceMapName;
+    const bool assembled =
+        runTool({"kyrasm", "--map", map, localText(source), files->image}, files->errors) == 0;
     if (!assembled) {
         asmPicker->SetPath(wxEmptyString);
     } else {
@@ -203,6 +212,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
             binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
+            showSource(source, map);
         }
         showDisconnected(false);
         connectButton->Enable();
@@ -222,6 +232,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
 
     if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
+        sourceView->clearSource();
         showDisconnected(true);
         connectButton->Disable();
         blankListing();

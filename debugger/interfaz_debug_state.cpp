@@ -3,6 +3,7 @@
 #include "byte_text.h"
 #include "dialogs.h"
 #include "micro_operation.h"
+#include "source_view.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
 
@@ -44,6 +45,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
         fillDataGrid();
         fillRegisterFields();
         showControlSignals();
+        markChanges();
     }
     for (wxCheckBox *check : signalChecks()) {
         check->Enable();
@@ -159,4 +161,5 @@ void Interfaz_Debug::markCurrentRow(int row) {
         listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
     }
     listingGrid->ForceRefresh();
+    sourceView->markAddress(row);
 }

@@ -75,3 +75,25 @@ std::vector<std::string> splitLines(const std::string &text) {
     }
     return result;
 }
+
+std::string expandTabs(const std::string &line, std::size_t width) {
+    std::string result;
+    for (char c : line) {
+        if (c == '\t') {
+            result.append(width - result.size() % width, ' ');
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+unsigned imageProgramLength(const std::array<std::uint8_t, 512> &image) {
+    unsigned length = 0;
+    for (unsigned word = 0; word < 256; ++word) {
+        if (image[2 * word] != 0 || image[2 * word + 1] != 0) {
+            length = word + 1;
+        }
+    }
+    return length;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,3 +28,8 @@ class SourceMap {
 
 // The lines of a text file's content, without their line ends ("\n" or "\r\n").
 std::vector<std::string> splitLines(const std::string &text);
+// The line with every tab replaced by blanks up to the next multiple of `width` columns.
+std::string expandTabs(const std::string &line, std::size_t width = 8);
+// Without a map: the program ends with its last word that is not zero, since the words after a
+// program are zero in its image. `image` holds 512 bytes, high byte first.
+unsigned imageProgramLength(const std::array<std::uint8_t, 512> &image);

@@ -105,6 +105,23 @@ TEST(SourceMap, ReadsTheMapAndRefusesAnythingElse) {
     }
 }
 
+TEST(SourceMap, WithoutAMapTheProgramEndsAtItsLastWordThatIsNotZero) {
+    std::array<std::uint8_t, 512> image{};
+    EXPECT_EQ(imageProgramLength(image), 0u);
+    image[1] = 5; // word 0, low byte
+    EXPECT_EQ(imageProgramLength(image), 1u);
+    image[2 * 9] = 0x28; // RET at 9, zero words between
+    EXPECT_EQ(imageProgramLength(image), 10u);
+    image[511] = 1;
+    EXPECT_EQ(imageProgramLength(image), 256u);
+}
+
+TEST(SourceMap, TabsBecomeBlanksToTheNextStop) {
+    EXPECT_EQ(expandTabs("\tLDI R1, 5"), "        LDI R1, 5");
+    EXPECT_EQ(expandTabs("loop:\tJMP loop\t; x"), "loop:   JMP loop        ; x");
+    EXPECT_EQ(expandTabs("ab", 4), "ab");
+}
+
 TEST(SourceMap, KyrasmMapsEveryExampleToTheLinesOfItsInstructions) {
     temp_dir dir;
     for (const auto &entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
