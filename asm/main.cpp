@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -96,6 +98,14 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (map_name != nullptr) {
+        // The map would replace the source or the image just written.
+        std::error_code ignored;
+        for (int i = 1; i < argc && i < 3; ++i) {
+            if (std::filesystem::equivalent(argv[i], map_name, ignored)) {
+                std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
+                return 2;
+            }
+        }
         FILE *map = std::fopen(map_name, "w");
         if (map == nullptr) {
             std::fprintf(stderr, "Can't open map file '%s' \n", map_name);

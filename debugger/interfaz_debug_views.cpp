@@ -25,8 +25,9 @@ std::string fileContent(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Puts `added` right of `existing` in the cell of the sizer that holds `existing`.
-void addBeside(wxWindow *existing, wxWindow *added, int gap) {
+// Puts `added` right of `existing` in the cell of the sizer that holds `existing`, so that the
+// form's own cells stay where they are.
+void addBeside(wxWindow *existing, wxWindow *added, int addedFlags, int addedBorder) {
     wxSizer *holder = existing->GetContainingSizer();
     std::size_t index = 0;
     while (holder->GetItem(index)->GetWindow() != existing) {
@@ -38,7 +39,7 @@ void addBeside(wxWindow *existing, wxWindow *added, int gap) {
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     holder->Replace(index, new wxSizerItem(row, proportion, 0, 0, nullptr));
     row->Add(existing, 0, flags, border);
-    row->Add(added, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    row->Add(added, 0, addedFlags, addedBorder);
 }
 
 } // namespace
@@ -49,7 +50,7 @@ void Interfaz_Debug::buildExtraViews() {
     flagsText = new wxStaticText(srText->GetParent(), wxID_ANY, "----");
     flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
                                "acarreo; '-' si está a 0"));
-    addBeside(srText, flagsText, 2);
+    addBeside(srText, flagsText, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
 
     wxWindow *memoryBox = dataGrid->GetParent();
     auto *goTo = new wxBoxSizer(wxHORIZONTAL);
@@ -67,7 +68,7 @@ void Interfaz_Debug::buildExtraViews() {
     dataGrid->GetContainingSizer()->Add(goTo, 0, 0, 0);
 
     sourceView = new SourceView(listingGrid->GetParent(), currentRowColour, plainRowColour);
-    addBeside(listingGrid, sourceView, 5);
+    addBeside(listingGrid, sourceView, wxALL, 5);
 }
 
 void Interfaz_Debug::markChanges() {

@@ -197,6 +197,16 @@ TEST(KyrasmProgram, MapFailures) {
     EXPECT_EQ(map.exit_code, 2);
     EXPECT_EQ(map.err, "Can't open map file '" + unwritable + "' \n");
 
+    // The map may not replace the source or the image.
+    for (const std::string &same : {dir.file("ok.asm"), dir.file("ok.bin")}) {
+        const std::string before = read_file(same);
+        const process_result r =
+            run_process({KYRASM_PATH, "--map", same, dir.file("ok.asm"), dir.file("ok.bin")});
+        EXPECT_EQ(r.exit_code, 2) << same;
+        EXPECT_EQ(r.err, "Can't write map file '" + same + "' \n");
+        EXPECT_EQ(read_file(same), before);
+    }
+
     const process_result missing = run_process({KYRASM_PATH, "--map"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.err, "Missing map file after --map\n");
