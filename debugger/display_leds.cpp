@@ -9,7 +9,7 @@
 namespace {
 constexpr int ledSize = 10;
 constexpr int ledGap = 3;
-constexpr int rowGap = 4;
+constexpr int byteGap = 10;
 constexpr int margin = 2;
 constexpr int ledsWidth = 8 * ledSize + 7 * ledGap;
 
@@ -37,18 +37,22 @@ int DisplayLeds::hexWidth() const {
     return GetTextExtent("$WW").GetWidth();
 }
 
-int DisplayLeds::rowHeight() const {
+int DisplayLeds::lineHeight() const {
     return std::max(ledSize, GetCharHeight());
 }
 
-wxSize DisplayLeds::DoGetBestClientSize() const {
-    return wxSize(2 * margin + ledsWidth + 2 * ledGap + hexWidth(),
-                  2 * margin + 2 * rowHeight() + rowGap);
+int DisplayLeds::byteLeft(int index) const {
+    return margin + index * (ledsWidth + 2 * ledGap + hexWidth() + byteGap);
 }
 
-wxPoint DisplayLeds::ledCentre(int row, int bit) const {
-    const int top = margin + row * (rowHeight() + rowGap) + (rowHeight() - ledSize) / 2;
-    return wxPoint(margin + (7 - bit) * (ledSize + ledGap) + ledSize / 2, top + ledSize / 2);
+wxSize DisplayLeds::DoGetBestClientSize() const {
+    return wxSize(byteLeft(1) + ledsWidth + 2 * ledGap + hexWidth() + margin,
+                  2 * margin + lineHeight());
+}
+
+wxPoint DisplayLeds::ledCentre(int index, int bit) const {
+    return wxPoint(byteLeft(index) + (7 - bit) * (ledSize + ledGap) + ledSize / 2,
+                   margin + lineHeight() / 2);
 }
 
 void DisplayLeds::draw(wxDC &dc) const {
@@ -57,16 +61,15 @@ void DisplayLeds::draw(wxDC &dc) const {
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
     dc.SetPen(*wxBLACK_PEN);
-    for (int row = 0; row < 2; ++row) {
+    for (int index = 0; index < 2; ++index) {
         for (int bit = 7; bit >= 0; --bit) {
-            const wxPoint centre = ledCentre(row, bit);
-            dc.SetBrush(wxBrush((shown[row] >> bit) & 1u ? litColour : unlitColour));
+            const wxPoint centre = ledCentre(index, bit);
+            dc.SetBrush(wxBrush((shown[index] >> bit) & 1u ? litColour : unlitColour));
             dc.DrawEllipse(centre.x - ledSize / 2, centre.y - ledSize / 2, ledSize, ledSize);
         }
-        const wxString text = "$" + formatHexByte(shown[row]);
-        const int top = margin + row * (rowHeight() + rowGap);
-        dc.DrawText(text, margin + ledsWidth + 2 * ledGap,
-                    top + (rowHeight() - dc.GetTextExtent(text).GetHeight()) / 2);
+        const wxString text = "$" + formatHexByte(shown[index]);
+        dc.DrawText(text, byteLeft(index) + ledsWidth + 2 * ledGap,
+                    margin + (lineHeight() - dc.GetTextExtent(text).GetHeight()) / 2);
     }
 }
 

@@ -1,5 +1,5 @@
-// The board's two display bytes ($82 and $83) as two rows of eight LEDs, bit 7 on the left,
-// each row followed by its value in hexadecimal.
+// The board's two display bytes ($82 and $83) side by side, each as eight LEDs, bit 7 on the
+// left, followed by its value in hexadecimal. One line high, so that it fits beside a text.
 #pragma once
 
 #include <wx/dc.h>
@@ -17,8 +17,8 @@ class DisplayLeds : public wxPanel {
     const std::array<std::uint8_t, 2> &bytes() const { return shown; }
     // Draws the LEDs and values into any device context: the screen, a picture, a test.
     void draw(wxDC &dc) const;
-    // Centre of the LED of `bit` (7 leftmost) in `row` (0: first byte), in client pixels.
-    wxPoint ledCentre(int row, int bit) const;
+    // Centre of the LED of `bit` (7 leftmost) of byte `index` (0: $82), in client pixels.
+    wxPoint ledCentre(int index, int bit) const;
 
   protected:
     wxSize DoGetBestClientSize() const override;
@@ -26,7 +26,8 @@ class DisplayLeds : public wxPanel {
   private:
     void OnPaintLeds(wxPaintEvent &event);
     int hexWidth() const;
-    int rowHeight() const;
+    int lineHeight() const;
+    int byteLeft(int index) const;
 
     std::array<std::uint8_t, 2> shown{};
 };

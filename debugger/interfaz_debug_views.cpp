@@ -17,7 +17,6 @@
 
 namespace {
 
-const wxColour changedColour = DataGridMarks::changedColour;
 const wxColour dimmedColour(150, 150, 150);
 
 std::string fileContent(const std::string &path) {
@@ -25,9 +24,10 @@ std::string fileContent(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Puts `added` right of `existing` in the cell of the sizer that holds `existing`, so that the
-// form's own cells stay where they are.
-void addBeside(wxWindow *existing, wxWindow *added, int addedFlags, int addedBorder) {
+// Puts a horizontal row in the place of `existing` in the sizer that holds it (with the same
+// proportion and `rowFlags`), and `existing` into the row as it was placed before: views added
+// to the row then stand beside it, and the form's own cells stay where they are.
+wxBoxSizer *wrapInRow(wxWindow *existing, int rowFlags) {
     wxSizer *holder = existing->GetContainingSizer();
     std::size_t index = 0;
     while (holder->GetItem(index)->GetWindow() != existing) {
@@ -37,9 +37,9 @@ void addBeside(wxWindow *existing, wxWindow *added, int addedFlags, int addedBor
     const int proportion = item->GetProportion(), flags = item->GetFlag();
     const int border = item->GetBorder();
     auto *row = new wxBoxSizer(wxHORIZONTAL);
-    holder->Replace(index, new wxSizerItem(row, proportion, 0, 0, nullptr));
+    holder->Replace(index, new wxSizerItem(row, proportion, rowFlags, 0, nullptr));
     row->Add(existing, 0, flags, border);
-    row->Add(added, 0, addedFlags, addedBorder);
+    return row;
 }
 
 } // namespace
@@ -50,25 +50,29 @@ void Interfaz_Debug::buildExtraViews() {
     flagsText = new wxStaticText(srText->GetParent(), wxID_ANY, "----");
     flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
                                "acarreo; '-' si está a 0"));
-    addBeside(srText, flagsText, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+    wrapInRow(srText, 0)->Add(flagsText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
 
-    wxWindow *memoryBox = dataGrid->GetParent();
-    auto *goTo = new wxBoxSizer(wxHORIZONTAL);
-    goTo->Add(new wxStaticText(memoryBox, wxID_ANY, "Ir a:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
-              5);
-    goToText = new wxTextCtrl(memoryBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
-                              wxTE_PROCESS_ENTER);
-    goToText->SetHint("$80");
-    goToText->SetToolTip(utf8("Dirección en hexadecimal; Intro lleva a su celda"));
+    // The go-to field fills the grid's empty top left corner, so that the layout stays as it is.
+    wxWindow *corner = dataGrid->GetGridCornerLabelWindow();
+    goToText = new wxTextCtrl(corner, wxID_ANY, wxEmptyString, wxPoint(1, 1),
+                              corner->GetClientSize() - wxSize(2, 2), wxTE_PROCESS_ENTER);
+    goToText->SetHint("Ir a");
+    goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
     goToText->Bind(wxEVT_TEXT_ENTER, &Interfaz_Debug::OnGoToAddress, this);
-    goTo->Add(goToText, 0, wxALL, 2);
-    displayLeds = new DisplayLeds(memoryBox);
-    displayLeds->SetToolTip("DISP: $82 y $83");
-    goTo->Add(displayLeds, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    dataGrid->GetContainingSizer()->Add(goTo, 0, 0, 0);
+
+    // The display at the right end of the micro-instruction's box, whose line leaves room.
+    wxWindow *microBox = microInstructionLabel->GetParent();
+    wxBoxSizer *micro = wrapInRow(microInstructionLabel, wxEXPAND);
+    micro->AddStretchSpacer();
+    micro->Add(new wxStaticText(microBox, wxID_ANY, "DISP"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    displayLeds = new DisplayLeds(microBox);
+    displayLeds->SetToolTip("$82 y $83");
+    micro->Add(displayLeds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
 
     sourceView = new SourceView(listingGrid->GetParent(), currentRowColour, plainRowColour);
-    addBeside(listingGrid, sourceView, wxALL, 5);
+    wrapInRow(listingGrid, 0)->Add(sourceView, 0, wxALL, 5);
+    InvalidateBestSize();
+    Layout();
 }
 
 void Interfaz_Debug::markChanges() {
@@ -97,11 +101,11 @@ void Interfaz_Debug::markChanges() {
         wxFont font = f.field->GetFont();
         font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
         f.field->SetFont(font);
-        f.field->SetForegroundColour(changed ? changedColour : wxNullColour);
+        f.field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
     }
     flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
-    flagsText->SetForegroundColour(changes.byteChanged(record_byte::SR) ? changedColour
-                                                                        : wxNullColour);
+    flagsText->SetForegroundColour(
+        changes.byteChanged(record_byte::SR) ? DataGridMarks::changedColour : wxNullColour);
     displayLeds->setBytes(dataImage[0x82], dataImage[0x83]);
     dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
 }

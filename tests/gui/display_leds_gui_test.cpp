@@ -8,9 +8,9 @@
 
 namespace {
 
-// Whether the LED of `bit` in `row` is drawn lit (the lit LED is bright red).
-bool litInPicture(const DisplayLeds &leds, const wxImage &picture, int row, int bit) {
-    const wxPoint centre = leds.ledCentre(row, bit);
+// Whether the LED of `bit` of byte `index` is drawn lit (the lit LED is bright red).
+bool litInPicture(const DisplayLeds &leds, const wxImage &picture, int index, int bit) {
+    const wxPoint centre = leds.ledCentre(index, bit);
     return picture.GetRed(centre.x, centre.y) > 200 && picture.GetGreen(centre.x, centre.y) < 100;
 }
 
@@ -40,10 +40,11 @@ TEST(DisplayLeds, EachLedShowsItsBitMostSignificantOnTheLeft) {
             EXPECT_EQ(litInPicture(*leds, picture, 1, bit), ((c.second >> bit) & 1) != 0) << bit;
         }
     }
-    // Bit 7 stands left of bit 0, the second byte under the first.
+    // Bit 7 stands left of bit 0, the second byte right of the first, all inside the widget.
     EXPECT_LT(leds->ledCentre(0, 7).x, leds->ledCentre(0, 0).x);
-    EXPECT_LT(leds->ledCentre(0, 3).y, leds->ledCentre(1, 3).y);
-    EXPECT_GE(leds->GetBestSize().GetWidth(), leds->ledCentre(0, 0).x);
+    EXPECT_LT(leds->ledCentre(0, 0).x, leds->ledCentre(1, 7).x);
+    EXPECT_GT(leds->GetBestSize().GetWidth(), leds->ledCentre(1, 0).x);
+    EXPECT_GT(leds->GetBestSize().GetHeight(), leds->ledCentre(1, 0).y);
 }
 
 } // namespace
