@@ -77,6 +77,12 @@ int main(int argc, char **argv) {
     const char *image_name = "standard output";
     if (argc > 2) {
         image_name = argv[2];
+        // The image would replace the source it was made from.
+        std::error_code ignored;
+        if (std::filesystem::equivalent(argv[1], argv[2], ignored)) {
+            std::fprintf(stderr, "Can't write target file '%s' \n", argv[2]);
+            return 2;
+        }
         image = std::fopen(argv[2], "wb");
         if (image == nullptr) {
             std::fprintf(stderr, "Can't open target file '%s' \n", argv[2]);

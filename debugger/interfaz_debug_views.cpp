@@ -10,6 +10,7 @@
 #include "window_text.h"
 
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/utils.h>
 
 #include <fstream>
@@ -62,15 +63,19 @@ void Interfaz_Debug::buildExtraViews() {
 
     // The display at the right end of the micro-instruction's box, whose line leaves room.
     wxWindow *microBox = microInstructionLabel->GetParent();
-    wxBoxSizer *micro = wrapInRow(microInstructionLabel, wxEXPAND);
+    auto *micro = static_cast<wxBoxSizer *>(microInstructionLabel->GetContainingSizer());
+    micro->SetOrientation(wxHORIZONTAL);
     micro->AddStretchSpacer();
     micro->Add(new wxStaticText(microBox, wxID_ANY, "DISP"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     displayLeds = new DisplayLeds(microBox);
     displayLeds->SetToolTip("$82 y $83");
     micro->Add(displayLeds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
 
-    sourceView = new SourceView(listingGrid->GetParent(), currentRowColour, plainRowColour);
-    wrapInRow(listingGrid, 0)->Add(sourceView, 0, wxALL, 5);
+    // The source takes a row of its own under the others: the window has no width to spare.
+    auto *source = new wxStaticBoxSizer(wxVERTICAL, this, utf8("Código fuente"));
+    sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
+    source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
+    GetSizer()->Add(source, 0, wxEXPAND, 0);
     InvalidateBestSize();
     Layout();
 }

@@ -3,6 +3,8 @@
 #include "byte_text.h"
 #include "window_text.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int addressColumn = 0;
@@ -18,20 +20,26 @@ wxString sourceText(const std::string &line) {
 } // namespace
 
 SourceView::SourceView(wxWindow *parent, const wxColour &markColour, const wxColour &plainColour)
-    : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 230)), markColour(markColour),
+    : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 200)), markColour(markColour),
       plainColour(plainColour) {
     CreateGrid(0, 2, wxGridSelectCells);
     EnableEditing(false);
     EnableDragGridSize(false);
     SetMargins(0, 0);
     SetColLabelValue(addressColumn, utf8("Dir."));
-    SetColLabelValue(textColumn, utf8("Código fuente"));
+    SetColLabelValue(textColumn, "Fuente");
     SetColSize(addressColumn, 40);
-    SetColSize(textColumn, 220);
+    SetColSize(textColumn, 200);
     SetColLabelSize(30);
     SetRowLabelSize(36);
     SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
-    SetMinSize(wxSize(300, 230));
+    SetMinSize(wxSize(300, 200));
+    // The text column takes whatever width the view has.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        SetColSize(textColumn,
+                   std::max(200, GetGridWindow()->GetClientSize().x - GetColSize(addressColumn)));
+    });
 }
 
 void SourceView::showSource(const std::vector<std::string> &lines, const SourceMap &sourceMap) {

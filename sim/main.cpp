@@ -1,5 +1,6 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
 // signal pipe; the free-running clock ticks as the poll time-out.
+#include "free_clock.h"
 #include "options.h"
 #include "panel.h"
 #include "protocol.h"
@@ -19,8 +20,6 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr auto block_silence_limit = std::chrono::seconds(2);
-// Cycles run in one go when the clock runs as fast as possible, between two looks at the line.
-constexpr unsigned unthrottled_batch = 100000;
 
 int signal_pipe[2] = {-1, -1};
 
@@ -32,7 +31,7 @@ void on_signal(int) {
 class board_server {
   public:
     board_server(const sim_options &options, const pty_device &device)
-        : options(options), line(device.line()), protocol(cpu) {
+        : options(options), line(device.line()), protocol(cpu), clock(options.hz) {
         cpu.switches = options.switches;
         cpu.buttons = options.buttons;
         shown_low = cpu.data[display_low_address];
@@ -56,8 +55,8 @@ class board_server {
     board_protocol protocol;
     bool panel_open = true;
     std::string panel_buffer;
+    free_clock clock;
     clock_type::time_point last_block_byte;
-    clock_type::time_point next_tick;
     std::uint8_t shown_low, shown_high;
 };
 
@@ -68,9 +67,7 @@ int board_server::poll_timeout() const {
         wait = std::max(clock_type::duration::zero(), last_block_byte + block_silence_limit - now);
     }
     if (protocol.clockRunning()) {
-        wait = options.hz == 0
-                   ? clock_type::duration::zero()
-                   : std::min(wait, std::max(clock_type::duration::zero(), next_tick - now));
+        wait = std::min(wait, clock.nextEdge(now) - now);
     }
     if (wait == clock_type::duration::max()) {
         return -1;
@@ -117,7 +114,7 @@ void board_server::serve_line() {
     }
     last_block_byte = clock_type::now();
     if (!clock_was_running && protocol.clockRunning()) {
-        next_tick = clock_type::now();
+        clock.start(clock_type::now());
     }
     send(reply);
     show_display_change();
@@ -176,22 +173,8 @@ void board_server::run_clock() {
     if (!protocol.clockRunning() || protocol.receivingBlock()) {
         return;
     }
-    const auto now = clock_type::now();
-    if (options.hz == 0) {
-        for (unsigned i = 0; i < unthrottled_batch; ++i) {
-            clock_cycle(cpu);
-        }
-    } else {
-        const auto period = std::chrono::nanoseconds(1'000'000'000LL / options.hz);
-        unsigned due = 0;
-        while (next_tick <= now && due < 1000000) {
-            clock_cycle(cpu);
-            next_tick += period;
-            ++due;
-        }
-        if (next_tick <= now) {
-            next_tick = now + period; // far behind (a suspended process): do not catch up
-        }
+    for (std::uint64_t due = clock.due(clock_type::now()); due > 0; --due) {
+        clock_cycle(cpu);
     }
     show_display_change();
 }

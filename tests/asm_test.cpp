@@ -99,6 +99,42 @@ TEST(KyrasmProgram, ProgramLengthLimit) {
     EXPECT_EQ(over.out, "");
 }
 
+// Enough labels to grow the label index many times: every one is found with its own value, a
+// name defined again keeps its first value, and the messages keep their order.
+TEST(KyrasmProgram, ThousandsOfLabels) {
+    std::string definitions, uses;
+    for (int i = 0; i < 5000; ++i) {
+        definitions += ".EQU L" + std::to_string(i) + " = " + std::to_string(i % 251) + "\n";
+    }
+    for (int i = 0; i < 5000; i += 25) {
+        uses += "LDI R1, L" + std::to_string(i) + "\n";
+    }
+    const process_result ok = run_process({KYRASM_PATH}, definitions + uses);
+    ASSERT_EQ(ok.exit_code, 0) << ok.err;
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(ok.out[2 * i + 1]), (25 * i) % 251) << i;
+    }
+
+    const process_result bad = run_process(
+        {KYRASM_PATH}, definitions + ".EQU L17 = 99\n.EQU l4999 = 1\n" + uses + "JMP MISSING\n");
+    EXPECT_EQ(bad.err, "Line 5001 token \"L17\": redefined label.\n"
+                       "Line 5002 token \"L4999\": redefined label.\n"
+                       "Line 5203 token \"MISSING\": undefined label.\n"
+                       "fatal error: no binary code was generated\n");
+}
+
+// Tokens far longer than the scanner's buffer come through whole.
+TEST(KyrasmProgram, TokensLongerThanTheBuffer) {
+    const std::string name(300000, 'a'), upper(300000, 'A');
+    const process_result r =
+        run_process({KYRASM_PATH}, "RET ;" + std::string(300000, 'x') + "\n" + name + ": JMP " +
+                                       name + "\nJMP " + name + "b\n");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, "Line 3 token \"" + upper +
+                         "B\": undefined label.\n"
+                         "fatal error: no binary code was generated\n");
+}
+
 TEST(KyrasmProgram, StandardInputToStandardOutput) {
     const process_result r = run_process({KYRASM_PATH}, "RET\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -134,6 +170,22 @@ TEST(KyrasmProgram, FileErrors) {
     EXPECT_EQ(unreadable.exit_code, 2);
     EXPECT_EQ(unreadable.err, "Can't read source file '" + dir.path() + "'\n");
     EXPECT_FALSE(file_exists(dir.file("d.bin")));
+}
+
+TEST(KyrasmProgram, RefusesToWriteOverItsSource) {
+    temp_dir dir;
+    const std::string source = dir.file("s.asm");
+    write_file(source, "RET\n");
+    std::filesystem::create_symlink(source, dir.file("link.bin"));
+    std::filesystem::create_hard_link(source, dir.file("hard.bin"));
+    for (const std::string &target :
+         {source, dir.file("link.bin"), dir.file("hard.bin"), dir.path() + "/./s.asm"}) {
+        SCOPED_TRACE(target);
+        const process_result r = run_process({KYRASM_PATH, source, target});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "Can't write target file '" + target + "' \n");
+        EXPECT_EQ(read_file(source), "RET\n");
+    }
 }
 
 TEST(KyrasmProgram, FullDiskIsReportedAsAFailure) {

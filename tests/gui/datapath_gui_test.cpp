@@ -1,9 +1,12 @@
 // The datapath picture window inside the debugger.
 #include "datapath_picture.h"
 #include "gui_support.h"
+#include "source_view.h"
 #include "support/fake_board.h"
 #include "support/picture_text.h"
 #include "ventana_imagen.h"
+
+#include <wx/display.h>
 
 namespace {
 
@@ -66,7 +69,8 @@ TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
 
 TEST(DatapathWindow, FloatsAndOpensBesideTheRegisters) {
     DebuggerWindow w("/dev/kyr-none");
-    w.window().Move(0, 0);
+    // Cut short above the source view, the window leaves room below it on a 1000 pixel screen.
+    w.window().SetSize(0, 0, 1280, w->sourceView()->GetParent()->GetPosition().y);
     w.window().Show();
     pumpEvents(100ms);
     VentanaImagen *picture = w->datapathWindow();
@@ -77,8 +81,16 @@ TEST(DatapathWindow, FloatsAndOpensBesideTheRegisters) {
     for (wxWindow *field : w->registerFields()) {
         registers.Union(field->GetScreenRect());
     }
-    EXPECT_FALSE(picture->GetScreenRect().Intersects(registers))
-        << "picture at " << picture->GetScreenRect().x << "," << picture->GetScreenRect().y;
+    const wxRect shown = picture->GetScreenRect();
+    const wxRect screen = wxDisplay(&w.window()).GetClientArea();
+    EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y;
+    // Where the screen has room beside or below the main window, the registers stay in sight; a
+    // small screen cannot spare it.
+    const wxRect main = w.window().GetScreenRect();
+    if (screen.GetBottom() - main.GetBottom() >= shown.height ||
+        screen.GetRight() - main.GetRight() >= shown.width) {
+        EXPECT_FALSE(shown.Intersects(registers)) << shown.x << "," << shown.y;
+    }
     w.window().Hide();
 }
 

@@ -39,6 +39,7 @@ int main(int argc, char **argv) {
     setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
     temp_dir work;
     setenv("TMPDIR", work.path().c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR"); // the toolkit has started: only the work files look at it
     int result;
     {
         wxEventLoop loop;

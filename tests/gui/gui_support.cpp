@@ -33,6 +33,11 @@ std::optional<wxString> &nextSavePath() {
     return answer;
 }
 
+bool &nextAnswer() {
+    static bool answer = true;
+    return answer;
+}
+
 void installMessageRecorder() {
     DialogPresenter recorder;
     recorder.message = [](const wxString &text, const wxString &caption) {
@@ -41,6 +46,12 @@ void installMessageRecorder() {
     recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
         messages().push_back({"save dialog", utf8(message + " " + wildcard)});
         return nextSavePath();
+    };
+    recorder.question = [](const wxString &text, const wxString &caption) {
+        messages().push_back({utf8(caption), utf8(text)});
+        const bool answer = nextAnswer();
+        nextAnswer() = true;
+        return answer;
     };
     setDialogPresenter(recorder);
 }

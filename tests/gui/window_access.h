@@ -72,6 +72,9 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
 
+    simulated_board &builtinBoard() const {
+        return w.link.builtinBoard();
+    }
     std::array<wxCheckBox *, 22> checks() const {
         return w.signalChecks();
     }
