@@ -121,7 +121,6 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
                     "Importante");
         return;
     }
-    changes.reset(); // nothing counts as changed on the first read of a connection
     if (initialiseBoard() != 0) {
         showMessage("Imposible inicializar KYR.", "Error");
     } else {
@@ -132,6 +131,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
 
 int Interfaz_Debug::initialiseBoard() {
     wxBusyCursor busy;
+    changes.reset(); // a fresh start: its first read marks nothing
     link.stopClock();
     setClockLabel(false);
     clockRunning = false;

@@ -110,6 +110,20 @@ TEST(ChangeMarks, AnEditedCellIsNotMarkedAsTheProgramsWrite) {
     board.answerEverything(payloadOf(data, StateRecord{}));
     w->click(w->cycleButton());
     EXPECT_EQ(markedCells(w), std::vector<int>{});
+
+    // A data file loaded while connected starts the board afresh: nothing marked either.
+    temp_dir dir;
+    write_file(dir.file("data.bin"), std::string(256, '\x07'));
+    data.fill(7);
+    board.answerEverything(payloadOf(data, StateRecord{}));
+    const wxString file = wxString::FromUTF8(dir.file("data.bin"));
+    w->dataPicker()->SetPath(file);
+    wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, w->dataPicker(), w->dataPicker()->GetId(),
+                                file);
+    w->dataPicker()->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
+    EXPECT_EQ(w->dataImage()[0x20], 7);
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
 }
 
 TEST(DataGridViews, PointersDisplayAndSignedValue) {
