@@ -126,15 +126,13 @@ void Interfaz_Debug::OnGoToAddress(wxCommandEvent &) {
 
 void Interfaz_Debug::showSource(const wxString &source, const std::string &mapPath) {
     const std::optional<SourceMap> map = SourceMap::parse(fileContent(mapPath));
-    std::ifstream in(localText(source), std::ios::binary);
-    if (!map || !in.is_open()) {
-        logDebug("No se puede mostrar el fuente: " + source);
+    if (!map) {
+        logDebug("Mapa de direcciones no válido: " + wxString::FromUTF8(mapPath));
         sourceView->clearSource();
         dimListingAfter(imageProgramLength(codeImage));
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    sourceView->showSource(splitLines(text), *map);
+    sourceView->showSource(splitLines(fileContent(localText(source))), *map);
     dimListingAfter(map->programLength());
 }
 
