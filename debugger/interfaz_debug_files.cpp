@@ -244,8 +244,8 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         listingGrid->Disable();
         return;
     }
-    const std::string map = files->directory + sourceMapName;
     const std::string sourcePath = localText(source);
+    const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;
     if (!isRegularFile(sourcePath)) {
