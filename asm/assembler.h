@@ -5,5 +5,7 @@
 
 // Parses the whole source and resolves labels. Returns the code of the last error, 0 if none.
 int assemble(FILE *source);
+// The 512-byte image of the last run: words high byte first, zero past the program.
+void copy_image(unsigned char *image);
 // Writes the 512-byte image. Returns false when the destination did not take every byte.
 bool write_image(FILE *destination);

@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #endif
 
-void compactTextFields() {
+void compactThemePaddings() {
 #ifdef __WXGTK3__
     static bool done = false;
     if (done) {
@@ -15,7 +15,11 @@ void compactTextFields() {
     done = true;
     GtkCssProvider *provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
-        provider, "entry { padding-left: 2px; padding-right: 2px; min-width: 0px; }", -1, nullptr);
+        provider,
+        "entry { padding-left: 2px; padding-right: 2px; min-width: 0px; min-height: 26px; }"
+        "button { padding: 0px 4px; min-width: 0px; min-height: 0px; }"
+        "checkbutton { padding-top: 0px; padding-bottom: 0px; }",
+        -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -1,5 +1,6 @@
-// The register fields are 40 pixels wide; some themes pad text fields so much that "$0A" would
-// not fit. This trims the padding of the program's own text fields, once per process.
+// The theme's paddings around text fields, buttons and check boxes would make the main window
+// wider than its 1280 pixels (and the 40-pixel register fields too narrow for "$0A"). This trims
+// them for the program's own windows, once per process, before the first control is made.
 #pragma once
 
-void compactTextFields();
+void compactThemePaddings();

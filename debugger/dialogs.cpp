@@ -3,11 +3,31 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 namespace {
 DialogPresenter &presenter() {
     static DialogPresenter current;
     return current;
 }
+
+void showMessageBox(const wxString &text, const wxString &caption) {
+#ifdef __WXGTK__
+    // The toolkit's GTK box leaves the title bar empty when given its own default caption.
+    if (caption == wxMessageBoxCaptionStr) {
+        GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                                GTK_BUTTONS_OK, "%s", text.utf8_str().data());
+        gtk_window_set_title(GTK_WINDOW(box), caption.utf8_str());
+        gtk_dialog_run(GTK_DIALOG(box));
+        gtk_widget_destroy(box);
+        return;
+    }
+#endif
+    wxMessageBox(text, caption, wxOK);
+}
+
 } // namespace
 
 void showMessage(const wxString &text, const wxString &caption) {
@@ -15,7 +35,7 @@ void showMessage(const wxString &text, const wxString &caption) {
         presenter().message(text, caption);
         return;
     }
-    wxMessageBox(text, caption, wxOK);
+    showMessageBox(text, caption);
 }
 
 void showMessage(const wxString &text) {

@@ -20,7 +20,7 @@ struct DialogPresenter {
 
 // A modal box with only an OK button and no parent window.
 void showMessage(const wxString &text, const wxString &caption);
-// The toolkit's default caption ("Message").
+// The toolkit's default caption ("Message"), shown in the title bar on every platform.
 void showMessage(const wxString &text);
 // A modal box with the buttons "yes" and "no", "no" as default; true for "yes".
 bool askYesNo(const wxString &text, const wxString &caption);

@@ -1,5 +1,8 @@
 #include "interfaz.h"
 
+#include "compact_fields.h"
+#include "micro_operation.h"
+
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
@@ -25,6 +28,11 @@ void addControl(wxSizer *sizer, wxWindow *control, int border = 5) {
 
 void addSizer(wxSizer *parent, wxSizer *child) {
     parent->Add(child, 1, wxEXPAND, 0);
+}
+
+// Extra height on enlarging goes to this grid: more rows, same width.
+void addGrowingGrid(wxSizer *box, wxGrid *grid) {
+    box->Add(grid, 1, wxALL, 5);
 }
 
 void addSpacer(wxSizer *sizer, int width) {
@@ -76,9 +84,14 @@ const wxColour registerBackground(255, 255, 128);
 interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
                    const wxSize &size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
+    // Before any control exists: controls take their minimum sizes from the theme when created.
+    compactThemePaddings();
     wxFlexGridSizer *root = gridSizer(4, 1);
     wxFlexGridSizer *topRow = gridSizer(1, 3);
     addSizer(root, topRow);
+    // Only the row of the two grids takes extra height; everything else keeps its place.
+    root->AddGrowableRow(0);
+    topRow->AddGrowableRow(0);
     wxFlexGridSizer *leftColumn = gridSizer(6, 1);
     addSizer(topRow, leftColumn);
 
@@ -88,7 +101,8 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSpacer(connectionGrid, 30);
     portLabel = newLabel(box, "Puerto Serie:");
     addControl(connectionGrid, portLabel);
-    portText = newField(box, 150, 0);
+    // Enter in the field does what "Cambiar" does.
+    portText = newField(box, 150, wxTE_PROCESS_ENTER);
     portText->SetMinSize(wxSize(150, -1));
     addControl(connectionGrid, portText);
     changePortButton = new wxButton(box, wxID_ANY, "Cambiar");
@@ -143,24 +157,27 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSizer(leftColumn, control);
 
     wxFlexGridSizer *listingColumn = gridSizer(2, 2);
+    listingColumn->AddGrowableRow(0);
     wxStaticBoxSizer *listing = boxSizer(this, "Desensamblado", wxSize(220, 265));
     listingGrid =
         new wxGrid(listing->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(200, 230), 0);
     setUpGrid(listingGrid, 1, false, 120);
     listingGrid->SetColLabelValue(0, "Instrucciones");
-    addControl(listing, listingGrid);
+    addGrowingGrid(listing, listingGrid);
     addSizer(listingColumn, listing);
     addSizer(topRow, listingColumn);
 
     wxFlexGridSizer *dataColumn = gridSizer(2, 2);
+    dataColumn->AddGrowableRow(0);
     wxStaticBoxSizer *memory = boxSizer(this, "Memoria Datos", wxDefaultSize);
     dataGrid = new wxGrid(memory->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     setUpGrid(dataGrid, 2, true, 60);
     dataGrid->SetColLabelValue(0, "Hex");
     dataGrid->SetColLabelValue(1, "Dec");
     dataGrid->SetMinSize(wxSize(195, 230));
-    dataGrid->SetMaxSize(wxSize(195, 245));
-    addControl(memory, dataGrid);
+    // Never wider; taller only when the window is enlarged.
+    dataGrid->SetMaxSize(wxSize(195, -1));
+    addGrowingGrid(memory, dataGrid);
     addSizer(dataColumn, memory);
     addSizer(topRow, dataColumn);
 
@@ -241,6 +258,9 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     wxStaticBoxSizer *micro =
         boxSizer(this, wxString::FromUTF8("Micro-Instrucción"), wxDefaultSize);
     microInstructionLabel = newLabel(micro->GetStaticBox(), wxEmptyString);
+    // Room for the longest sentence from the start: the window is sized before any is shown.
+    microInstructionLabel->SetMinSize(
+        microInstructionLabel->GetTextExtent(decodeMicroOperation(longestSentenceRecord())));
     addControl(micro, microInstructionLabel);
     addSizer(stateColumn, micro);
 
@@ -268,6 +288,7 @@ void interfaz::bindEvents(bool bind) {
         }
     };
     connect(changePortButton, wxEVT_BUTTON, &interfaz::OnChangePort);
+    connect(portText, wxEVT_TEXT_ENTER, &interfaz::OnChangePort);
     connect(connectButton, wxEVT_BUTTON, &interfaz::OnConnect);
     connect(binPicker, wxEVT_FILEPICKER_CHANGED, &interfaz::OnCodeFileChanged);
     connect(binPicker, wxEVT_KILL_FOCUS, &interfaz::OnPickerKillFocus);

@@ -1,8 +1,8 @@
 #include "interfaz_debug.h"
 
 #include "app_icon.h"
+#include "board_panel.h"
 #include "byte_text.h"
-#include "compact_fields.h"
 #include "dialogs.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
@@ -15,6 +15,7 @@ const long childStyle = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL;
 const wxString clockOnLabel = "Deshabilitar Reloj";
 const wxString clockOffLabel = "Habilitar Reloj";
 constexpr std::size_t portNameLimit = 1023;
+const wxSize largestStartSize(1366, 740);
 
 // The device name as the system's multibyte text, at most 1023 bytes.
 std::string deviceName(const wxString &text) {
@@ -37,11 +38,12 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       logList(logWindow->lineList), debugEnabled(debug), link(defaultPort, byteTimeout),
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
-    compactTextFields();
-    // Where the theme's controls need more room than 1280 x 496, grow to fit them all: the data
-    // memory grid must not start squeezed to a sliver.
+    addBoardMenu(this, link.builtinBoard());
+    // Where the theme's controls need more room than 1280 x 496 even with compact paddings, grow
+    // to fit them all, but never past what a 1366 x 768 screen holds beside a panel.
     wxSize fitting = GetSize();
     fitting.IncTo(GetBestSize());
+    fitting.DecTo(largestStartSize);
     SetSize(fitting);
     logWindow->SetIcon(applicationIcon());
     logList->InsertColumn(0, utf8("Información Debug"), wxLIST_FORMAT_LEFT, 500);
@@ -100,8 +102,12 @@ void Interfaz_Debug::OnChangePort(wxCommandEvent &) {
     link.setPortName(portName);
 }
 
-void Interfaz_Debug::OnConnect(wxCommandEvent &) {
+void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
     wxBusyCursor busy;
+    // The field must never show one device while the link talks to another.
+    if (deviceName(portText->GetValue()) != portName) {
+        OnChangePort(event);
+    }
     const int r = link.checkBoard();
     if (r == -1) {
         showMessage(utf8("Imposible abrir conexión, compruebe que el puerto serie existe."),

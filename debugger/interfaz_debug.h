@@ -64,6 +64,8 @@ class Interfaz_Debug : public interfaz {
     // the clock's state, its button and the views. Returns the command's result.
     int clockCommandDone(bool running, const wxString &failure, int result);
     void setClockLabel(bool running);
+    // Red for an active signal, black for an idle one, grey while the boxes are disabled.
+    void paintSignalLabels();
     void programImageChosen();
     void sourceChosen(const wxString &source);
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.

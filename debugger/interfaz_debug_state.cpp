@@ -6,6 +6,7 @@
 #include "ventana_imagen.h"
 #include "window_text.h"
 
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 namespace {
@@ -23,6 +24,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
         for (wxCheckBox *check : signalChecks()) {
             check->Disable();
         }
+        paintSignalLabels();
         for (wxWindow *field : fields) {
             field->Disable();
         }
@@ -48,6 +50,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     for (wxCheckBox *check : signalChecks()) {
         check->Enable();
     }
+    paintSignalLabels();
     for (wxWindow *field : fields) {
         field->Enable();
     }
@@ -95,10 +98,9 @@ void Interfaz_Debug::showControlSignals() {
         control_signal::OP1,  control_signal::OP0};
     const auto checks = signalChecks();
     for (std::size_t i = 0; i < checks.size(); ++i) {
-        const bool on = bits[i].in(stateRecord);
-        checks[i]->SetValue(on);
-        checks[i]->SetForegroundColour(on ? *wxRED : *wxBLACK);
+        checks[i]->SetValue(bits[i].in(stateRecord));
     }
+    paintSignalLabels();
     const std::string &sentence = decodeMicroOperation();
     if (!sentence.empty()) {
         logDebug(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
@@ -107,6 +109,16 @@ void Interfaz_Debug::showControlSignals() {
     datapathWindow->showSignals(stateRecord);
     datapathWindow->recolour();
     Refresh();
+}
+
+void Interfaz_Debug::paintSignalLabels() {
+    // A fixed colour would hide the theme's disabled look, so disabled boxes get it explicitly.
+    const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    for (wxCheckBox *check : signalChecks()) {
+        check->SetForegroundColour(!check->IsEnabled() ? disabled
+                                   : check->GetValue() ? *wxRED
+                                                       : *wxBLACK);
+    }
 }
 
 void Interfaz_Debug::enableGeneralRegisterFields(bool enable) {

@@ -83,3 +83,11 @@ std::string decodeMicroOperation(const StateRecord &r) {
     }
     return sentence;
 }
+
+StateRecord longestSentenceRecord() {
+    StateRecord record{};
+    record[record_byte::SIGNALS_1] = 0xF9;
+    record[record_byte::SIGNALS_2] = 0x52;
+    record[record_byte::SIGNALS_3] = 0xC0;
+    return record;
+}

@@ -10,3 +10,6 @@
 constexpr std::size_t longestMicroOperation = 115;
 
 std::string decodeMicroOperation(const StateRecord &record);
+
+// A record whose sentence is one of the longest; the window makes room for it.
+StateRecord longestSentenceRecord();

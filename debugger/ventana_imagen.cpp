@@ -13,9 +13,25 @@ VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &ti
       regionPixels(datapathPixels, datapathWidth, datapathHeight) {
     recolour();
     SetMinSize(wxSize(1000, 470));
+    showWholePicture();
     Layout();
     Bind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
     Bind(wxEVT_CLOSE_WINDOW, &VentanaImagen::OnCloseDatapath, this);
+    // The title bar's height is known only once a window manager has framed the window.
+    Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+        event.Skip();
+        if (event.IsShown()) {
+            CallAfter([this] { showWholePicture(); });
+        }
+    });
+}
+
+void VentanaImagen::showWholePicture() {
+    wxSize client = GetClientSize();
+    client.IncTo(wxSize(datapathWidth, datapathHeight));
+    if (client != GetClientSize()) {
+        SetClientSize(client);
+    }
 }
 
 VentanaImagen::~VentanaImagen() {

@@ -22,6 +22,8 @@ class VentanaImagen : public wxFrame {
     const wxImage &shownPicture() const { return shownImage; }
 
   private:
+    // Grows the client area to the whole picture, never shrinks it.
+    void showWholePicture();
     void OnPaintDatapath(wxPaintEvent &event);
     void OnCloseDatapath(wxCloseEvent &event);
 

@@ -1,5 +1,6 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
 // signal pipe; the free-running clock ticks and the paced bytes leave as the poll time-out.
+#include "free_clock.h"
 #include "line_output.h"
 #include "options.h"
 #include "panel.h"
@@ -22,8 +23,6 @@ using clock_type = std::chrono::steady_clock;
 constexpr auto block_silence_limit = std::chrono::seconds(2);
 // A client that takes none of the board's bytes for this long loses them.
 constexpr auto output_stall_limit = std::chrono::seconds(2);
-// Cycles run in one go when the clock runs as fast as possible, between two looks at the line.
-constexpr unsigned unthrottled_batch = 100000;
 
 int signal_pipe[2] = {-1, -1};
 
@@ -36,7 +35,8 @@ class board_server {
   public:
     board_server(const sim_options &options, const pty_device &device)
         : options(options), line(device.line()),
-          output(device.line(), options.line_rate, output_stall_limit), protocol(cpu) {
+          output(device.line(), options.line_rate, output_stall_limit), protocol(cpu),
+          clock(options.hz) {
         cpu.switches = options.switches;
         cpu.buttons = options.buttons;
         shown_low = cpu.data[display_low_address];
@@ -63,8 +63,8 @@ class board_server {
     board_protocol protocol;
     bool panel_open = true;
     std::string panel_buffer;
+    free_clock clock;
     clock_type::time_point last_block_byte;
-    clock_type::time_point next_tick;
     std::uint8_t shown_low, shown_high;
 };
 
@@ -74,9 +74,7 @@ std::optional<timespec> board_server::poll_timeout(clock_type::time_point now) c
         wait = std::max(clock_type::duration::zero(), last_block_byte + block_silence_limit - now);
     }
     if (protocol.clockRunning()) {
-        wait = options.hz == 0
-                   ? clock_type::duration::zero()
-                   : std::min(wait, std::max(clock_type::duration::zero(), next_tick - now));
+        wait = std::min(wait, clock.nextEdge(now) - now);
     }
     wait = std::min(wait, output.wait(now));
     if (wait == clock_type::duration::max()) {
@@ -110,7 +108,7 @@ void board_server::serve_line() {
     }
     last_block_byte = clock_type::now();
     if (!clock_was_running && protocol.clockRunning()) {
-        next_tick = clock_type::now();
+        clock.start(clock_type::now());
     }
     output.queue(reply, clock_type::now());
     serve_output();
@@ -170,22 +168,8 @@ void board_server::run_clock() {
     if (!protocol.clockRunning() || protocol.receivingBlock()) {
         return;
     }
-    const auto now = clock_type::now();
-    if (options.hz == 0) {
-        for (unsigned i = 0; i < unthrottled_batch; ++i) {
-            clock_cycle(cpu);
-        }
-    } else {
-        const auto period = std::chrono::nanoseconds(1'000'000'000LL / options.hz);
-        unsigned due = 0;
-        while (next_tick <= now && due < 1000000) {
-            clock_cycle(cpu);
-            next_tick += period;
-            ++due;
-        }
-        if (next_tick <= now) {
-            next_tick = now + period; // far behind (a suspended process): do not catch up
-        }
+    for (std::uint64_t due = clock.due(clock_type::now()); due > 0; --due) {
+        clock_cycle(cpu);
     }
     show_display_change();
 }

@@ -300,4 +300,21 @@ TEST(ToolRunner, ExitStatusArgumentsAndStandardError) {
     EXPECT_EQ(runTool({"kyr-no-such-tool-anywhere"}), tool_result::notStarted);
 }
 
+TEST(ToolRunner, ToolsThatDoNotEndWell) {
+    using namespace std::chrono_literals;
+    const struct {
+        std::vector<std::string> arguments;
+        int expected;
+    } cases[] = {
+        {{"sleep", "20"}, tool_result::timedOut},            // ended past the limit
+        {{"sh", "-c", "kill -9 $$"}, tool_result::abnormal}, // killed by a signal
+        {{"sh", "-c", "exit 127"}, 127},                     // its own status passes through
+    };
+    for (const auto &c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(runTool(c.arguments, "", 300ms), c.expected) << c.arguments.back();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.arguments.back();
+    }
+}
+
 } // namespace

@@ -70,7 +70,7 @@ TEST(MicroOperation, EdgeCaseTable) {
 }
 
 TEST(MicroOperation, LongestSentenceFitsWhole) {
-    const std::string sentence = decodeMicroOperation(signals(0xF9, 0x52, 0xC0));
+    const std::string sentence = decodeMicroOperation(longestSentenceRecord());
     EXPECT_EQ(sentence.size(), longestMicroOperation);
     EXPECT_EQ(sentence, "REG[IR10-8]<-AC;SR<-Sout;AC<-RESULT;IR<-CODE_MEM[PC];MAR<-AC;"
                         "DATA_MEM[MAR]<-?;MDR<-DATA_MEM[MAR];SP<-SP-1;PC<-PC+1;");

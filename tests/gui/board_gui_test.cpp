@@ -4,6 +4,8 @@
 #include "support/fake_board.h"
 #include "support/run_process.h"
 
+#include <wx/settings.h>
+
 #include <numeric>
 
 namespace {
@@ -334,6 +336,59 @@ TEST(ChangingPort, AnnouncesAndUsesTheNewDevice) {
     EXPECT_EQ(w->statusText()->GetValue(), "Conectado");
     w->click(w->cycleButton());
     EXPECT_EQ(second.received(), (bytes{16, 1}));
+}
+
+TEST(ChangingPort, EnterInTheFieldActsAsCambiar) {
+    FakeBoard first, second;
+    DebuggerWindow w(first.device());
+    w->portText()->SetValue(second.device());
+    testing::internal::CaptureStdout();
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, w->portText()->GetId());
+    enter.SetEventObject(w->portText());
+    w->portText()->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Nuevo serie:" + second.device() + "\n");
+    EXPECT_EQ(w->portName(), second.device());
+}
+
+TEST(ChangingPort, ConectarUsesTheDeviceTheFieldShows) {
+    FakeBoard shown;
+    shown.answerEverything(payloadWith(StateRecord{}));
+    DebuggerWindow w("/dev/kyr-none");
+    w->portText()->SetValue(shown.device());
+    testing::internal::CaptureStdout();
+    connect(w);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.substr(0, console.find('\n') + 1), "Nuevo serie:" + shown.device() + "\n");
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_TRUE(w->boardReady());
+    EXPECT_EQ(w->portName(), shown.device());
+}
+
+TEST(StateDisplay, SuspendedCheckBoxesLookDisabled) {
+    FakeBoard board;
+    board.answerEverything(payloadWith(sampleRecord()));
+    DebuggerWindow w(board.device());
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    for (wxCheckBox *check : w->checks()) {
+        EXPECT_EQ(check->GetForegroundColour(), grey) << check->GetLabel();
+    }
+    connect(w);
+    const auto lively = [&] {
+        for (wxCheckBox *check : w->checks()) {
+            EXPECT_EQ(check->GetForegroundColour(), check->GetValue() ? *wxRED : *wxBLACK)
+                << check->GetLabel();
+        }
+    };
+    ASSERT_TRUE(w->ipcCheck()->GetValue());
+    lively();
+    w->click(w->clockButton()); // the clock runs: the views are suspended
+    ASSERT_TRUE(w->clockRunning());
+    for (wxCheckBox *check : w->checks()) {
+        EXPECT_FALSE(check->IsEnabled());
+        EXPECT_EQ(check->GetForegroundColour(), grey) << check->GetLabel();
+    }
+    w->click(w->instructionButton());
+    lively();
 }
 
 TEST(WithKyrsim, StartAndStepThroughAProgram) {

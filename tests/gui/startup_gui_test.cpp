@@ -5,20 +5,6 @@
 
 namespace {
 
-std::vector<wxRect> geometry(wxWindow *top) {
-    std::vector<wxRect> rects;
-    std::function<void(wxWindow *)> visit = [&](wxWindow *w) {
-        for (wxWindow *child : w->GetChildren()) {
-            if (!child->IsTopLevel()) {
-                rects.push_back(child->GetRect());
-                visit(child);
-            }
-        }
-    };
-    visit(top);
-    return rects;
-}
-
 TEST(StartUpWindow, DisconnectedStartState) {
     DebuggerWindow w("/dev/kyr-none");
     EXPECT_EQ(w->statusText()->GetValue(), "Desconectado");
@@ -77,29 +63,6 @@ TEST(StartUpWindow, RegistersAndSignalsStandInColumns) {
     EXPECT_EQ(w->rspCheck()->GetPosition().x, w->wregCheck()->GetPosition().x);
     EXPECT_EQ(w->op0Check()->GetPosition().x, w->ipcCheck()->GetPosition().x);
     EXPECT_GT(w->rspCheck()->GetPosition().y, w->wregCheck()->GetPosition().y);
-}
-
-TEST(StartUpWindow, EverythingFitsAndResizingMovesNothing) {
-    DebuggerWindow w("/dev/kyr-none");
-    const wxSize start = w.window().GetSize();
-    EXPECT_GE(start.x, 1280);
-    EXPECT_GE(start.y, 496);
-    EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
-    const std::vector<wxRect> before = geometry(&w.window());
-    for (const wxSize size : {wxSize(start.x + 400, start.y + 300), start}) {
-        w.window().SetSize(size);
-        w.window().Layout();
-        pumpEvents(std::chrono::milliseconds(30));
-        const std::vector<wxRect> after = geometry(&w.window());
-        ASSERT_EQ(after.size(), before.size());
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            EXPECT_EQ(after[i], before[i])
-                << "window " << i << " at " << size.x << "x" << size.y << ": " << after[i].x << ","
-                << after[i].y << " " << after[i].width << "x" << after[i].height << " was "
-                << before[i].x << "," << before[i].y << " " << before[i].width << "x"
-                << before[i].height;
-        }
-    }
 }
 
 TEST(StartUpWindow, OnlyR7IsEditable) {

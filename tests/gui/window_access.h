@@ -67,6 +67,9 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(presenceTimer)
 #undef KYR_EXPOSE
 
+    simulated_board &builtinBoard() const {
+        return w.link.builtinBoard();
+    }
     std::array<wxCheckBox *, 22> checks() const {
         return w.signalChecks();
     }

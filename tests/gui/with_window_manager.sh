@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command on its own 1366 x 768 X screen managed by openbox, as on a small laptop:
+# title bars and borders take their room, and the screen is no larger than that.
+set -euo pipefail
+inner() {
+    openbox >/dev/null 2>&1 &
+    local wm=$!
+    # openbox owns the screen once it announces itself on the root window
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    local status=0
+    "$@" || status=$?
+    kill "$wm"
+    return "$status"
+}
+if [ "${1:-}" = "--inner" ]; then
+    shift
+    inner "$@"
+else
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inner "$@"
+fi
