@@ -39,6 +39,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
     addBoardMenu(this, link.builtinBoard());
+    buildExtraViews();
     // Where the theme's controls need more room than 1280 x 496 even with compact paddings, grow
     // to fit them all, but never past what a 1366 x 768 screen holds beside a panel.
     wxSize fitting = GetSize();
@@ -120,6 +121,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
                     "Importante");
         return;
     }
+    changes.reset(); // nothing counts as changed on the first read of a connection
     if (initialiseBoard() != 0) {
         showMessage("Imposible inicializar KYR.", "Error");
     } else {

@@ -3,16 +3,21 @@
 #pragma once
 
 #include "board_link.h"
+#include "change_tracker.h"
 #include "consola_log.h"
+#include "data_grid_marks.h"
 #include "interfaz.h"
 #include "state_record.h"
 
 #include <wx/timer.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+class DisplayLeds;
 class FileAccess;
+class SourceView;
 class VentanaImagen;
 struct WorkFiles;
 
@@ -73,6 +78,13 @@ class Interfaz_Debug : public interfaz {
     void blankListing();
     void sendDataToBoard();
     FileAccess fileAccess() const;
+    // The views beyond the form's: change marks, flags, display LEDs, the go-to field and the
+    // source view (interfaz_debug_views.cpp).
+    void buildExtraViews();
+    void markChanges();
+    void showSource(const wxString &source, const std::string &mapPath);
+    void dimListingAfter(unsigned programLength);
+    void OnGoToAddress(wxCommandEvent &event);
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -93,6 +105,12 @@ class Interfaz_Debug : public interfaz {
     int highlightedRow = noRow;
     wxColour currentRowColour;
     wxColour plainRowColour;
+    ChangeTracker changes;
+    std::unique_ptr<DataGridMarks> dataMarks;
+    wxStaticText *flagsText = nullptr;
+    DisplayLeds *displayLeds = nullptr;
+    wxTextCtrl *goToText = nullptr;
+    SourceView *sourceView = nullptr;
 
     static constexpr int noRow = 255;
     static constexpr int presencePeriodMs = 1500;

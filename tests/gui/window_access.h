@@ -65,6 +65,11 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(dataLoaded)
     KYR_EXPOSE(highlightedRow)
     KYR_EXPOSE(presenceTimer)
+    KYR_EXPOSE(flagsText)
+    KYR_EXPOSE(displayLeds)
+    KYR_EXPOSE(goToText)
+    KYR_EXPOSE(sourceView)
+    KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
 
     simulated_board &builtinBoard() const {

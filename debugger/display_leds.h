@@ -1,0 +1,32 @@
+// The board's two display bytes ($82 and $83) as two rows of eight LEDs, bit 7 on the left,
+// each row followed by its value in hexadecimal.
+#pragma once
+
+#include <wx/dc.h>
+#include <wx/panel.h>
+
+#include <array>
+#include <cstdint>
+
+class DisplayLeds : public wxPanel {
+  public:
+    explicit DisplayLeds(wxWindow *parent, wxWindowID id = wxID_ANY);
+
+    // Repaints only when a value changed.
+    void setBytes(std::uint8_t first, std::uint8_t second);
+    const std::array<std::uint8_t, 2> &bytes() const { return shown; }
+    // Draws the LEDs and values into any device context: the screen, a picture, a test.
+    void draw(wxDC &dc) const;
+    // Centre of the LED of `bit` (7 leftmost) in `row` (0: first byte), in client pixels.
+    wxPoint ledCentre(int row, int bit) const;
+
+  protected:
+    wxSize DoGetBestClientSize() const override;
+
+  private:
+    void OnPaintLeds(wxPaintEvent &event);
+    int hexWidth() const;
+    int rowHeight() const;
+
+    std::array<std::uint8_t, 2> shown{};
+};
