@@ -28,10 +28,10 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!wxDynamicCast(child, wxStaticBox)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                 found.push_back(child);
             }
-            if (!wxDynamicCast(child, wxGrid)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxGrid))) {
                 visit(child);
             }
         }
