@@ -43,9 +43,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     if (r != 0) {
         showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
     } else {
-        fillDataGrid();
-        fillRegisterFields();
-        showControlSignals();
+        showState();
     }
     for (wxCheckBox *check : signalChecks()) {
         check->Enable();
@@ -57,6 +55,12 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     dataGrid->Enable();
     enableGeneralRegisterFields(true);
     listingGrid->Enable();
+}
+
+void Interfaz_Debug::showState() {
+    fillDataGrid();
+    fillRegisterFields();
+    showControlSignals();
 }
 
 void Interfaz_Debug::fillRegisterFields() {

@@ -14,15 +14,15 @@ void RunControl::startContinue() {
 
 void RunControl::startToRow(int row) {
     running_ = true;
-    stopRequested_ = false;
     targetRow_ = row;
     end_ = RunEnd::none;
     lastRedraw_ = Clock::time_point{};
 }
 
-void RunControl::requestStop() {
+void RunControl::stop() {
     if (running_) {
-        stopRequested_ = true;
+        running_ = false;
+        end_ = RunEnd::stopped;
     }
 }
 
@@ -38,8 +38,6 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
         end_ = RunEnd::cursor;
     } else if (phase == UnitPhase::fetch && hasBreakpoint(row)) {
         end_ = RunEnd::breakpoint;
-    } else if (stopRequested_) {
-        end_ = RunEnd::stopped;
     }
     running_ = end_ == RunEnd::none;
     return end_;

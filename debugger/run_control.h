@@ -29,8 +29,8 @@ class RunControl {
     void startContinue();
     void startToRow(int row);
     bool running() const { return running_; }
-    // The next check ends the run as stopped by the user.
-    void requestStop();
+    // The user's stop: the run ends at once (the window steps only between two events).
+    void stop();
     // After one instruction step and the state read that followed it: `none` while the run
     // goes on, else why it ended. A run always takes its first step, so continuing from a
     // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
@@ -64,7 +64,6 @@ class RunControl {
 
     std::set<int> breakpoints_;
     bool running_ = false;
-    bool stopRequested_ = false;
     int targetRow_ = noRow;
     RunEnd end_ = RunEnd::none;
     int speed_ = 0;

@@ -46,18 +46,15 @@ TEST(RunControl, StopConditionsAfterAStep) {
     const struct {
         const char *name;
         int target; // -1: continue
-        bool stopRequested;
         StateRecord state;
         RunEnd end;
     } cases[] = {
-        {"a plain row goes on", -1, false, atFetch(3), RunEnd::none},
-        {"a breakpoint row stops", -1, false, atFetch(7), RunEnd::breakpoint},
-        {"WAIT after STOP stops", -1, false, inWait, RunEnd::halted},
-        {"the cursor row stops", 3, false, atFetch(3), RunEnd::cursor},
-        {"a breakpoint before the cursor stops", 12, false, atFetch(7), RunEnd::breakpoint},
-        {"mid-instruction never stops at a row", 7, false, inExecute(7), RunEnd::none},
-        {"the user's stop", -1, true, atFetch(3), RunEnd::stopped},
-        {"STOP wins over the user's stop", -1, true, inWait, RunEnd::halted},
+        {"a plain row goes on", -1, atFetch(3), RunEnd::none},
+        {"a breakpoint row stops", -1, atFetch(7), RunEnd::breakpoint},
+        {"WAIT after STOP stops", -1, inWait, RunEnd::halted},
+        {"the cursor row stops", 3, atFetch(3), RunEnd::cursor},
+        {"a breakpoint before the cursor stops", 12, atFetch(7), RunEnd::breakpoint},
+        {"mid-instruction never stops at a row", 7, inExecute(7), RunEnd::none},
     };
     for (const auto &c : cases) {
         RunControl run;
@@ -66,9 +63,6 @@ TEST(RunControl, StopConditionsAfterAStep) {
             run.startContinue();
         } else {
             run.startToRow(c.target);
-        }
-        if (c.stopRequested) {
-            run.requestStop();
         }
         EXPECT_EQ(run.afterStep(c.state), c.end) << c.name;
         EXPECT_EQ(run.running(), c.end == RunEnd::none) << c.name;
@@ -83,9 +77,20 @@ TEST(RunControl, ContinuingFromABreakpointLeavesItAndAnEndlessLoopHitsItAgain) {
     EXPECT_EQ(run.afterStep(atFetch(5)), RunEnd::none);
     EXPECT_EQ(run.afterStep(atFetch(4)), RunEnd::breakpoint); // JMP back to row 4
     EXPECT_FALSE(run.running());
-    run.requestStop(); // no run: nothing to stop, and the next run starts clean
+    run.stop(); // no run: nothing to stop
+    EXPECT_EQ(run.lastEnd(), RunEnd::breakpoint);
     run.startContinue();
     EXPECT_EQ(run.afterStep(atFetch(5)), RunEnd::none);
+}
+
+TEST(RunControl, TheUsersStopEndsTheRunAtOnce) {
+    RunControl run;
+    run.startToRow(9);
+    EXPECT_EQ(run.afterStep(atFetch(5)), RunEnd::none);
+    run.stop();
+    EXPECT_FALSE(run.running());
+    EXPECT_EQ(run.lastEnd(), RunEnd::stopped);
+    EXPECT_EQ(run.afterStep(atFetch(9)), RunEnd::stopped); // a late step changes nothing
 }
 
 TEST(RunControl, AFailureEndsTheRun) {

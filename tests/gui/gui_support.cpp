@@ -33,6 +33,11 @@ std::optional<wxString> &nextSavePath() {
     return answer;
 }
 
+std::optional<wxString> &nextOpenPath() {
+    static std::optional<wxString> answer;
+    return answer;
+}
+
 void installMessageRecorder() {
     DialogPresenter recorder;
     recorder.message = [](const wxString &text, const wxString &caption) {
@@ -41,6 +46,10 @@ void installMessageRecorder() {
     recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
         messages().push_back({"save dialog", utf8(message + " " + wildcard)});
         return nextSavePath();
+    };
+    recorder.openPath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
+        messages().push_back({"open dialog", utf8(message + " " + wildcard)});
+        return nextOpenPath();
     };
     setDialogPresenter(recorder);
 }

@@ -30,6 +30,8 @@ std::vector<recorded_message> takeMessages();
 // What the next save dialog answers: a path, or nothing for "cancel". It is recorded among the
 // messages as {"save dialog", message + " " + wildcard}.
 std::optional<wxString> &nextSavePath();
+// What the next open dialog answers, recorded as {"open dialog", message + " " + wildcard}.
+std::optional<wxString> &nextOpenPath();
 
 // Runs the toolkit's pending events (and timers) for the given time, or until `done` holds.
 void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done = {});

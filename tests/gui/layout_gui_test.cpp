@@ -8,6 +8,8 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -65,10 +67,23 @@ TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
     EXPECT_GE(frame.GetSize().y, 496);
     EXPECT_LE(frame.GetSize().y, 740);
     EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
+    // The toolbar and the status line lie outside the client area, inside the frame.
     const wxRect client = clientOnScreen(&frame);
+    const wxRect frameRect = frame.GetScreenRect();
     const wxRect screen = wxDisplay(&frame).GetGeometry();
+    const std::vector<wxWindow *> bars = {frame.GetToolBar(), frame.GetStatusBar()};
+    for (wxWindow *bar : bars) {
+        EXPECT_TRUE(frameRect.Contains(bar->GetScreenRect())) << describe(bar);
+        EXPECT_FALSE(client.Intersects(bar->GetScreenRect())) << describe(bar);
+    }
     for (wxWindow *control : controls(&frame)) {
-        EXPECT_TRUE(client.Contains(control->GetScreenRect())) << describe(control);
+        wxWindow *area = control;
+        while (area->GetParent() != &frame) {
+            area = area->GetParent();
+        }
+        const bool onBar = std::find(bars.begin(), bars.end(), area) != bars.end();
+        const wxRect room = onBar ? area->GetScreenRect() : client;
+        EXPECT_TRUE(room.Contains(control->GetScreenRect())) << describe(control);
         EXPECT_TRUE(screen.Contains(control->GetScreenRect())) << describe(control);
     }
 }
@@ -113,13 +128,17 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
     const int listingRows = visibleRows(w->listingGrid());
     const int dataRows = visibleRows(w->dataGrid());
 
-    const int taller = 200;
-    frame.SetSize(start.x, start.y + taller);
-    pumpEvents(500ms, [&] { return frame.GetSize().y == start.y + taller; });
+    // A window manager may keep part of the request off a small screen: what counts is what the
+    // client area gained.
+    const int clientHeight = frame.GetClientSize().y;
+    frame.SetSize(start.x, start.y + 150);
+    pumpEvents(500ms, [&] { return frame.GetSize().y == start.y + 150; });
     frame.Layout();
     pumpEvents(50ms);
-    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 7);
-    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 7);
+    const int taller = frame.GetClientSize().y - clientHeight;
+    ASSERT_GE(taller, 100);
+    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 5);
+    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 5);
     for (std::size_t i = 0; i < all.size(); ++i) {
         wxRect expected = before[i];
         if (all[i] == w->listingGrid() || all[i] == w->dataGrid()) {
