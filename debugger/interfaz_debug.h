@@ -70,6 +70,7 @@ class Interfaz_Debug : public interfaz {
     bool canStep() const;
     void startRun(int targetRow); // -1: until a breakpoint or STOP
     void runSlice();
+    void redrawDuringRun();
     void stopRun();
     void finishRun(const wxString &failure);
     void setRunning(bool running);

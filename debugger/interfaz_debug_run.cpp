@@ -118,6 +118,13 @@ void Interfaz_Debug::runSlice() {
     if (!run.running()) {
         return;
     }
+    // At full speed a redraw has an event of its own, so that no event waits for a slice and a
+    // redraw together.
+    if (!run.animated() && run.redrawDue(Clock::now())) {
+        redrawDuringRun();
+        runTimer.StartOnce(1);
+        return;
+    }
     const Clock::time_point budgetEnd = Clock::now() + RunControl::sliceBudget;
 
     do {
@@ -138,11 +145,18 @@ void Interfaz_Debug::runSlice() {
             return;
         }
     } while (!run.animated() && Clock::now() < budgetEnd);
-    if (run.redrawDue(Clock::now())) {
-        showState();
+    if (run.animated() && run.redrawDue(Clock::now())) {
+        redrawDuringRun();
     }
-    showCounters();
     runTimer.StartOnce(std::max<int>(1, static_cast<int>(run.pauseBetweenSteps().count())));
+}
+
+void Interfaz_Debug::redrawDuringRun() {
+    const Clock::time_point start = Clock::now();
+    showState();
+    showCounters();
+    Update(); // painted now, so that the time it takes is known
+    run.redrawTook(Clock::now() - start);
 }
 
 void Interfaz_Debug::stopRun() {

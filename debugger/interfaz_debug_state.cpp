@@ -58,6 +58,8 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
 }
 
 void Interfaz_Debug::showState() {
+    // One repaint per grid instead of one per cell.
+    const wxGridUpdateLocker dataLock(dataGrid), listingLock(listingGrid);
     fillDataGrid();
     fillRegisterFields();
     showControlSignals();
@@ -119,9 +121,12 @@ void Interfaz_Debug::paintSignalLabels() {
     // A fixed colour would hide the theme's disabled look, so disabled boxes get it explicitly.
     const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxCheckBox *check : signalChecks()) {
-        check->SetForegroundColour(!check->IsEnabled() ? disabled
-                                   : check->GetValue() ? *wxRED
-                                                       : *wxBLACK);
+        const wxColour &colour = !check->IsEnabled() ? disabled
+                                 : check->GetValue() ? *wxRED
+                                                     : *wxBLACK;
+        if (check->GetForegroundColour() != colour) { // restyling is slow
+            check->SetForegroundColour(colour);
+        }
     }
 }
 

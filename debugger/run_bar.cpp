@@ -55,6 +55,23 @@ wxString menuLabel(const MenuEntry &entry) {
     return label;
 }
 
+#ifdef __WXGTK__
+// The generic status line repaints at once on every change, which would hold the event loop
+// during a run; asking for a repaint is enough.
+class LazyStatusBar : public wxStatusBar {
+  public:
+    using wxStatusBar::wxStatusBar;
+
+  protected:
+    void DoUpdateStatusText(int number) override {
+        wxRect field;
+        if (GetFieldRect(number, field)) {
+            RefreshRect(field);
+        }
+    }
+};
+#endif
+
 } // namespace
 
 RunBar buildRunBar(wxFrame *frame) {
@@ -102,7 +119,12 @@ RunBar buildRunBar(wxFrame *frame) {
     tools->AddControl(run.speedChoice);
     tools->Realize();
 
+#ifdef __WXGTK__
+    frame->SetStatusBar(new LazyStatusBar(frame, wxID_ANY));
+    frame->GetStatusBar()->SetFieldsCount(2);
+#else
     frame->CreateStatusBar(2);
+#endif
     const int widths[] = {-1, 320};
     frame->SetStatusWidths(2, widths);
     return run;

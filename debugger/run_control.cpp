@@ -2,6 +2,8 @@
 
 #include "step_cycles.h"
 
+#include <algorithm>
+
 void RunControl::toggleBreakpoint(int row) {
     if (!breakpoints_.erase(row)) {
         breakpoints_.insert(row);
@@ -17,6 +19,7 @@ void RunControl::startToRow(int row) {
     targetRow_ = row;
     end_ = RunEnd::none;
     lastRedraw_ = Clock::time_point{};
+    lastDrawing_ = Clock::duration{};
 }
 
 void RunControl::stop() {
@@ -53,7 +56,8 @@ std::chrono::milliseconds RunControl::pauseBetweenSteps() const {
 }
 
 bool RunControl::redrawDue(Clock::time_point now) {
-    if (!animated() && now - lastRedraw_ < redrawPeriod) {
+    if (!animated() &&
+        now - lastRedraw_ < std::max<Clock::duration>(redrawPeriod, 10 * lastDrawing_)) {
         return false;
     }
     lastRedraw_ = now;

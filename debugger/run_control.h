@@ -48,8 +48,11 @@ class RunControl {
     std::chrono::milliseconds pauseBetweenSteps() const;
     static constexpr std::chrono::milliseconds sliceBudget{20};
     // Whether the views are due for a redraw: after every step of an animated run, else at
-    // most 25 times a second. A true answer counts as the redraw.
+    // most 25 times a second, and rarer when drawing is slow, so that drawing never takes more
+    // than a tenth of a full speed run. A true answer counts as the redraw.
     bool redrawDue(Clock::time_point now);
+    // How long the last redraw took.
+    void redrawTook(Clock::duration drawing) { lastDrawing_ = drawing; }
 
     // Counted since the last start (or connection): what the board ran on our behalf.
     void resetCounters();
@@ -68,6 +71,7 @@ class RunControl {
     RunEnd end_ = RunEnd::none;
     int speed_ = 0;
     Clock::time_point lastRedraw_{};
+    Clock::duration lastDrawing_{};
     std::uint64_t cycles_ = 0;
     std::uint64_t instructions_ = 0;
 };

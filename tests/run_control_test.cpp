@@ -121,9 +121,12 @@ TEST(RunControl, SpeedsAndRedraws) {
     EXPECT_FALSE(run.redrawDue(t0 + 39ms)); // at most 25 redraws a second
     EXPECT_TRUE(run.redrawDue(t0 + 40ms));
     EXPECT_FALSE(run.redrawDue(t0 + 41ms));
+    run.redrawTook(8ms); // slow drawing: at most a tenth of the time goes to it
+    EXPECT_FALSE(run.redrawDue(t0 + 119ms));
+    EXPECT_TRUE(run.redrawDue(t0 + 120ms));
     run.setSpeed(50);
-    EXPECT_TRUE(run.redrawDue(t0 + 42ms)); // animated: every step is shown
-    EXPECT_TRUE(run.redrawDue(t0 + 42ms));
+    EXPECT_TRUE(run.redrawDue(t0 + 121ms)); // animated: every step is shown
+    EXPECT_TRUE(run.redrawDue(t0 + 121ms));
 }
 
 // The processor's state record as the board would send it.
