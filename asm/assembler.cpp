@@ -23,12 +23,23 @@ int assemble(FILE *source) {
     return fatal_error;
 }
 
-bool write_image(FILE *destination) {
+void copy_image(unsigned char *image) {
     for (unsigned i = 0; i < program_words; ++i) {
-        const unsigned char word[2] = {
-            i < program_length ? instructions_table[i].high_byte : static_cast<unsigned char>(0),
-            i < program_length ? instructions_table[i].low_byte : static_cast<unsigned char>(0)};
-        if (std::fwrite(word, 1, 2, destination) != 2) {
+        image[2 * i] = i < program_length ? instructions_table[i].high_byte : 0;
+        image[2 * i + 1] = i < program_length ? instructions_table[i].low_byte : 0;
+    }
+}
+
+bool write_image(FILE *destination) {
+    unsigned char image[image_bytes];
+    copy_image(image);
+    return std::fwrite(image, 1, sizeof image, destination) == sizeof image &&
+           std::fflush(destination) == 0;
+}
+
+bool write_map(FILE *destination) {
+    for (unsigned i = 0; i < program_length; ++i) {
+        if (std::fprintf(destination, "%02X %u\n", i, instructions_table[i].line) < 0) {
             return false;
         }
     }

@@ -5,5 +5,10 @@
 
 // Parses the whole source and resolves labels. Returns the code of the last error, 0 if none.
 int assemble(FILE *source);
+// The 512-byte image of the last run: words high byte first, zero past the program.
+void copy_image(unsigned char *image);
 // Writes the 512-byte image. Returns false when the destination did not take every byte.
 bool write_image(FILE *destination);
+// Writes one line per instruction, "AA L": its address in two hexadecimal digits and the number
+// of the source line it came from. Returns false when the destination did not take it all.
+bool write_map(FILE *destination);

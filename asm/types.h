@@ -1,6 +1,7 @@
 // The label table, the instruction table and the resolution pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct label_node {
@@ -9,9 +10,14 @@ struct label_node {
     label_node *next;
 };
 
-// Head cell of a label list; `first` is the most recently inserted node.
+// Head cell of a label list; `first` is the most recently inserted node. Beside the list, an
+// index of its nodes by name (open addressing, at most half full) makes a look-up cost the
+// same however many labels there are.
 struct label_list {
     label_node *first;
+    label_node **slots;
+    std::size_t capacity; // a power of two
+    std::size_t count;
 };
 
 struct instruction_entry {

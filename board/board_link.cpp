@@ -2,14 +2,8 @@
 
 #include <cstdio>
 
-namespace {
-// One second per expected byte, in the port's tenths of a second.
-constexpr unsigned char linkTimeoutTenths = 10;
-} // namespace
-
 BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byteTimeout)
-    : portName(portName), tenth(std::chrono::duration_cast<std::chrono::microseconds>(byteTimeout) /
-                                linkTimeoutTenths) {}
+    : portName(portName), serial(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
     portName = name;
@@ -18,31 +12,25 @@ int BoardLink::setPortName(const std::string &name) {
 }
 
 bool BoardLink::openLink() {
-    portHandle = open_port(portName.c_str());
-#ifdef _WIN32
-    configure_port(portHandle, 115200, "8N1");
-#else
-    configure_port(portHandle, B115200, "8N1");
-#endif
-    set_read_timeout(portHandle, linkTimeoutTenths);
-    return portHandle != invalid_port;
+    transport = portName == builtinDevice ? static_cast<board_transport *>(&builtin) : &serial;
+    return transport->open(portName);
 }
 
 int BoardLink::readOne(std::uint8_t &byte) {
-    return read_bytes(portHandle, &byte, 1, tenth);
+    return transport->read(&byte, 1);
 }
 
 int BoardLink::readBlock(std::uint8_t *buffer, int count) {
-    return read_bytes(portHandle, buffer, count, tenth);
+    return transport->read(buffer, count);
 }
 
 void BoardLink::writeOne(std::uint8_t byte) {
-    write_bytes(portHandle, &byte, 1);
+    transport->write(&byte, 1);
 }
 
 int BoardLink::exchangeCommand(std::uint8_t command, std::uint8_t expectedReply) {
     if (!openLink()) {
-        close_port(portHandle);
+        transport->close();
         return -1;
     }
     writeOne(command);
@@ -53,7 +41,7 @@ int BoardLink::exchangeCommand(std::uint8_t command, std::uint8_t expectedReply)
     } else if (reply != expectedReply) {
         result = -2;
     }
-    close_port(portHandle);
+    transport->close();
     return result;
 }
 
@@ -82,7 +70,7 @@ int BoardLink::enableClock() {
 int BoardLink::loadMemories(const std::uint8_t *program, const std::uint8_t *data) {
     // A port that did not open sent nothing: that is a failure, not "done".
     if (!openLink()) {
-        close_port(portHandle);
+        transport->close();
         return -1;
     }
     int result = 0;
@@ -94,7 +82,7 @@ int BoardLink::loadMemories(const std::uint8_t *program, const std::uint8_t *dat
         } else if (reply != board_bytes::accepted) {
             result = -21;
         } else {
-            write_bytes(portHandle, program, board_bytes::programBytes);
+            transport->write(program, board_bytes::programBytes);
             if (readOne(reply) < 1 || reply != board_bytes::programReceived) {
                 result = -22;
             }
@@ -105,19 +93,19 @@ int BoardLink::loadMemories(const std::uint8_t *program, const std::uint8_t *dat
         if (readOne(reply) < 1 || reply != board_bytes::accepted) {
             result = -3;
         } else {
-            write_bytes(portHandle, data, board_bytes::dataBytes);
+            transport->write(data, board_bytes::dataBytes);
             if (readOne(reply) < 1 || reply != board_bytes::dataReceived) {
                 result = -3;
             }
         }
     }
-    close_port(portHandle);
+    transport->close();
     return result;
 }
 
 int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
     if (!openLink()) {
-        close_port(portHandle);
+        transport->close();
         return -1;
     }
     writeOne(board_bytes::readState);
@@ -134,6 +122,6 @@ int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
     } else if (reply != board_bytes::stateEnd) {
         result = -5;
     }
-    close_port(portHandle);
+    transport->close();
     return result;
 }

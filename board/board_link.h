@@ -1,9 +1,11 @@
 // The debugger's only way to the board: one command byte, one reply byte, and for three
 // commands a block in one direction. Every request opens the port, exchanges its bytes and
 // closes it again. Results: 0 for success, a negative code naming the failing step.
+// The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
-#include "serial_port.h"
+#include "builtin_transport.h"
+#include "serial_transport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -34,6 +36,8 @@ constexpr int stateBytes = 32;
 
 class BoardLink {
   public:
+    static constexpr const char *builtinDevice = "sim";
+
     // `byteTimeout` is how long one expected byte may take; tests shorten it.
     explicit BoardLink(const std::string &portName,
                        std::chrono::milliseconds byteTimeout = std::chrono::seconds(1));
@@ -55,12 +59,17 @@ class BoardLink {
     // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
     int readState(std::uint8_t *data, std::uint8_t *state);
 
+    // The built-in board: it keeps its memories and registers while the link lives, as a board
+    // on the desk does, whichever device the requests go to meanwhile.
+    simulated_board &builtinBoard() { return builtin.board(); }
+
   private:
     int readOne(std::uint8_t &byte);
     int readBlock(std::uint8_t *buffer, int count);
     void writeOne(std::uint8_t byte);
 
-    port_handle portHandle = invalid_port;
     std::string portName;
-    std::chrono::microseconds tenth;
+    serial_transport serial;
+    builtin_transport builtin;
+    board_transport *transport = &serial; // the one the current request uses
 };

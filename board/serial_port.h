@@ -5,11 +5,14 @@
 #include <chrono>
 
 #ifdef _WIN32
-#include <windows.h>
-using port_handle = HANDLE;
-using port_speed = DWORD;
-using port_settings = DCB;
-inline const port_handle invalid_port = INVALID_HANDLE_VALUE;
+#include <cstdint>
+// The Windows types spelt out, so that <windows.h> and its macros stay out of the window code
+// that includes the board link: they rename toolkit members such as GetClassInfo.
+struct _DCB;                      // DCB, complete where <windows.h> is included
+using port_handle = void *;       // HANDLE
+using port_speed = unsigned long; // DWORD
+using port_settings = _DCB;
+inline const port_handle invalid_port = reinterpret_cast<port_handle>(std::intptr_t{-1});
 #else
 #include <termios.h>
 using port_handle = int;
@@ -18,6 +21,9 @@ using port_settings = termios;
 constexpr port_handle invalid_port = -1;
 #endif
 
+// Refuses anything but a character device, and a line that another program holds (console
+// line "Puerto en uso por otro programa."); the line is then held exclusively until
+// close_port, which also puts back the terminal settings it had.
 port_handle open_port(const char *device);
 // Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
 // characters compared). Returns the settings it applied.
@@ -25,8 +31,9 @@ port_settings configure_port(port_handle port, port_speed speed, const char *fra
 // 1 on success, 0 on failure.
 int set_read_timeout(port_handle port, unsigned char tenths);
 int bytes_available(port_handle port);
-// Waits up to count x the port's time-out (VTIME tenths) for count bytes and returns as soon as
-// they are there: the count read, 0 on time-out, -1 when the port settings cannot be read.
+// Waits up to count x the port's time-out (VTIME tenths, 10 when VTIME is 0) for count
+// bytes and returns as soon as they are there: the count read, 0 on time-out, -1 when the port
+// settings cannot be read.
 // `tenth` is the length of one VTIME unit; tests shorten it, everything else keeps 100 ms.
 int read_bytes(port_handle port, unsigned char *buffer, int count,
                std::chrono::microseconds tenth = std::chrono::milliseconds(100));

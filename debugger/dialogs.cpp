@@ -42,6 +42,13 @@ void showMessage(const wxString &text) {
     showMessage(text, wxMessageBoxCaptionStr);
 }
 
+bool askYesNo(const wxString &text, const wxString &caption) {
+    if (presenter().question) {
+        return presenter().question(text, caption);
+    }
+    return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
+}
+
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
                                     const wxString &wildcard) {
     if (presenter().savePath) {

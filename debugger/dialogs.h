@@ -17,12 +17,16 @@ struct DialogPresenter {
     std::function<std::optional<wxString>(wxWindow *parent, const wxString &message,
                                           const wxString &wildcard)>
         openPath;
+    // true for "yes".
+    std::function<bool(const wxString &text, const wxString &caption)> question;
 };
 
 // A modal box with only an OK button and no parent window.
 void showMessage(const wxString &text, const wxString &caption);
 // The toolkit's default caption ("Message"), shown in the title bar on every platform.
 void showMessage(const wxString &text);
+// A modal box with the buttons "yes" and "no", "no" as default; true for "yes".
+bool askYesNo(const wxString &text, const wxString &caption);
 // A save dialog asking before it overwrites a file; no default folder or name.
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
                                     const wxString &wildcard);

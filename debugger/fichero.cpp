@@ -1,6 +1,25 @@
 #include "fichero.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+
+namespace {
+
+// Only regular files are opened: a FIFO would hold the window until some writer came, and a
+// device may never end.
+std::filesystem::file_status statusOf(const std::string &path) {
+    std::error_code ignored;
+    return std::filesystem::status(path, ignored);
+}
+
+void openRegular(std::ifstream &file, const std::string &path) {
+    if (std::filesystem::is_regular_file(statusOf(path))) {
+        file.open(path, std::ios::binary);
+    }
+}
+
+} // namespace
 
 void FileAccess::log(const std::string &text) {
     if (logList) {
@@ -17,7 +36,8 @@ long FileAccess::fileSize() {
     if (path.empty()) {
         return -1;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file;
+    openRegular(file, path);
     if (!file.is_open()) {
         log("Imposible abrir fichero es NULL.");
     }
@@ -34,7 +54,8 @@ bool FileAccess::readInto(std::uint8_t *buffer, long expected) {
     if (path.empty()) {
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file;
+    openRegular(file, path);
     file.seekg(0, std::ios::end);
     if (!file || static_cast<long>(file.tellg()) != expected) {
         return false;
@@ -46,6 +67,10 @@ bool FileAccess::readInto(std::uint8_t *buffer, long expected) {
 }
 
 bool FileAccess::writeFrom(const std::uint8_t *bytes, std::size_t count) {
+    const std::filesystem::file_status status = statusOf(path);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open()) {
         return false;

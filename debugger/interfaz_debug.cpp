@@ -1,6 +1,7 @@
 #include "interfaz_debug.h"
 
 #include "app_icon.h"
+#include "board_panel.h"
 #include "byte_text.h"
 #include "dialogs.h"
 #include "ventana_imagen.h"
@@ -12,6 +13,11 @@
 namespace {
 
 const long childStyle = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL;
+#ifdef _WIN32
+const wxSize datapathSize(1020, 510); // room for the picture inside the thicker Windows frame
+#else
+const wxSize datapathSize(1000, 470);
+#endif
 const wxString clockOnLabel = "Deshabilitar Reloj";
 const wxString clockOffLabel = "Habilitar Reloj";
 constexpr std::size_t portNameLimit = 1023;
@@ -39,6 +45,8 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
     bindRunCommands();
+    addBoardMenu(this, link.builtinBoard());
+    buildExtraViews();
     growToContents();
     // The title bar's height is known only once a window manager has framed the window: the
     // first sensible size after showing is checked again.
@@ -64,7 +72,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       wxSize(1000, 470), childStyle);
+                                       datapathSize, childStyle);
     datapathWindow->SetIcon(applicationIcon());
 
     Bind(
@@ -151,6 +159,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
 
 int Interfaz_Debug::initialiseBoard() {
     wxBusyCursor busy;
+    changes.reset(); // a fresh start: its first read marks nothing
     link.stopClock();
     setClockLabel(false);
     clockRunning = false;

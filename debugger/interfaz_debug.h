@@ -3,7 +3,9 @@
 #pragma once
 
 #include "board_link.h"
+#include "change_tracker.h"
 #include "consola_log.h"
+#include "data_grid_marks.h"
 #include "interfaz.h"
 #include "run_bar.h"
 #include "run_control.h"
@@ -12,9 +14,12 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+class DisplayLeds;
 class FileAccess;
+class SourceView;
 class VentanaImagen;
 struct WorkFiles;
 
@@ -97,6 +102,13 @@ class Interfaz_Debug : public interfaz {
     void blankListing();
     void sendDataToBoard();
     FileAccess fileAccess() const;
+    // The views beyond the form's: change marks, flags, display LEDs, the go-to field and the
+    // source view (interfaz_debug_views.cpp).
+    void buildExtraViews();
+    void markChanges();
+    void showSource(const wxString &source, const std::string &mapPath);
+    void dimListingAfter(unsigned programLength);
+    void OnGoToAddress(wxCommandEvent &event);
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -117,6 +129,12 @@ class Interfaz_Debug : public interfaz {
     int highlightedRow = noRow;
     wxColour currentRowColour;
     wxColour plainRowColour;
+    ChangeTracker changes;
+    std::unique_ptr<DataGridMarks> dataMarks;
+    wxStaticText *flagsText = nullptr;
+    DisplayLeds *displayLeds = nullptr;
+    wxTextCtrl *goToText = nullptr;
+    SourceView *sourceView = nullptr;
 
     RunControl run;
     RunBar runBar;

@@ -4,14 +4,20 @@
 #include "data_cell.h"
 #include "dialogs.h"
 #include "fichero.h"
+#include "source_map.h"
+#include "source_view.h"
+#include "tool_messages.h"
 #include "tool_runner.h"
+#include "utf8_repair.h"
 #include "window_text.h"
 #include "work_files.h"
 
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -22,7 +28,49 @@ struct ImageKind {
 };
 
 const wxString listingUnknown = "Desconocido.";
+// kyrasm's address-to-line map, beside the other files shared with the tools.
+const char *const sourceMapName = "KYRASM_mapa.txt";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
+
+// The private directory of the tools' files, its change of place noted in the log; nothing
+// (and a message) when there is none.
+std::optional<WorkFiles> workFilesLogged(wxListCtrl *logList) {
+    std::string problem;
+    std::optional<WorkFiles> files = prepareWorkFiles(problem);
+    if (!files) {
+        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
+                    "Error");
+    } else if (!files->notice.empty()) {
+        addLogLine(logList, "Interfaz_Debug: ", wxString::FromUTF8(files->notice));
+    }
+    return files;
+}
+
+// The window cannot answer while a tool runs: the cursor says so.
+int runToolBusy(const std::vector<std::string> &arguments, const std::string &standardError = "") {
+    wxBusyCursor busy;
+    return runTool(arguments, standardError);
+}
+
+bool isRegularFile(const std::string &path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+bool anythingAt(const std::string &path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.
+std::optional<std::string> readDiagnostics(const std::string &path) {
+    std::ifstream errors(path, std::ios::binary);
+    if (!errors.is_open()) {
+        return std::nullopt;
+    }
+    return repairUtf8(
+        std::string((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>()));
+}
 
 } // namespace
 
@@ -105,6 +153,7 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
         return;
     }
     dataImage[row] = edit.value;
+    changes.acceptEdit(unsigned(row), edit.value);
     dataLoaded = true;
     if (boardReady) {
         sendDataToBoard();
@@ -119,6 +168,12 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
     }
     if (!path->EndsWith(".bin")) {
         *path += ".bin";
+        // The dialog asked about the name as typed, not about the completed one.
+        if (anythingAt(localText(*path)) &&
+            !askYesNo("El fichero " + *path + utf8(" ya existe.\n¿Desea reemplazarlo?"),
+                      "Importante")) {
+            return;
+        }
     }
     FileAccess file = fileAccess();
     file.setPath(localText(*path));
@@ -146,8 +201,11 @@ void Interfaz_Debug::blankListing() {
 }
 
 bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) {
-    if (runTool({"kyrdis", localText(image), files.listing}) != 0) {
-        showMessage(utf8("Imposible desensamblar el programa."));
+    const int result = runToolBusy({"kyrdis", localText(image), files.listing});
+    if (result != 0) {
+        const std::string reason = toolFailureReason("kyrdis", result);
+        showMessage(utf8("Imposible desensamblar el programa.") +
+                    (reason.empty() ? wxString() : "\n\n\n" + wxString::FromUTF8(reason)));
         return false;
     }
     const wxString listing = wxString::FromUTF8(files.listing);
@@ -165,12 +223,10 @@ void Interfaz_Debug::programImageChosen() {
         binPicker->SetPath(wxEmptyString);
         return;
     }
-    std::string problem;
-    if (const std::optional<WorkFiles> files = prepareWorkFiles(problem)) {
+    sourceView->clearSource();
+    if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
         disassemble(binPicker->GetPath(), *files);
-    } else {
-        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
-                    "Error");
+        dimListingAfter(imageProgramLength(codeImage));
     }
     showDisconnected(false);
     asmPicker->SetPath(wxEmptyString);
@@ -179,20 +235,28 @@ void Interfaz_Debug::programImageChosen() {
 }
 
 void Interfaz_Debug::sourceChosen(const wxString &source) {
-    std::string problem;
-    const std::optional<WorkFiles> files = prepareWorkFiles(problem);
+    const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
-        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
-                    "Error");
         showDisconnected(true);
         connectButton->Disable();
         blankListing();
         listingGrid->Disable();
         return;
     }
-    wxString diagnostics;
-    const bool assembled = runTool({"kyrasm", localText(source), files->image}, files->errors) == 0;
+    const std::string sourcePath = localText(source);
+    const std::string map = files->directory + sourceMapName;
+    std::string reason; // why the assembler gave no diagnostics of its own
+    bool assembled = false;
+    if (!isRegularFile(sourcePath)) {
+        // Not handed to the assembler: a FIFO would hold it until some writer came.
+        reason = "Can't open source file '" + sourcePath + "'";
+    } else {
+        const int result =
+            runToolBusy({"kyrasm", "--map", map, sourcePath, files->image}, files->errors);
+        assembled = result == 0;
+        reason = toolFailureReason("kyrasm", result);
+    }
     if (!assembled) {
         asmPicker->SetPath(wxEmptyString);
     } else {
@@ -203,25 +267,26 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
             binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
+            showSource(source, map);
         }
         showDisconnected(false);
         connectButton->Enable();
         listingGrid->Enable();
     }
 
-    std::ifstream errors(files->errors, std::ios::binary);
-    if (errors.is_open()) {
-        const std::string text((std::istreambuf_iterator<char>(errors)),
-                               std::istreambuf_iterator<char>());
-        if (!text.empty()) {
-            diagnostics = wxString::FromUTF8(text);
-        }
+    wxString diagnostics;
+    if (!reason.empty()) {
+        // The errors file is not the assembler's word on this source.
+        diagnostics = wxString::FromUTF8(reason) + "\n";
+    } else if (const std::optional<std::string> text = readDiagnostics(files->errors)) {
+        diagnostics = wxString::FromUTF8(*text);
     } else {
         showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
     }
 
     if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
+        sourceView->clearSource();
         showDisconnected(true);
         connectButton->Disable();
         blankListing();

@@ -3,6 +3,7 @@
 #include "byte_text.h"
 #include "dialogs.h"
 #include "micro_operation.h"
+#include "source_view.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
 
@@ -63,6 +64,7 @@ void Interfaz_Debug::showState() {
     fillDataGrid();
     fillRegisterFields();
     showControlSignals();
+    markChanges();
 }
 
 void Interfaz_Debug::fillRegisterFields() {
@@ -143,7 +145,12 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    datapathWindow->Show(true);
+    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
+    }
+    datapathWindow->showBeside(GetScreenRect(), registers);
 }
 
 // ---- data memory grid and listing
@@ -175,4 +182,5 @@ void Interfaz_Debug::markCurrentRow(int row) {
         listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
     }
     listingGrid->ForceRefresh();
+    sourceView->markAddress(row);
 }

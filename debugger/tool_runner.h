@@ -12,7 +12,10 @@ constexpr int abnormal = -2;   // ended by a signal or a crash
 constexpr int timedOut = -3;   // ran past the limit and was ended
 } // namespace tool_result
 
+// How long the debugger lets a tool run.
+constexpr std::chrono::seconds toolTimeLimit{10};
+
 // The tool's exit status (0 or more), or one of the tool_result codes.
 // With `standardError` the tool's standard error replaces that file's content.
 int runTool(const std::vector<std::string> &arguments, const std::string &standardError = "",
-            std::chrono::milliseconds limit = std::chrono::seconds(10));
+            std::chrono::milliseconds limit = toolTimeLimit);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -61,6 +63,12 @@ int main(int argc, char **argv) {
     const char *out_name = "standard output";
     if (argc > 2) {
         out_name = argv[2];
+        // Creating the listing would empty the image before it is read.
+        std::error_code ignored;
+        if (std::filesystem::equivalent(argv[1], argv[2], ignored)) {
+            std::fprintf(stderr, "Can't write target file '%s' \n", argv[2]);
+            return 2;
+        }
         out = std::fopen(argv[2], "w");
         if (out == nullptr) {
             std::fprintf(stderr, "Can't open target file '%s' \n", argv[2]);

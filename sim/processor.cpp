@@ -24,21 +24,28 @@ unsigned reg_a(const processor &p) {
     return (p.ir >> 8) & 7u;
 }
 
+std::uint8_t bus_value(const processor &p, control_word micro) {
+    if (micro & Rpc) {
+        return p.pc;
+    }
+    if (micro & Rsp) {
+        return p.sp;
+    }
+    if (micro & Rac) {
+        return p.ac;
+    }
+    if ((micro & IOmdr) && !(micro & Wmdr)) {
+        return p.mdr;
+    }
+    return 0;
+}
+
 datapath_values combinational(const processor &p, control_word micro) {
     datapath_values v;
     v.alu_a = p.r[reg_a(p)];
     v.alu_b = (micro & inm) ? static_cast<std::uint8_t>(p.ir & 0xFF) : p.r[p.ir & 7u];
     v.alu = alu(micro & OP, v.alu_a, v.alu_b, p.sr);
-    v.bus = 0;
-    if (micro & Rpc) {
-        v.bus = p.pc;
-    } else if (micro & Rsp) {
-        v.bus = p.sp;
-    } else if (micro & Rac) {
-        v.bus = p.ac;
-    } else if ((micro & IOmdr) && !(micro & Wmdr)) {
-        v.bus = p.mdr;
-    }
+    v.bus = bus_value(p, micro);
     return v;
 }
 
@@ -175,22 +182,24 @@ void clock_cycle(processor &p) {
     if (micro == wait_word) {
         return;
     }
-    // Every right-hand side is the value before the edge.
-    const datapath_values v = combinational(p, micro);
+    // Every right-hand side is the value before the edge. The ALU's result matters only to the
+    // registers that take it; the free clock and kyrrun spend most cycles elsewhere.
+    const std::uint8_t bus = bus_value(p, micro);
+    const alu_output result = (micro & (Wac | Ws)) ? combinational(p, micro).alu : alu_output{};
     const unsigned target = reg_a(p);
     const std::uint8_t old_pc = p.pc, old_sp = p.sp, old_mar = p.mar, old_mdr = p.mdr;
     if (micro & Wreg) {
-        p.r[target] = v.bus;
+        p.r[target] = bus;
     }
     if (micro & Wmar) {
-        p.mar = v.bus;
+        p.mar = bus;
     }
     if (micro & Wmdr) {
         if (micro & IOmdr) {
             refresh_inputs(p);
             p.mdr = p.data[old_mar];
         } else {
-            p.mdr = v.bus;
+            p.mdr = bus;
         }
     }
     if (micro & Wmem) {
@@ -203,13 +212,13 @@ void clock_cycle(processor &p) {
         p.pc = static_cast<std::uint8_t>(old_pc + 1);
     }
     if (micro & Wpc) {
-        p.pc = v.bus;
+        p.pc = bus;
     }
     if (micro & Ws) {
-        p.sr = v.alu.status;
+        p.sr = result.status;
     }
     if (micro & Wac) {
-        p.ac = v.alu.result;
+        p.ac = result.result;
     }
     if (micro & Isp) {
         p.sp = static_cast<std::uint8_t>(old_sp + 1);

@@ -99,6 +99,42 @@ TEST(KyrasmProgram, ProgramLengthLimit) {
     EXPECT_EQ(over.out, "");
 }
 
+// Enough labels to grow the label index many times: every one is found with its own value, a
+// name defined again keeps its first value, and the messages keep their order.
+TEST(KyrasmProgram, ThousandsOfLabels) {
+    std::string definitions, uses;
+    for (int i = 0; i < 5000; ++i) {
+        definitions += ".EQU L" + std::to_string(i) + " = " + std::to_string(i % 251) + "\n";
+    }
+    for (int i = 0; i < 5000; i += 25) {
+        uses += "LDI R1, L" + std::to_string(i) + "\n";
+    }
+    const process_result ok = run_process({KYRASM_PATH}, definitions + uses);
+    ASSERT_EQ(ok.exit_code, 0) << ok.err;
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(ok.out[2 * i + 1]), (25 * i) % 251) << i;
+    }
+
+    const process_result bad = run_process(
+        {KYRASM_PATH}, definitions + ".EQU L17 = 99\n.EQU l4999 = 1\n" + uses + "JMP MISSING\n");
+    EXPECT_EQ(bad.err, "Line 5001 token \"L17\": redefined label.\n"
+                       "Line 5002 token \"L4999\": redefined label.\n"
+                       "Line 5203 token \"MISSING\": undefined label.\n"
+                       "fatal error: no binary code was generated\n");
+}
+
+// Tokens far longer than the scanner's buffer come through whole.
+TEST(KyrasmProgram, TokensLongerThanTheBuffer) {
+    const std::string name(300000, 'a'), upper(300000, 'A');
+    const process_result r =
+        run_process({KYRASM_PATH}, "RET ;" + std::string(300000, 'x') + "\n" + name + ": JMP " +
+                                       name + "\nJMP " + name + "b\n");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, "Line 3 token \"" + upper +
+                         "B\": undefined label.\n"
+                         "fatal error: no binary code was generated\n");
+}
+
 TEST(KyrasmProgram, StandardInputToStandardOutput) {
     const process_result r = run_process({KYRASM_PATH}, "RET\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -136,6 +172,22 @@ TEST(KyrasmProgram, FileErrors) {
     EXPECT_FALSE(file_exists(dir.file("d.bin")));
 }
 
+TEST(KyrasmProgram, RefusesToWriteOverItsSource) {
+    temp_dir dir;
+    const std::string source = dir.file("s.asm");
+    write_file(source, "RET\n");
+    std::filesystem::create_symlink(source, dir.file("link.bin"));
+    std::filesystem::create_hard_link(source, dir.file("hard.bin"));
+    for (const std::string &target :
+         {source, dir.file("link.bin"), dir.file("hard.bin"), dir.path() + "/./s.asm"}) {
+        SCOPED_TRACE(target);
+        const process_result r = run_process({KYRASM_PATH, source, target});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "Can't write target file '" + target + "' \n");
+        EXPECT_EQ(read_file(source), "RET\n");
+    }
+}
+
 TEST(KyrasmProgram, FullDiskIsReportedAsAFailure) {
     if (!file_exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
@@ -161,6 +213,55 @@ TEST(KyrasmProgram, ArbitraryBytesNeverCrash) {
         EXPECT_TRUE(r.exit_code == 0 || (r.exit_code >= 3 && r.exit_code <= 9)) << r.exit_code;
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
     }
+}
+
+TEST(KyrasmProgram, MapGivesTheSourceLineOfEveryInstruction) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "; comment\n"
+                                  "\n"
+                                  ".EQU ten = 10\n"
+                                  "start: LDI R1, ten ; load\n"
+                                  "\tADDI R1, 1\n"
+                                  "; between\n"
+                                  "\n"
+                                  "loop: JMP loop\n"
+                                  "RET"); // no line end at the end of the file
+    const process_result r = run_process(
+        {KYRASM_PATH, "--map", dir.file("p.map"), dir.file("p.asm"), dir.file("p.bin")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("p.map")), "00 4\n01 5\n02 8\n03 9\n");
+    EXPECT_EQ(read_file(dir.file("p.bin")).size(), image_bytes);
+}
+
+TEST(KyrasmProgram, MapFailures) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    write_file(dir.file("bad.asm"), "RET 5\n");
+
+    const process_result failed =
+        run_process({KYRASM_PATH, "--map", dir.file("bad.map"), dir.file("bad.asm")});
+    EXPECT_EQ(failed.exit_code, 7);
+    EXPECT_FALSE(file_exists(dir.file("bad.map")));
+
+    const std::string unwritable = dir.file("no/such/dir.map");
+    const process_result map =
+        run_process({KYRASM_PATH, "--map", unwritable, dir.file("ok.asm"), dir.file("ok.bin")});
+    EXPECT_EQ(map.exit_code, 2);
+    EXPECT_EQ(map.err, "Can't open map file '" + unwritable + "' \n");
+
+    // The map may not replace the source or the image.
+    for (const std::string &same : {dir.file("ok.asm"), dir.file("ok.bin")}) {
+        const std::string before = read_file(same);
+        const process_result r =
+            run_process({KYRASM_PATH, "--map", same, dir.file("ok.asm"), dir.file("ok.bin")});
+        EXPECT_EQ(r.exit_code, 2) << same;
+        EXPECT_EQ(r.err, "Can't write map file '" + same + "' \n");
+        EXPECT_EQ(read_file(same), before);
+    }
+
+    const process_result missing = run_process({KYRASM_PATH, "--map"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Missing map file after --map\n");
 }
 
 TEST(KyrasmProgram, HelpAndVersion) {

@@ -229,6 +229,14 @@ TEST_F(SerialPort, ReadOnASilentLineTimesOut) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 80ms);
 }
 
+TEST_F(SerialPort, ReadWithoutATimeOutSettingStillEnds) {
+    // configure_port leaves VTIME 0: the read falls back to ten tenths per byte.
+    unsigned char buffer[2];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_bytes(port, buffer, 2, 2ms), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+}
+
 TEST_F(SerialPort, FramingTable) {
     struct framing_case {
         const char *text;

@@ -3,7 +3,9 @@
 #include "data_cell.h"
 #include "fichero.h"
 #include "support/run_process.h"
+#include "tool_messages.h"
 #include "tool_runner.h"
+#include "utf8_repair.h"
 #include "work_files.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,26 @@ TEST(FileAccessTest, ADirectoryNeverLoads) {
     EXPECT_FALSE(size > 0 && size <= 512 && file.readInto(buffer, size));
 }
 
+// Only regular files are opened: a FIFO would wait for a writer (or reader) for good.
+TEST(FileAccessTest, OnlyRegularFilesAreOpened) {
+    temp_dir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        log_capture log;
+        FileAccess file(log.sink());
+        file.setPath(path);
+        EXPECT_EQ(file.fileSize(), -1);
+        std::uint8_t buffer[4];
+        EXPECT_FALSE(file.readInto(buffer, 4));
+        EXPECT_FALSE(file.writeFrom(buffer, 4));
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"fichero: ruta del fichero: " + path,
+                                                       "fichero: Imposible abrir fichero es NULL.",
+                                                       "fichero: Imposible hacer seekg."}));
+    }
+}
+
 TEST(FileAccessTest, FullDiskIsAFailedWrite) {
     if (!file_exists("/dev/full")) {
         GTEST_SKIP();
@@ -117,11 +139,28 @@ TEST(FileAccessTest, FullDiskIsAFailedWrite) {
 
 class WorkFilesTest : public testing::Test {
   protected:
-    void SetUp() override { setenv("TMPDIR", dir.path().c_str(), 1); }
-    void TearDown() override { unsetenv("TMPDIR"); }
+    void SetUp() override {
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime = runtime != nullptr ? runtime : "";
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override {
+        unsetenv("TMPDIR");
+        if (!savedRuntime.empty()) {
+            setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+        }
+    }
     std::string privateDir() const { return dir.file("kyr-" + std::to_string(getuid())); }
     temp_dir dir;
+    std::string savedRuntime;
 };
+
+bool isPrivateDirectory(const std::string &path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 0777) == 0700;
+}
 
 TEST_F(WorkFilesTest, CreatesAPrivateDirectory) {
     std::string problem;
@@ -130,34 +169,122 @@ TEST_F(WorkFilesTest, CreatesAPrivateDirectory) {
     EXPECT_EQ(files->image, privateDir() + "/KYRASM_temporal.bin");
     EXPECT_EQ(files->listing, privateDir() + "/KYRASM_temporal.asm");
     EXPECT_EQ(files->errors, privateDir() + "/KYRASM_errores.txt");
-    struct stat info;
-    ASSERT_EQ(stat(privateDir().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(files->notice, "");
+    EXPECT_TRUE(isPrivateDirectory(privateDir()));
     EXPECT_TRUE(prepareWorkFiles(problem)); // and uses it again
 }
 
-TEST_F(WorkFilesTest, RefusesUnsafeDirectories) {
+TEST_F(WorkFilesTest, TheUsersRuntimeFolderComesFirst) {
+    const std::string runtime = dir.file("run");
+    const struct {
+        const char *name;
+        mode_t mode;
+        std::string expected;
+    } cases[] = {
+        {"private", 0700, runtime + "/kyr/"},
+        {"open to others", 0755, privateDir() + "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mkdir(runtime.c_str(), c.mode);
+        chmod(runtime.c_str(), c.mode);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::string problem;
+        const auto files = prepareWorkFiles(problem);
+        ASSERT_TRUE(files) << problem;
+        EXPECT_EQ(files->directory, c.expected);
+        EXPECT_TRUE(isPrivateDirectory(files->directory));
+        std::filesystem::remove_all(runtime);
+    }
+}
+
+// Another user may plant the usual name; the user cannot remove it, so the work goes on in a
+// fresh private directory, named for the log.
+TEST_F(WorkFilesTest, PlantedEntriesAreLeftAloneForAFreshDirectory) {
     const std::string target = dir.file("elsewhere");
     mkdir(target.c_str(), 0700);
     const struct {
         const char *name;
         std::function<void()> plant;
+        std::string why;
     } cases[] = {
-        {"symbolic link", [&] { ASSERT_EQ(symlink(target.c_str(), privateDir().c_str()), 0); }},
-        {"plain file", [&] { write_file(privateDir(), "x"); }},
+        {"symbolic link", [&] { ASSERT_EQ(symlink(target.c_str(), privateDir().c_str()), 0); },
+         " es un enlace simbólico"},
+        {"plain file", [&] { write_file(privateDir(), "x"); }, " no es un directorio"},
         {"open to others",
          [&] {
              mkdir(privateDir().c_str(), 0777);
              chmod(privateDir().c_str(), 0777);
-         }},
+         },
+         " es accesible para otros usuarios"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.plant();
         std::string problem;
-        EXPECT_FALSE(prepareWorkFiles(problem));
-        EXPECT_NE(problem.find(privateDir()), std::string::npos);
+        const auto files = prepareWorkFiles(problem);
+        ASSERT_TRUE(files) << problem;
+        const std::string fresh = files->directory.substr(0, files->directory.size() - 1);
+        EXPECT_EQ(fresh.rfind(privateDir() + "-", 0), 0u) << fresh;
+        EXPECT_TRUE(isPrivateDirectory(fresh));
+        EXPECT_EQ(files->notice, "Directorio de trabajo rechazado (" + privateDir() + c.why +
+                                     "); se usa " + fresh);
+        // The same directory serves the rest of the run, without a new note.
+        const auto again = prepareWorkFiles(problem);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->directory, files->directory);
+        EXPECT_EQ(again->notice, "");
         std::filesystem::remove(privateDir());
+        std::filesystem::remove_all(fresh);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+TEST_F(WorkFilesTest, NoPlaceAtAllIsAProblem) {
+    setenv("TMPDIR", dir.file("missing").c_str(), 1);
+    std::string problem;
+    EXPECT_FALSE(prepareWorkFiles(problem));
+    EXPECT_NE(problem.find(dir.file("missing")), std::string::npos);
+}
+
+TEST(Utf8Repair, InvalidSequencesBecomeReplacementCharacters) {
+    const std::string u = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        const char *name;
+        std::string bytes, text;
+    } cases[] = {
+        {"ASCII and valid UTF-8 unchanged", "a\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "a\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a character reported byte by byte", "\"\xC3\": x.\n\"\xB1\": x.\n",
+         "\"" + u + "\": x.\n\"" + u + "\": x.\n"},
+        {"Latin-1", "a\xF1o", "a" + u + "o"},
+        {"cut at the end", "ab\xE2\x82", "ab" + u},
+        {"cut before ASCII", "\xE2\x82z", u + "z"},
+        {"overlong", "\xC0\xAF", u + u},
+        {"surrogate", "\xED\xA0\x80", u + u + u},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u + u + u + u},
+        {"NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(repairUtf8(c.bytes), c.text);
+    }
+}
+
+TEST(ToolMessages, WhyAToolGaveNoResult) {
+    const struct {
+        int result;
+        const char *reason;
+    } cases[] = {
+        {tool_result::notStarted,
+         "No se encuentra el programa kyrasm en la ruta de búsqueda (PATH)."},
+        {tool_result::timedOut, "El programa kyrasm no terminó en 10 segundos y se ha detenido."},
+        {tool_result::abnormal, ""},
+        {0, ""},
+        {7, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(toolFailureReason("kyrasm", c.result), c.reason) << c.result;
     }
 }
 
@@ -171,6 +298,23 @@ TEST(ToolRunner, ExitStatusArgumentsAndStandardError) {
     EXPECT_EQ(read_file(errors),
               "Line 1: syntax error.\nfatal error: no binary code was generated\n");
     EXPECT_EQ(runTool({"kyr-no-such-tool-anywhere"}), tool_result::notStarted);
+}
+
+TEST(ToolRunner, ToolsThatDoNotEndWell) {
+    using namespace std::chrono_literals;
+    const struct {
+        std::vector<std::string> arguments;
+        int expected;
+    } cases[] = {
+        {{"sleep", "20"}, tool_result::timedOut},            // ended past the limit
+        {{"sh", "-c", "kill -9 $$"}, tool_result::abnormal}, // killed by a signal
+        {{"sh", "-c", "exit 127"}, 127},                     // its own status passes through
+    };
+    for (const auto &c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(runTool(c.arguments, "", 300ms), c.expected) << c.arguments.back();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.arguments.back();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -134,6 +135,23 @@ TEST(KyrdisProgram, UnwritableListing) {
     const process_result r = run_process({KYRDIS_PATH, dir.file("in.bin"), target});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, "Can't open target file '" + target + "' \n");
+}
+
+TEST(KyrdisProgram, RefusesToWriteOverItsInput) {
+    temp_dir dir;
+    const std::string image = dir.file("x.bin");
+    const std::string content("\x28\x00\xB8\x00", 4);
+    write_file(image, content);
+    std::filesystem::create_symlink(image, dir.file("link.bin"));
+    std::filesystem::create_hard_link(image, dir.file("hard.bin"));
+    for (const std::string &target :
+         {image, dir.file("link.bin"), dir.file("hard.bin"), dir.path() + "/./x.bin"}) {
+        SCOPED_TRACE(target);
+        const process_result r = run_process({KYRDIS_PATH, image, target});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "Can't write target file '" + target + "' \n");
+        EXPECT_EQ(read_file(image), content);
+    }
 }
 
 TEST(KyrdisProgram, UnreadableInputIsNotAnEmptyImage) {

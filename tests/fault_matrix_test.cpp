@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numeric>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +178,94 @@ TEST(FaultMatrix, ReadingTheState) {
             EXPECT_EQ(got, sent);
         }
     }
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What the port field may name besides a free serial line: the link fails at once, writes
+// nothing into it, and the console says why.
+TEST(FaultMatrix, PortsThatAreNoFreeSerialLine) {
+    char folderTemplate[] = "/tmp/kyr-ports-XXXXXX";
+    const std::string folder = mkdtemp(folderTemplate);
+    const std::string file = folder + "/notes.txt", fifo = folder + "/fifo";
+    std::ofstream(file) << "KYR notes";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    FakeBoard board;
+    testing::internal::CaptureStdout();
+    const port_handle holder = open_port(board.device().c_str());
+    configure_port(holder, B115200, "8N1");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(holder, invalid_port);
+    // The holder's exchange is under way: its reply waits in the line's input.
+    const unsigned char check = 128;
+    write_bytes(holder, &check, 1);
+
+    struct port_case {
+        std::string name;
+        std::string device;
+        std::string console;
+    };
+    const std::vector<port_case> cases = {
+        {"regular file", file, "No se puede abrir " + file + ": no es un dispositivo serie\n"},
+        {"FIFO", fifo, "No se puede abrir " + fifo + ": no es un dispositivo serie\n"},
+        {"directory", folder, "No se puede abrir " + folder + "\n"},
+        {"line held by another program", board.device(),
+         board.device() + ": Puerto en uso por otro programa.\n"},
+    };
+    const bytes program(512, 0x28);
+    for (const port_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardLink link(c.device, byteTimeout);
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(link.checkBoard(), -1);
+        EXPECT_EQ(link.loadMemories(program.data(), nullptr), -1);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, overhead);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.console), std::string::npos);
+    }
+    EXPECT_EQ(fileText(file), "KYR notes");
+    EXPECT_EQ(board.receivedAtLeast(1, 1s), bytes{128});
+    unsigned char reply = 0;
+    EXPECT_EQ(read_bytes(holder, &reply, 1), 1);
+    EXPECT_EQ(reply, 0xFF);
+
+    // Released, the line serves the next program.
+    close_port(holder);
+    BoardLink link(board.device(), byteTimeout);
+    EXPECT_EQ(link.checkBoard(), 0);
+    std::remove(file.c_str());
+    std::remove(fifo.c_str());
+    rmdir(folder.c_str());
+}
+
+// A terminal named as the port gets back its echo and line editing after each request.
+TEST(FaultMatrix, ATerminalGetsItsSettingsBack) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string device = ptsname(master);
+    const int terminal = open(device.c_str(), O_RDWR | O_NOCTTY);
+    termios before;
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    ASSERT_NE(before.c_lflag & (ECHO | ICANON), 0u);
+
+    BoardLink link(device, byteTimeout);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(link.checkBoard(), -1);
+    testing::internal::GetCapturedStdout();
+    termios after;
+    ASSERT_EQ(tcgetattr(terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    close(terminal);
+    close(master);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "gui_support.h"
 #include "support/fake_board.h"
 #include "support/run_process.h"
+#include "work_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,9 +198,8 @@ TEST(Assembling, CorrectSourceInAnAwkwardPath) {
     EXPECT_EQ(listingRow(w, 4), "STOP");
     EXPECT_EQ(listingRow(w, 5), "ST (R0), R0");
     EXPECT_EQ(utf8(w->asmPicker()->GetPath()), source);
-    const std::string image = utf8(w->binPicker()->GetPath());
-    EXPECT_NE(image.find("/kyr-" + std::to_string(getuid()) + "/KYRASM_temporal.bin"),
-              std::string::npos);
+    std::string problem;
+    EXPECT_EQ(utf8(w->binPicker()->GetPath()), prepareWorkFiles(problem)->image);
     EXPECT_EQ(w->codeImage()[0], 0xF9);
     EXPECT_TRUE(w->connectButton()->IsEnabled());
     EXPECT_TRUE(logHas(w, "Interfaz_Debug: Se lanzo el evento Changed."));
@@ -220,7 +220,7 @@ TEST(Assembling, ListingIsFilledBeforeTheResultIsShown) {
     EXPECT_EQ(rowZeroAtMessage, "RET");
 }
 
-TEST(Assembling, PlantedLinkAtTheWorkDirectoryIsRefused) {
+TEST(Assembling, PlantedWorkDirectoryIsLeftAloneAndAFreshOneUsed) {
     temp_dir dir;
     write_file(dir.file("ok.asm"), "RET\n");
     const std::string victim = dir.file("victim");
@@ -235,30 +235,95 @@ TEST(Assembling, PlantedLinkAtTheWorkDirectoryIsRefused) {
         choose(w->asmPicker(), dir.file("ok.asm"));
         const auto messages = takeMessages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].caption, "Error");
-        EXPECT_NE(messages[0].text.find(planted), std::string::npos);
-        EXPECT_FALSE(w->connectButton()->IsEnabled());
+        EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");
+        const std::string image = utf8(w->binPicker()->GetPath());
+        EXPECT_EQ(image.rfind(planted + "-", 0), 0u) << image;
+        const std::string fresh = image.substr(0, image.rfind('/'));
+        EXPECT_TRUE(logHas(w, "Interfaz_Debug: Directorio de trabajo rechazado (" + planted +
+                                  " es un enlace simbólico); se usa " + fresh));
+        EXPECT_EQ(listingRow(w, 0), "RET");
     }
     setenv("TMPDIR", saved.c_str(), 1);
     EXPECT_EQ(read_file(victim + "/KYRASM_temporal.bin"), "precious");
 }
 
-TEST(Assembling, MissingToolsFailCleanly) {
+TEST(Assembling, MissingToolsSayWhy) {
     temp_dir dir;
     write_file(dir.file("ok.asm"), "RET\n");
     write_file(dir.file("ok.bin"), std::string("\x28\x00", 2));
     const std::string path = std::getenv("PATH");
     setenv("PATH", dir.path().c_str(), 1);
     DebuggerWindow w("/dev/kyr-none");
+    std::vector<recorded_message> shown;
+    bool busyAtMessage = false;
+    DialogPresenter probe;
+    probe.message = [&](const wxString &text, const wxString &caption) {
+        busyAtMessage = busyAtMessage || wxIsBusy();
+        shown.push_back({utf8(caption), utf8(text)});
+    };
+    setDialogPresenter(probe);
     choose(w->asmPicker(), dir.file("ok.asm"));
-    auto messages = takeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.rfind("Archivo binario NO generado.", 0), 0u);
     choose(w->binPicker(), dir.file("ok.bin"));
-    EXPECT_EQ(takeMessages(),
-              (std::vector<recorded_message>{{"Message", "Imposible desensamblar el programa."}}));
-    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    installMessageRecorder();
     setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(
+        shown,
+        (std::vector<recorded_message>{
+            {"Message", "Archivo binario NO generado.\n\n\nNo se encuentra el programa kyrasm en "
+                        "la ruta de búsqueda (PATH).\n"},
+            {"Message", "Imposible desensamblar el programa.\n\n\nNo se encuentra el programa "
+                        "kyrdis en la ruta de búsqueda (PATH)."}}));
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+}
+
+TEST(Assembling, CharactersOutsideAsciiKeepTheDiagnostics) {
+    temp_dir dir;
+    write_file(dir.file("ano.asm"), "año: RET\nLDI R1, 300\n");
+    DebuggerWindow w("/dev/kyr-none");
+    choose(w->asmPicker(), dir.file("ano.asm"));
+    const std::string unknown = "\xEF\xBF\xBD"; // U+FFFD for each byte of the ñ
+    EXPECT_EQ(
+        takeMessages(),
+        (std::vector<recorded_message>{
+            {"Message", "Archivo binario NO generado.\n\n\nLine 1 token \"" + unknown +
+                            "\": unexpected character was ignored.\nLine 1 token \"" + unknown +
+                            "\": unexpected character was ignored.\nLine 1: syntax "
+                            "error.\nLine 2 token \"300\": integer is out of range.\n"
+                            "fatal error: no binary code was generated\n"}}));
+}
+
+// Only regular files are opened: anything else gets the can't-open message of its picker at once.
+TEST(Pickers, FifosAndDevicesAreNotOpened) {
+    temp_dir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<recorded_message> badData = {
+        badSize, {"Message", "Imposible cargar archivo de datos."}};
+    const auto cantAssemble = [](const std::string &path) {
+        return std::vector<recorded_message>{
+            {"Message",
+             "Archivo binario NO generado.\n\n\nCan't open source file '" + path + "'\n"}};
+    };
+    DebuggerWindow w("/dev/kyr-none");
+    const struct {
+        const char *name;
+        wxFilePickerCtrl *picker;
+        std::string path;
+        std::vector<recorded_message> messages;
+    } cases[] = {
+        {"FIFO as data", w->dataPicker(), fifo, badData},
+        {"FIFO as program", w->binPicker(), fifo, {badSize}},
+        {"FIFO as source", w->asmPicker(), fifo, cantAssemble(fifo)},
+        {"endless device as source", w->asmPicker(), "/dev/zero", cantAssemble("/dev/zero")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        choose(c.picker, c.path);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        EXPECT_EQ(takeMessages(), c.messages);
+    }
 }
 
 TEST(Listing, LongLinesAndMarks) {
@@ -326,6 +391,49 @@ TEST(DataGrid, OneTransferPerAcceptedEditWhileConnected) {
     board.clearReceived();
     editCell(w, 2, 1, "x");
     EXPECT_TRUE(board.received().empty());
+}
+
+TEST(SavingData, TheCompletedNameIsAskedAboutAndOnlyFilesAreWritten) {
+    temp_dir dir;
+    DebuggerWindow w("/dev/kyr-none");
+    w->dataImage()[0] = 0x77;
+    write_file(dir.file("mem.bin"), "keep");
+    const std::string fifo = dir.file("pipe.bin");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const recorded_message dialog = {"save dialog",
+                                     "Guardar Memoria de Datos Archivos BIN (*.bin)|*.bin"};
+    const recorded_message question = {"Importante", "El fichero " + dir.file("mem.bin") +
+                                                         " ya existe.\n¿Desea reemplazarlo?"};
+    const recorded_message cannotSave = {
+        "Error.", "Error guardando el fichero, compruebe que tiene permisos de escritura."};
+    const struct {
+        const char *name;
+        std::string typed;
+        bool answer;
+        std::vector<recorded_message> messages;
+        std::string memBin;
+    } cases[] = {
+        {"completed name exists, kept", dir.file("mem"), false, {dialog, question}, "keep"},
+        {"completed name exists, replaced",
+         dir.file("mem"),
+         true,
+         {dialog, question},
+         std::string(1, '\x77') + std::string(255, '\0')},
+        {"name typed in full: the dialog asked",
+         dir.file("mem.bin"),
+         false,
+         {dialog},
+         std::string(1, '\x77') + std::string(255, '\0')},
+        {"FIFO", fifo, true, {dialog, cannotSave}, std::string(1, '\x77') + std::string(255, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nextSavePath() = wxString::FromUTF8(c.typed);
+        nextAnswer() = c.answer;
+        w->click(w->saveDataButton());
+        EXPECT_EQ(takeMessages(), c.messages);
+        EXPECT_EQ(read_file(dir.file("mem.bin")), c.memBin);
+    }
 }
 
 TEST(SavingData, NamesContentAndFailures) {

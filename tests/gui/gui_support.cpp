@@ -38,6 +38,11 @@ std::optional<wxString> &nextOpenPath() {
     return answer;
 }
 
+bool &nextAnswer() {
+    static bool answer = true;
+    return answer;
+}
+
 void installMessageRecorder() {
     DialogPresenter recorder;
     recorder.message = [](const wxString &text, const wxString &caption) {
@@ -50,6 +55,12 @@ void installMessageRecorder() {
     recorder.openPath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
         messages().push_back({"open dialog", utf8(message + " " + wildcard)});
         return nextOpenPath();
+    };
+    recorder.question = [](const wxString &text, const wxString &caption) {
+        messages().push_back({utf8(caption), utf8(text)});
+        const bool answer = nextAnswer();
+        nextAnswer() = true;
+        return answer;
     };
     setDialogPresenter(recorder);
 }

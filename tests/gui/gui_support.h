@@ -33,6 +33,10 @@ std::optional<wxString> &nextSavePath();
 // What the next open dialog answers, recorded as {"open dialog", message + " " + wildcard}.
 std::optional<wxString> &nextOpenPath();
 
+// The answer to the next yes/no question ("yes" unless set); the question is recorded among the
+// messages with its own caption.
+bool &nextAnswer();
+
 // Runs the toolkit's pending events (and timers) for the given time, or until `done` holds.
 void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done = {});
 

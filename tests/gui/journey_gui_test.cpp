@@ -1,9 +1,9 @@
 // A new user's first session, end to end: the real window, the real tools on the search path
-// and kyrsim as the board.
+// and, as the board, kyrsim on its pseudo-terminal or the board built into the debugger.
 #include "datapath_picture.h"
 #include "gui_support.h"
-#include "support/child_process.h"
-#include "support/run_process.h"
+#include "kyrsim_board.h"
+#include "support/files.h"
 #include "ventana_imagen.h"
 
 namespace {
@@ -21,9 +21,17 @@ std::string field(wxTextCtrl *text) {
     return utf8(text->GetValue());
 }
 
-TEST(Journey, AssembleConnectStepEditAndSave) {
-    child_process sim({KYRSIM_PATH});
-    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+enum class board_kind { kyrsim, builtin };
+
+class Journey : public testing::TestWithParam<board_kind> {};
+
+TEST_P(Journey, AssembleConnectStepEditAndSave) {
+    std::unique_ptr<kyrsim_board> sim;
+    std::string device = BoardLink::builtinDevice;
+    if (GetParam() == board_kind::kyrsim) {
+        sim = std::make_unique<kyrsim_board>();
+        device = sim->device();
+    }
     DebuggerWindow w(device, true, 1000ms);
     const Rgb green = {0, 255, 0}, black = {0, 0, 0};
 
@@ -90,5 +98,10 @@ TEST(Journey, AssembleConnectStepEditAndSave) {
     EXPECT_EQ(static_cast<unsigned char>(saved[0x82]), 0x2A);
     EXPECT_EQ(takeMessages().size(), 1u); // the save dialog, nothing else
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, Journey, testing::Values(board_kind::kyrsim, board_kind::builtin),
+                         [](const testing::TestParamInfo<board_kind> &info) {
+                             return info.param == board_kind::kyrsim ? "kyrsim" : "builtin";
+                         });
 
 } // namespace

@@ -130,6 +130,9 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
 
     // A window manager may keep part of the request off a small screen: what counts is what the
     // client area gained.
+    if (wxDisplay(&frame).GetClientArea().height - frame.GetSize().y < 150) {
+        GTEST_SKIP() << "no room to enlarge the window on this screen";
+    }
     const int clientHeight = frame.GetClientSize().y;
     frame.SetSize(start.x, start.y + 150);
     pumpEvents(500ms, [&] { return frame.GetSize().y == start.y + 150; });

@@ -2,6 +2,8 @@
 // kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]: builds the debugger's main window, optionally
 // connected to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves
 // what the screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
+// kyr_screenshot OUT.png DEVICE PROGRAM.asm STEPS ROW: then a breakpoint on listing row ROW and
+// "Continuar" until the run stops there.
 #include "gui_support.h"
 #include "ventana_imagen.h"
 
@@ -24,13 +26,18 @@ class ScreenshotApp : public wxApp {
     bool OnInit() override { return true; }
 };
 
+// The Windows build has no PNG support: it saves BMP files, which scripts/test-windows converts.
+wxBitmapType fileType(const wxString &path) {
+    return path.EndsWith(".bmp") ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG;
+}
+
 bool saveScreenArea(const wxRect &area, const wxString &path) {
     wxBitmap picture(area.width, area.height, 24);
     wxMemoryDC memory(picture);
     wxScreenDC screen;
     memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     memory.SelectObject(wxNullBitmap);
-    return picture.SaveFile(path, wxBITMAP_TYPE_PNG);
+    return picture.SaveFile(path, fileType(path));
 }
 
 bool saveWindow(wxWindow *window, const wxString &path) {
@@ -43,7 +50,7 @@ bool saveWindow(wxWindow *window, const wxString &path) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]\n"
+        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS [ROW]]\n"
                              "       kyr_screenshot --screen OUT.png\n");
         return 2;
     }
@@ -76,14 +83,30 @@ int main(int argc, char **argv) {
                 w->click(w->instructionButton());
             }
         }
+        if (argc > 5) {
+            w->listingGrid()->SetGridCursor(std::atoi(argv[5]), 0);
+            w->command(breakpointId);
+            w->command(continueId);
+            pumpEvents(std::chrono::seconds(10), [&] { return !w->run().running(); });
+        }
         if (!saveWindow(&w.window(), argv[1])) {
             result = 1;
         }
         if (argc > 4) {
-            // The window paints exactly this picture at its top left corner.
             wxString datapathFile(argv[1]);
             datapathFile.Replace(".png", "-datapath.png");
-            if (!w->datapathWindow()->shownPicture().SaveFile(datapathFile, wxBITMAP_TYPE_PNG)) {
+            datapathFile.Replace(".bmp", "-datapath.bmp");
+#ifdef _WIN32
+            // On Windows the picture shows the window as the system frames it.
+            w->datapathWindow()->Move(0, 0);
+            w->datapathWindow()->Show();
+            const bool saved = saveWindow(w->datapathWindow(), datapathFile);
+#else
+            // The window paints exactly this picture at its top left corner.
+            const bool saved =
+                w->datapathWindow()->shownPicture().SaveFile(datapathFile, fileType(datapathFile));
+#endif
+            if (!saved) {
                 result = 1;
             }
         }

@@ -68,8 +68,16 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(run)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(diagnosticsWindow)
+    KYR_EXPOSE(flagsText)
+    KYR_EXPOSE(displayLeds)
+    KYR_EXPOSE(goToText)
+    KYR_EXPOSE(sourceView)
+    KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
 
+    simulated_board &builtinBoard() const {
+        return w.link.builtinBoard();
+    }
     std::array<wxCheckBox *, 22> checks() const {
         return w.signalChecks();
     }

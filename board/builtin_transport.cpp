@@ -1,0 +1,43 @@
+#include "builtin_transport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// The built-in board has no descriptor; its console line names 0, which no serial port gets.
+constexpr int builtinDescriptor = 0;
+} // namespace
+
+bool builtin_transport::open(const std::string &device) {
+    sent.clear();
+    readFrom = 0;
+    // Printed as for a serial device; the Windows build prints nothing for an opened port.
+#ifndef _WIN32
+    std::printf("open_port:fd=%d: Abierto puerto %s\n", builtinDescriptor, device.c_str());
+#else
+    (void)device;
+#endif
+    return true;
+}
+
+int builtin_transport::read(std::uint8_t *buffer, int count) {
+    const std::size_t waiting = sent.size() - readFrom;
+    const std::size_t n = std::min(waiting, static_cast<std::size_t>(std::max(count, 0)));
+    std::copy_n(sent.begin() + static_cast<std::ptrdiff_t>(readFrom), n, buffer);
+    readFrom += n;
+    return static_cast<int>(n);
+}
+
+int builtin_transport::write(const std::uint8_t *data, int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    sim.receive(data, static_cast<std::size_t>(count), sent, free_clock::clock_type::now());
+    return count;
+}
+
+void builtin_transport::close() {
+    sim.dropBlock();
+    sent.clear();
+    readFrom = 0;
+}

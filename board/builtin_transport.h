@@ -1,0 +1,26 @@
+// The board built into this program: the bytes go straight to a simulated board, with the same
+// protocol as on a wire. What the board has not sent is not waited for: in process, silence is
+// known at once.
+#pragma once
+
+#include "board_transport.h"
+#include "simulated_board.h"
+
+#include <vector>
+
+class builtin_transport : public board_transport {
+  public:
+    bool open(const std::string &device) override;
+    int read(std::uint8_t *buffer, int count) override;
+    int write(const std::uint8_t *data, int count) override;
+    // Like a line closed in the middle of a block: the part sent is thrown away, and so is any
+    // reply left unread.
+    void close() override;
+
+    simulated_board &board() { return sim; }
+
+  private:
+    simulated_board sim;
+    std::vector<std::uint8_t> sent; // the board's replies not read yet
+    std::size_t readFrom = 0;
+};

@@ -1,0 +1,37 @@
+#include "serial_transport.h"
+
+#ifdef _WIN32
+#include <windows.h> // the settings record configure_port returns
+#endif
+
+namespace {
+// One second per expected byte, in the port's tenths of a second.
+constexpr unsigned char linkTimeoutTenths = 10;
+} // namespace
+
+serial_transport::serial_transport(std::chrono::milliseconds byteTimeout)
+    : tenth(std::chrono::duration_cast<std::chrono::microseconds>(byteTimeout) /
+            linkTimeoutTenths) {}
+
+bool serial_transport::open(const std::string &device) {
+    portHandle = open_port(device.c_str());
+#ifdef _WIN32
+    configure_port(portHandle, 115200, "8N1");
+#else
+    configure_port(portHandle, B115200, "8N1");
+#endif
+    set_read_timeout(portHandle, linkTimeoutTenths);
+    return portHandle != invalid_port;
+}
+
+int serial_transport::read(std::uint8_t *buffer, int count) {
+    return read_bytes(portHandle, buffer, count, tenth);
+}
+
+int serial_transport::write(const std::uint8_t *data, int count) {
+    return write_bytes(portHandle, data, count);
+}
+
+void serial_transport::close() {
+    close_port(portHandle);
+}

@@ -1,0 +1,175 @@
+#include "board_panel.h"
+
+#include "app_icon.h"
+#include "byte_text.h"
+#include "simulated_board.h"
+#include "window_text.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+namespace {
+
+constexpr int refreshPeriodMs = 50;
+constexpr int largestRate = 100000000; // as kyrsim --hz
+
+using clock_type = free_clock::clock_type;
+
+wxString hexText(std::uint8_t value) {
+    return "$" + formatHexByte(value);
+}
+
+// Eight check boxes, bit 7 on the left, and the byte they make in hexadecimal.
+wxSizer *bitRow(wxWindow *parent, const wxString &title, std::array<wxCheckBox *, 8> &boxes,
+                wxStaticText *&hex) {
+    auto *box = new wxStaticBoxSizer(wxHORIZONTAL, parent, title);
+    for (int bit = 7; bit >= 0; --bit) {
+        boxes[bit] = new wxCheckBox(box->GetStaticBox(), wxID_ANY, wxString::Format("%d", bit));
+        box->Add(boxes[bit], 0, wxALL, 3);
+    }
+    hex = new wxStaticText(box->GetStaticBox(), wxID_ANY, "$00");
+    box->Add(hex, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    return box;
+}
+
+std::uint8_t bitsOf(const std::array<wxCheckBox *, 8> &boxes) {
+    unsigned value = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        value |= boxes[bit]->GetValue() ? 1u << bit : 0u;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+} // namespace
+
+PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
+    : wxFrame(parent, wxID_ANY, utf8("Placa integrada (puerto sim)"), wxDefaultPosition,
+              wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      board(board), refreshTimer(this) {
+    SetIcon(applicationIcon());
+    auto *content = new wxPanel(this);
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(content, wxID_ANY,
+                                 utf8("La placa integrada responde en el puerto serie «sim».")),
+                0, wxALL, 5);
+    column->Add(bitRow(content, "Interruptores ($80)", switches, switchesHex), 0, wxALL | wxEXPAND,
+                5);
+    column->Add(bitRow(content, "Pulsadores ($81)", buttons, buttonsHex), 0, wxALL | wxEXPAND, 5);
+
+    auto *display = new wxStaticBoxSizer(wxVERTICAL, content, "Display ($82, $83)");
+    for (int which = 0; which < 2; ++which) {
+        auto *row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticText(display->GetStaticBox(), wxID_ANY, which == 0 ? "$82" : "$83"), 0,
+                 wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        displays[which] = new LedRow(display->GetStaticBox());
+        row->Add(displays[which], 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        displayTexts[which] = new wxStaticText(display->GetStaticBox(), wxID_ANY, "$00");
+        row->Add(displayTexts[which], 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        display->Add(row);
+    }
+    column->Add(display, 0, wxALL | wxEXPAND, 5);
+
+    auto *clockRow = new wxBoxSizer(wxHORIZONTAL);
+    clockRow->Add(new wxStaticText(content, wxID_ANY, "Reloj libre (Hz):"), 0,
+                  wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    rate = new wxSpinCtrl(content, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                          0, largestRate, static_cast<int>(board.hz()));
+    clockRow->Add(rate, 0, wxALL, 3);
+    clockRow->Add(new wxStaticText(content, wxID_ANY, utf8("(0 = lo más rápido posible)")), 0,
+                  wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    column->Add(clockRow, 0, wxALL, 5);
+
+    content->SetSizer(column);
+    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(content, 1, wxEXPAND);
+    SetSizerAndFit(frameSizer);
+
+    const processor &inputs = board.state();
+    for (int bit = 0; bit < 8; ++bit) {
+        switches[bit]->SetValue((inputs.switches >> bit) & 1);
+        buttons[bit]->SetValue((inputs.buttons >> bit) & 1);
+        switches[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
+        buttons[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
+    }
+    // Only a committed value (arrows, Enter, leaving the field): a half-typed number such as
+    // an empty field would run the clock as fast as possible for a moment.
+    rate->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent &) { rateChanged(); });
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent &) { refresh(); }, refreshTimer.GetId());
+    Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+        if (event.IsShown()) {
+            refresh();
+            refreshTimer.Start(refreshPeriodMs);
+        } else {
+            refreshTimer.Stop();
+        }
+        event.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, &PanelPlaca::OnClosePanel, this);
+    refresh();
+}
+
+PanelPlaca::~PanelPlaca() {
+    refreshTimer.Stop();
+}
+
+void PanelPlaca::refresh() {
+    board.catchUp(clock_type::now());
+    const processor &state = board.state();
+    for (int which = 0; which < 2; ++which) {
+        const std::uint8_t value = state.data[display_low_address + which];
+        displays[which]->setValue(value);
+        displayTexts[which]->SetLabel(hexText(value));
+    }
+    switchesHex->SetLabel(hexText(state.switches));
+    buttonsHex->SetLabel(hexText(state.buttons));
+}
+
+void PanelPlaca::inputsChanged() {
+    board.setSwitches(bitsOf(switches));
+    board.setButtons(bitsOf(buttons));
+    refresh();
+}
+
+void PanelPlaca::rateChanged() {
+    const int value = rate->GetValue();
+    if (value >= 0 && static_cast<unsigned>(value) != board.hz()) {
+        // The edges earned at the old rate run first.
+        board.catchUp(clock_type::now());
+        board.setHz(static_cast<unsigned>(value), clock_type::now());
+    }
+}
+
+void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
+    if (event.CanVeto()) {
+        event.Veto();
+        Hide();
+        return;
+    }
+    event.Skip();
+}
+
+void addBoardMenu(wxFrame *frame, simulated_board &board) {
+    wxMenuBar *bar = frame->GetMenuBar();
+    if (bar == nullptr) {
+        bar = new wxMenuBar;
+        frame->SetMenuBar(bar);
+    }
+    auto *menu = new wxMenu;
+    const wxMenuItem *item = menu->Append(wxID_ANY, utf8("Panel de la placa integrada…"),
+                                          utf8("Interruptores, pulsadores, display y reloj de "
+                                               "la placa del puerto «sim»"));
+    bar->Append(menu, "Placa");
+    PanelPlaca *panel = nullptr;
+    frame->Bind(
+        wxEVT_MENU,
+        [frame, &board, panel](wxCommandEvent &) mutable {
+            if (panel == nullptr) {
+                panel = new PanelPlaca(frame, board);
+            }
+            panel->Show();
+            panel->Raise();
+        },
+        item->GetId());
+}

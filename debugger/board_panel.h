@@ -1,0 +1,51 @@
+// The built-in board's panel: its switches and buttons, its display and the rate of its free
+// clock. While shown it lets the board's clock catch up with the time and shows the display.
+// Closing it only hides it.
+#pragma once
+
+#include "led_row.h"
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <array>
+
+class simulated_board;
+
+class PanelPlaca : public wxFrame {
+  public:
+    PanelPlaca(wxWindow *parent, simulated_board &board);
+    ~PanelPlaca() override;
+
+    // Runs the board's due clock edges and shows the display and the inputs as they are.
+    void refresh();
+
+    // For the tests: the controls as the user sees them.
+    wxCheckBox *switchBox(int bit) const { return switches[bit]; }
+    wxCheckBox *buttonBox(int bit) const { return buttons[bit]; }
+    LedRow *displayLeds(int which) const { return displays[which]; }
+    wxStaticText *displayHex(int which) const { return displayTexts[which]; }
+    wxSpinCtrl *rateControl() const { return rate; }
+
+  private:
+    void inputsChanged();
+    void rateChanged();
+    void OnClosePanel(wxCloseEvent &event);
+
+    simulated_board &board;
+    std::array<wxCheckBox *, 8> switches{};
+    std::array<wxCheckBox *, 8> buttons{};
+    wxStaticText *switchesHex = nullptr;
+    wxStaticText *buttonsHex = nullptr;
+    std::array<LedRow *, 2> displays{};
+    std::array<wxStaticText *, 2> displayTexts{};
+    wxSpinCtrl *rate = nullptr;
+    wxTimer refreshTimer;
+};
+
+// Adds the menu "Placa" to the frame's menu bar (made when the frame has none); its entry
+// opens the panel of `board`, built on first use as a child of the frame.
+void addBoardMenu(wxFrame *frame, simulated_board &board);

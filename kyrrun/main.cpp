@@ -1,0 +1,77 @@
+// kyrrun: runs KYR programs without the window, on the built-in model or on a board, and
+// reports their final state as text or JSON Lines, for scripted runs and grading.
+#include "board_link.h"
+#include "report.h"
+#include "report_stream.h"
+#include "run_options.h"
+#include "runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int usage_error = 64;
+
+run_result failed_to_load(const std::string &why) {
+    run_result result;
+    result.error_code = 3;
+    result.message = why;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string error;
+    const std::optional<run_options> options = parse_run_options(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "kyrrun: %s (try --help)\n", error.c_str());
+        return usage_error;
+    }
+    if (options->help) {
+        std::fputs(kyrrun_usage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("kyrrun %s\n", KYR_VERSION);
+        return 0;
+    }
+
+    data_image data{};
+    std::string data_error;
+    if (!options->data_file.empty()) {
+        const std::optional<data_image> loaded = load_data(options->data_file, data_error);
+        if (loaded) {
+            data = *loaded;
+        }
+    }
+    FILE *reports = stdout;
+    std::unique_ptr<BoardLink> link;
+    if (!options->device.empty()) {
+        reports = separate_reports_from_console();
+        link = std::make_unique<BoardLink>(options->device);
+    }
+    const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
+                            options->max_cycles};
+
+    int worst = 0;
+    for (const std::string &path : options->programs) {
+        std::string why = data_error;
+        std::optional<program_image> program;
+        if (why.empty()) {
+            program = load_program(path, why);
+        }
+        const run_result result = !program ? failed_to_load(why)
+                                  : link ? run_on_board(*link, *program, data, options->max_cycles)
+                                         : run_on_model(*program, data, inputs);
+        const std::vector<checked_expectation> checks = check(result, options->expectations);
+        const std::string report =
+            options->json ? json_report(path, result, checks) : text_report(path, result, checks);
+        std::fputs(report.c_str(), reports);
+        std::fflush(reports);
+        worst = std::max(worst, exit_code(result, checks));
+    }
+    return worst;
+}

@@ -1,0 +1,102 @@
+#include "program_source.h"
+
+#include "assembler.h"
+#include "memory.h"
+#include "scanner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// The whole file, or nothing when it cannot be opened or read (a folder, a read error).
+std::optional<std::string> file_bytes(const std::string &path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            return bytes; // too long already: the caller refuses it, whatever follows
+        }
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool is_source(const std::string &path) {
+    const std::string suffix = ".asm";
+    return path.size() > suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::optional<program_image> assemble_source(const std::string &path, std::string &error) {
+    FILE *source = std::fopen(path.c_str(), "r");
+    if (source == nullptr) {
+        std::fprintf(stderr, "Can't open source file '%s'\n", path.c_str());
+        error = "cannot open '" + path + "'";
+        return std::nullopt;
+    }
+    // Read it whole first: the scanner ends the process on a read error (a folder, a bad
+    // disk), and one bad file must not end the run of the others.
+    if (!file_bytes(path, SIZE_MAX)) {
+        std::fclose(source);
+        std::fprintf(stderr, "Can't read source file '%s'\n", path.c_str());
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    source_name = path.c_str();
+    const int code = assemble(source);
+    std::fclose(source);
+    program_image image{};
+    copy_image(image.data());
+    release_arena();
+    source_name = "standard input";
+    if (code != 0) {
+        std::fputs("fatal error: no binary code was generated\n", stderr);
+        error = "'" + path + "' does not assemble (kyrasm code " + std::to_string(code) + ")";
+        return std::nullopt;
+    }
+    return image;
+}
+
+} // namespace
+
+std::optional<program_image> load_program(const std::string &path, std::string &error) {
+    if (is_source(path)) {
+        return assemble_source(path, error);
+    }
+    const std::optional<std::string> bytes = file_bytes(path, code_memory_bytes);
+    if (!bytes) {
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    if (bytes->size() > code_memory_bytes || bytes->size() % 2 != 0) {
+        error = "'" + path + "' is not a program image: at most 512 bytes, an even number";
+        return std::nullopt;
+    }
+    program_image image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
+    return image;
+}
+
+std::optional<data_image> load_data(const std::string &path, std::string &error) {
+    const std::optional<std::string> bytes = file_bytes(path, data_memory_size);
+    if (!bytes) {
+        error = "cannot read the data file '" + path + "'";
+        return std::nullopt;
+    }
+    if (bytes->size() > data_memory_size) {
+        error = "'" + path + "' is not a data memory image: at most 256 bytes";
+        return std::nullopt;
+    }
+    data_image image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
+    return image;
+}

@@ -1,0 +1,19 @@
+// The programs and the data memory image kyrrun is given, read into the board's memory forms.
+#pragma once
+
+#include "processor.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+using program_image = std::array<std::uint8_t, code_memory_bytes>;
+using data_image = std::array<std::uint8_t, data_memory_size>;
+
+// A name ending in ".asm" is a source, assembled as kyrasm does, with kyrasm's diagnostics on
+// standard error; any other name is a program image. Nothing (and `error` says why, for
+// standard error) when it cannot be read, assembled or taken as an image.
+std::optional<program_image> load_program(const std::string &path, std::string &error);
+// At most 256 bytes, the rest zero, as the debugger takes a data file.
+std::optional<data_image> load_data(const std::string &path, std::string &error);

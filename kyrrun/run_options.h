@@ -1,0 +1,26 @@
+// kyrrun's command line.
+#pragma once
+
+#include "expectation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct run_options {
+    std::vector<std::string> programs;
+    std::string data_file; // empty: data memory all zero
+    std::optional<std::uint8_t> switches, buttons;
+    std::uint64_t max_cycles = 1000000;
+    std::string device; // empty: the built-in model
+    std::vector<expectation> expectations;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The options, or nothing with `error` set to one line saying what is wrong.
+std::optional<run_options> parse_run_options(int argc, const char *const *argv, std::string &error);
+
+extern const char *const kyrrun_usage;

@@ -1,0 +1,20 @@
+// What one run leaves behind: how it ended and the board's state as a state read returns it.
+#pragma once
+
+#include "processor.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+enum class run_status { stopped, cycle_limit, error };
+
+struct run_result {
+    run_status status = run_status::error;
+    int error_code = 0;  // with status error: 3 (program unreadable) or 4 (board unreachable)
+    std::string message; // with status error: why
+    std::uint64_t cycles = 0;
+    std::uint64_t instructions = 0;
+    std::array<std::uint8_t, data_memory_size> data{};
+    std::array<std::uint8_t, state_record_size> record{}; // the state record's 32 bytes
+};

@@ -1,0 +1,22 @@
+#include "simulated_board.h"
+
+void simulated_board::receive(const std::uint8_t *bytes, std::size_t count,
+                              std::vector<std::uint8_t> &reply, time_point now) {
+    catchUp(now);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool was_running = protocol.clockRunning();
+        protocol.receive(bytes[i], reply);
+        if (!was_running && protocol.clockRunning()) {
+            clock.start(now);
+        }
+    }
+}
+
+void simulated_board::catchUp(time_point now) {
+    if (!protocol.clockRunning() || protocol.receivingBlock()) {
+        return;
+    }
+    for (std::uint64_t due = clock.due(now); due > 0; --due) {
+        clock_cycle(cpu);
+    }
+}

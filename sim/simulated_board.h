@@ -1,0 +1,43 @@
+// A whole board in software with no I/O of its own: the protocol engine on a processor, and
+// the free-running clock, which catches up with the time whenever the board is looked at.
+// kyrsim puts it on a pseudo-terminal; the debugger's built-in board calls it in process.
+#pragma once
+
+#include "free_clock.h"
+#include "protocol.h"
+
+#include <cstdint>
+#include <vector>
+
+class simulated_board {
+  public:
+    using time_point = free_clock::clock_type::time_point;
+
+    explicit simulated_board(unsigned hz = 1000) : protocol(cpu), clock(hz) {}
+    simulated_board(const simulated_board &) = delete;
+    simulated_board &operator=(const simulated_board &) = delete;
+
+    // Takes bytes from the line and appends what the board sends back to `reply`. The free
+    // clock first runs the edges due by `now`.
+    void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
+                 time_point now);
+    // The line fell silent or was closed in the middle of a block: the part is thrown away.
+    void dropBlock() { protocol.dropBlock(); }
+    bool receivingBlock() const { return protocol.receivingBlock(); }
+    // Runs the free clock's due edges (none while it is stopped or a block is arriving).
+    void catchUp(time_point now);
+
+    bool clockRunning() const { return protocol.clockRunning(); }
+    unsigned hz() const { return clock.hz(); }
+    void setHz(unsigned hz, time_point now) { clock.setRate(hz, now); }
+    time_point nextEdge(time_point now) const { return clock.nextEdge(now); }
+
+    void setSwitches(std::uint8_t value) { cpu.switches = value; }
+    void setButtons(std::uint8_t value) { cpu.buttons = value; }
+    const processor &state() const { return cpu; }
+
+  private:
+    processor cpu;
+    board_protocol protocol;
+    free_clock clock;
+};

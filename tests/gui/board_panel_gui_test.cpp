@@ -1,0 +1,94 @@
+// The built-in board's panel, opened from the menu "Placa": its switches and buttons reach the
+// program, its LEDs follow the display while the free clock runs, its rate sets the clock's.
+#include "board_panel.h"
+#include "gui_support.h"
+#include "simulated_board.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+PanelPlaca *openPanel(Interfaz_Debug &frame) {
+    wxMenuBar *bar = frame.GetMenuBar();
+    if (bar == nullptr) {
+        ADD_FAILURE() << "no menu bar";
+        return nullptr;
+    }
+    const int menu = bar->FindMenu("Placa");
+    if (menu == wxNOT_FOUND) {
+        ADD_FAILURE() << "no menu Placa";
+        return nullptr;
+    }
+    wxCommandEvent chosen(wxEVT_MENU, bar->GetMenu(menu)->FindItemByPosition(0)->GetId());
+    frame.GetEventHandler()->ProcessEvent(chosen);
+    for (wxWindow *child : frame.GetChildren()) {
+        if (auto *panel = dynamic_cast<PanelPlaca *>(child)) {
+            return panel;
+        }
+    }
+    ADD_FAILURE() << "the menu opened no panel";
+    return nullptr;
+}
+
+void setBits(wxCheckBox *const *boxes, std::uint8_t value, const DebuggerWindowAccess &w) {
+    for (int bit = 0; bit < 8; ++bit) {
+        if (boxes[bit]->GetValue() != (((value >> bit) & 1) != 0)) {
+            w.clickCheck(boxes[bit]);
+        }
+    }
+}
+
+TEST(BoardPanel, InputsDisplayAndClockRate) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    PanelPlaca *panel = openPanel(w.window());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->rateControl()->GetValue(), 1000);
+
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                EXAMPLES_DIR "/switches.asm");
+    w->asmPicker()->SetPath(EXAMPLES_DIR "/switches.asm");
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_EQ(takeMessages().size(), 1u);
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    w->click(w->startButton());
+
+    std::array<wxCheckBox *, 8> switches{}, buttons{};
+    for (int bit = 0; bit < 8; ++bit) {
+        switches[bit] = panel->switchBox(bit);
+        buttons[bit] = panel->buttonBox(bit);
+    }
+    setBits(switches.data(), 0x15, *w);
+    w->click(w->clockButton()); // "Habilitar Reloj": the program copies the switches
+    ASSERT_TRUE(w->clockRunning());
+    pumpEvents(2s, [&] { return panel->displayLeds(1)->value() == 0x2A; });
+    EXPECT_EQ(panel->displayLeds(0)->value(), 0x15);
+    EXPECT_EQ(panel->displayLeds(1)->value(), 0x2A);
+    EXPECT_EQ(utf8(panel->displayHex(0)->GetLabel()), "$15");
+    EXPECT_EQ(utf8(panel->displayHex(1)->GetLabel()), "$2A");
+
+    setBits(buttons.data(), 0x01, *w); // a button lets the program stop
+    pumpEvents(300ms);
+    w->click(w->clockButton()); // "Deshabilitar Reloj": the state is read
+    EXPECT_FALSE(w->clockRunning());
+    EXPECT_EQ(w->dataImage()[0x80], 0x15);
+    EXPECT_EQ(w->dataImage()[0x81], 0x01);
+    const auto &record = w->stateRecord();
+    EXPECT_EQ(record[20] | record[21] | record[22], 0) << "the program did not reach STOP";
+
+    panel->rateControl()->SetValue(0);
+    wxSpinEvent spun(wxEVT_SPINCTRL, panel->rateControl()->GetId());
+    panel->rateControl()->GetEventHandler()->ProcessEvent(spun);
+    EXPECT_EQ(w->builtinBoard().hz(), 0u);
+
+    panel->Close();
+    EXPECT_FALSE(panel->IsShown()); // hidden, kept with its settings
+    EXPECT_EQ(openPanel(w.window()), panel);
+    EXPECT_EQ(panel->rateControl()->GetValue(), 0);
+    takeMessages();
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// kyrrun as a program: its statuses and exit codes, the expectation forms, the JSON it writes,
+// both program forms, several programs in one call, and the same results through a board.
+#include "expectation.h"
+#include "support/child_process.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using args = std::vector<std::string>;
+
+process_result kyrrun(const args &arguments) {
+    args argv = {KYRRUN_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_process(argv);
+}
+
+std::string example(const std::string &name) {
+    return std::string(EXAMPLES_DIR "/") + name + ".asm";
+}
+
+const char *const example_names[] = {"counter", "switches", "subroutine", "multiply", "flags"};
+
+// Each example names its inputs and its state at STOP in its comments: as kyrrun options.
+args promised(const std::string &source) {
+    args out;
+    std::istringstream lines(read_file(source));
+    std::string line;
+    const std::regex pair("([$A-Z0-9]+)=(\\$[0-9A-F]{2})");
+    while (std::getline(lines, line)) {
+        if (line.rfind("; Inputs:", 0) != 0 && line.rfind("; At STOP:", 0) != 0) {
+            continue;
+        }
+        for (std::sregex_iterator it(line.begin(), line.end(), pair), end; it != end; ++it) {
+            const std::string name = (*it)[1], value = (*it)[2];
+            if (name == "SW" || name == "BTN") {
+                out.insert(out.end(), {name == "SW" ? "--sw" : "--btn", value});
+            } else {
+                out.insert(out.end(),
+                           {"--expect", (name[0] == '$' ? "M[" + name + "]" : name) + "=" + value});
+            }
+        }
+    }
+    return out;
+}
+
+class Kyrrun : public testing::Test {
+  protected:
+    std::string source(const std::string &name, const std::string &text) {
+        write_file(dir.file(name), text);
+        return dir.file(name);
+    }
+    temp_dir dir;
+};
+
+TEST_F(Kyrrun, EveryExampleEndsAsItsCommentsPromise) {
+    for (const char *name : example_names) {
+        args arguments = promised(example(name));
+        ASSERT_FALSE(arguments.empty()) << name;
+        arguments.push_back(example(name));
+        const process_result r = kyrrun(arguments);
+        EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(": stopped after "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Kyrrun, StatusesAndExitCodes) {
+    const std::string stops = source("stops.asm", "LDI R1, 7\nSTOP\n");
+    const std::string loops = source("loops.asm", "loop: JMP loop\n");
+    const std::string broken = source("broken.asm", "LDI R9, 1\n");
+    const std::string odd = source("odd.bin", std::string(3, '\0'));
+    const std::string long_image = source("long.bin", std::string(514, '\0'));
+    // Folders open like files but cannot be read: one must not end the run of the others.
+    const std::string folder_source = dir.file("folder.asm"), folder_image = dir.file("folder.bin");
+    std::filesystem::create_directory(folder_source);
+    std::filesystem::create_directory(folder_image);
+    struct exit_case {
+        args arguments;
+        int exit_code;
+        const char *status; // in the text report; empty: none expected
+    };
+    const exit_case cases[] = {
+        {{stops, "--expect", "R1=7"}, 0, "stopped"},
+        {{stops, "--expect", "R1=8"}, 1, "stopped"},
+        {{loops, "--max-cycles", "1000"}, 2, "cycle-limit after 1000 cycles"},
+        {{loops, "--max-cycles", "1000", "--expect", "R1=1"}, 2, "cycle-limit"},
+        {{broken}, 3, "error"},
+        {{dir.file("missing.asm")}, 3, "error"},
+        {{dir.file("missing.bin")}, 3, "error"},
+        {{folder_source}, 3, "error"},
+        {{folder_image}, 3, "error"},
+        {{odd}, 3, "error"},
+        {{long_image}, 3, "error"},
+        {{stops, "--data", long_image}, 3, "error"},
+        {{stops, "--device", dir.file("no-such-tty")}, 4, "error"},
+        // several programs: the highest code wins
+        {{stops, loops, "--max-cycles", "100", "--expect", "R1=7"}, 2, "cycle-limit"},
+        {{broken, stops, "--expect", "R1=0"}, 3, "stopped"},
+        // usage errors
+        {{}, 64, ""},
+        {{"--bogus", stops}, 64, ""},
+        {{stops, "--sw"}, 64, ""},
+        {{stops, "--sw", "256"}, 64, ""},
+        {{stops, "--btn", "-1"}, 64, ""},
+        {{stops, "--max-cycles", "many"}, 64, ""},
+        {{stops, "--expect", "R8=1"}, 64, ""},
+        {{stops, "--expect", "R1"}, 64, ""},
+        {{stops, "--expect", "Z=2"}, 64, ""},
+        {{stops, "--expect", "M[256]=1"}, 64, ""},
+        {{stops, "--expect", "R1=0x100"}, 64, ""},
+        {{stops, "--device", "/dev/null", "--sw", "1"}, 64, ""},
+    };
+    for (const exit_case &c : cases) {
+        const process_result r = kyrrun(c.arguments);
+        std::string call;
+        for (const std::string &a : c.arguments) {
+            call += a + " ";
+        }
+        EXPECT_EQ(r.exit_code, c.exit_code) << call << "\n" << r.out << r.err;
+        if (*c.status != '\0') {
+            EXPECT_NE(r.out.find(std::string(": ") + c.status), std::string::npos) << call << r.out;
+        } else {
+            EXPECT_EQ(r.out, "") << call;
+            EXPECT_NE(r.err.find("kyrrun: "), std::string::npos) << call;
+        }
+    }
+}
+
+TEST_F(Kyrrun, ExpectationForms) {
+    // R1..R7, SP, the display, a stored cell; SR = Z after 5 - 5; IR = STOP.
+    const std::string program = source("forms.asm", "LDI R1, 5\nLDI R7, $FF\nSTS $82, R7\n"
+                                                    "STS 16, R1\nCALL fn\nCP R1, R1\nSTOP\n"
+                                                    "fn: RET\n");
+    const args held = {"R1=5",     "R7=0xff", "r7=$FF", "M[$82]=255", "M[16]=5", "M[$10]=0b101",
+                       "SP=0",     "Z=1",     "C=0",    "N=0",        "V=0",     "SR=2",
+                       "IR=$B800", "PC=7",    "AC=7",   "MAR=$FF",    "MDR=5",   "R0=0"};
+    args arguments = {program};
+    for (const std::string &e : held) {
+        arguments.insert(arguments.end(), {"--expect", e});
+    }
+    const process_result r = kyrrun(arguments);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+
+    const process_result wrong = kyrrun({program, "--expect", "Z=0", "--expect", "M[$82]=$FE"});
+    EXPECT_EQ(wrong.exit_code, 1);
+    EXPECT_NE(wrong.out.find("expect Z=0: FAILED (got 1)"), std::string::npos) << wrong.out;
+    EXPECT_NE(wrong.out.find("expect M[$82]=254: FAILED (got 255)"), std::string::npos);
+}
+
+TEST(KyrrunValues, Forms) {
+    const std::pair<const char *, std::optional<std::uint64_t>> cases[] = {
+        {"42", 42},
+        {"$2a", 42},
+        {"$2A", 42},
+        {"0x2A", 42},
+        {"0b101010", 42},
+        {"0", 0},
+        {"", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"0b2", std::nullopt},
+        {"-1", std::nullopt},
+        {"4x", std::nullopt},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", std::nullopt},
+    };
+    for (const auto &[text, value] : cases) {
+        EXPECT_EQ(parse_value(text), value) << text;
+    }
+}
+
+TEST_F(Kyrrun, JsonKeysAndValues) {
+    const std::string program =
+        source("json.asm", "LDI R1, 5\nSTS $10, R1\nSTS $83, R1\nSEC\nSTOP\n");
+    const process_result r = kyrrun({"--json", program, "--expect", "R1=5", "--expect", "C=0"});
+    EXPECT_EQ(r.exit_code, 1);
+    std::string memory;
+    for (unsigned a = 0; a < 256; ++a) {
+        memory += (a ? "," : "") + std::to_string(a == 0x10 || a == 0x83 ? 5 : 0);
+    }
+    EXPECT_EQ(r.out, "{\"program\":\"" + program +
+                         "\",\"status\":\"stopped\",\"cycles\":16,\"instructions\":5,"
+                         "\"registers\":{\"R0\":0,\"R1\":5,\"R2\":0,\"R3\":0,\"R4\":0,\"R5\":0,"
+                         "\"R6\":0,\"R7\":0},\"pc\":5,\"sp\":0,\"sr\":1,\"ac\":5,\"ir\":47104,"
+                         "\"mdr\":5,\"mar\":131,\"flags\":{\"C\":1,\"Z\":0,\"N\":0,\"V\":0},"
+                         "\"memory\":[" +
+                         memory +
+                         "],\"display\":[0,5],\"expect\":[{\"name\":\"R1\",\"expected\":5,"
+                         "\"got\":5,\"ok\":true},{\"name\":\"C\",\"expected\":0,\"got\":1,"
+                         "\"ok\":false}]}\n");
+}
+
+TEST_F(Kyrrun, SourceAndImageRunAlikeWithDataAndInputs) {
+    const std::string text = "LDS R1, $20\nLDS R2, $80\nLDS R3, $81\nADD R1, R2\nSTS $82, R1\n"
+                             "STOP\n";
+    const std::string asm_path = source("prog.asm", text);
+    const process_result image = run_process({KYRASM_PATH}, text);
+    ASSERT_EQ(image.exit_code, 0);
+    // An image shorter than 512 bytes is padded with zero words.
+    const std::string bin_path = source("prog.img", image.out.substr(0, 12));
+    std::string data(256, '\0');
+    data[0x20] = 0x30;
+    const std::string data_path = source("data.bin", data.substr(0, 0x21));
+    const args common = {"--json", "--data",   data_path,    "--sw",     "0x0C", "--btn",
+                         "0b11",   "--expect", "M[$82]=$3C", "--expect", "R3=3"};
+    args both = common;
+    both.insert(both.end(), {asm_path, bin_path});
+    const process_result r = kyrrun(both);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::size_t newline = r.out.find('\n');
+    ASSERT_NE(newline, std::string::npos);
+    const std::string first = r.out.substr(0, newline + 1), second = r.out.substr(newline + 1);
+    EXPECT_EQ(first.substr(first.find(",\"status\"")), second.substr(second.find(",\"status\"")));
+}
+
+TEST_F(Kyrrun, DiagnosticsAreKyrasmsOwn) {
+    const std::string program =
+        source("bad.asm", "LDI R1, 300\nJMP nowhere\nfoo: foo: STOP\nADD R1\n");
+    const process_result assembler = run_process({KYRASM_PATH, program});
+    const process_result runner = kyrrun({program, program});
+    EXPECT_NE(assembler.exit_code, 0);
+    EXPECT_EQ(runner.exit_code, 3);
+    EXPECT_EQ(runner.err, assembler.err + assembler.err); // a second run reports the same
+    std::filesystem::create_directory(dir.file("folder.asm"));
+    for (const std::string &unreadable : {dir.file("none.asm"), dir.file("folder.asm")}) {
+        EXPECT_EQ(kyrrun({unreadable}).err, run_process({KYRASM_PATH, unreadable}).err);
+    }
+}
+
+TEST(KyrrunProgram, HelpAndVersion) {
+    const process_result help = kyrrun({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kyrrun [options] PROGRAM...\n", 0), 0u);
+    for (const char *option : {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect",
+                               "--json", "--version", "64 usage error"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const process_result version = kyrrun({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "kyrrun " KYR_VERSION "\n");
+}
+
+// Through the serial link to kyrsim, every example gives the JSON of the built-in model, and
+// standard output holds the reports alone.
+TEST(KyrrunDevice, SameJsonAsTheModelForEveryExample) {
+    for (const char *name : example_names) {
+        SCOPED_TRACE(name);
+        args inputs, expectations;
+        const args promise = promised(example(name));
+        for (std::size_t i = 0; i + 1 < promise.size(); i += 2) {
+            (promise[i] == "--expect" ? expectations : inputs)
+                .insert((promise[i] == "--expect" ? expectations : inputs).end(),
+                        {promise[i], promise[i + 1]});
+        }
+        args sim_argv = {KYRSIM_PATH};
+        sim_argv.insert(sim_argv.end(), inputs.begin(), inputs.end());
+        child_process sim(sim_argv);
+        const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+
+        args on_model = {"--json", example(name)};
+        on_model.insert(on_model.end(), inputs.begin(), inputs.end());
+        on_model.insert(on_model.end(), expectations.begin(), expectations.end());
+        args on_board = {"--json", "--device", device, example(name)};
+        on_board.insert(on_board.end(), expectations.begin(), expectations.end());
+        const process_result model = kyrrun(on_model);
+        const process_result board = kyrrun(on_board);
+        EXPECT_EQ(model.exit_code, 0) << model.err;
+        EXPECT_EQ(board.exit_code, 0) << board.err;
+        EXPECT_EQ(board.out, model.out);
+        EXPECT_NE(board.err.find("Abierto puerto " + device), std::string::npos);
+    }
+}
+
+TEST(KyrrunDevice, CycleLimitOnTheBoard) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    const args limited = {"--json", "--max-cycles", "40", example("switches")};
+    args on_board = limited;
+    on_board.insert(on_board.end(), {"--device", device});
+    const process_result model = kyrrun(limited), board = kyrrun(on_board);
+    EXPECT_EQ(board.exit_code, 2);
+    EXPECT_EQ(board.out, model.out);
+}
+
+} // namespace
