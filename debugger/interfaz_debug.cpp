@@ -105,10 +105,11 @@ Interfaz_Debug::~Interfaz_Debug() {
 void Interfaz_Debug::growToContents() {
     // Where the theme's controls, the menus, the toolbar and the status line need more room
     // than 1280 x 496 even with compact paddings, grow to fit them all, but never past what a
-    // 1366 x 768 screen holds beside a panel.
+    // 1366 x 768 screen holds beside a panel. A window the user made larger stays so.
+    wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
+    needed.DecTo(largestStartSize);
     wxSize fitting = GetSize();
-    fitting.IncTo(ClientToWindowSize(GetSizer()->GetMinSize()));
-    fitting.DecTo(largestStartSize);
+    fitting.IncTo(needed);
     if (fitting != GetSize()) {
         SetSize(fitting);
     }

@@ -119,29 +119,39 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
     pumpEvents(300ms);
     Interfaz_Debug &frame = w.window();
     const wxSize start = frame.GetSize();
-    const std::vector<wxWindow *> all = controls(&frame);
-    std::vector<wxRect> before;
-    for (wxWindow *control : all) {
-        before.push_back(inClient(&frame, control));
+    if (wxDisplay(&frame).GetClientArea().height - start.y < 250) {
+        GTEST_SKIP() << "no room to enlarge the window on this screen";
     }
+    const std::vector<wxWindow *> all = controls(&frame);
+    const auto geometry = [&] {
+        std::vector<wxRect> rects;
+        for (wxWindow *control : all) {
+            rects.push_back(inClient(&frame, control));
+        }
+        return rects;
+    };
+    const auto resize = [&](const wxSize &size) {
+        frame.SetSize(size);
+        pumpEvents(500ms, [&] { return frame.GetSize() == size; });
+        frame.Layout();
+        pumpEvents(50ms);
+    };
+    const std::vector<wxRect> atStart = geometry();
+
+    // A start size capped for small screens may hold less than the minimum; from a roomy size,
+    // every further pixel of height goes to the two grids.
+    resize(wxSize(start.x, start.y + 150));
+    const std::vector<wxRect> before = geometry();
+    const int clientHeight = frame.GetClientSize().y;
     const int gridsBottom = inClient(&frame, w->listingGrid()).GetBottom();
     const int listingRows = visibleRows(w->listingGrid());
     const int dataRows = visibleRows(w->dataGrid());
-
-    // A window manager may keep part of the request off a small screen: what counts is what the
-    // client area gained.
-    if (wxDisplay(&frame).GetClientArea().height - frame.GetSize().y < 150) {
-        GTEST_SKIP() << "no room to enlarge the window on this screen";
-    }
-    const int clientHeight = frame.GetClientSize().y;
-    frame.SetSize(start.x, start.y + 150);
-    pumpEvents(500ms, [&] { return frame.GetSize().y == start.y + 150; });
-    frame.Layout();
-    pumpEvents(50ms);
+    resize(wxSize(start.x, start.y + 250));
     const int taller = frame.GetClientSize().y - clientHeight;
-    ASSERT_GE(taller, 100);
-    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 5);
-    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 5);
+    ASSERT_EQ(taller, 100);
+    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 3);
+    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 3);
+    const std::vector<wxRect> after = geometry();
     for (std::size_t i = 0; i < all.size(); ++i) {
         wxRect expected = before[i];
         if (all[i] == w->listingGrid() || all[i] == w->dataGrid()) {
@@ -149,16 +159,11 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
         } else if (before[i].y > gridsBottom) {
             expected.y += taller;
         }
-        EXPECT_EQ(inClient(&frame, all[i]), expected) << describe(all[i]);
+        EXPECT_EQ(after[i], expected) << describe(all[i]);
     }
 
-    frame.SetSize(start);
-    pumpEvents(500ms, [&] { return frame.GetSize() == start; });
-    frame.Layout();
-    pumpEvents(50ms);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(inClient(&frame, all[i]), before[i]) << describe(all[i]);
-    }
+    resize(start);
+    EXPECT_EQ(geometry(), atStart);
 }
 
 } // namespace
