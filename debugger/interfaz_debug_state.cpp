@@ -44,10 +44,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     if (r != 0) {
         showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
     } else {
-        fillDataGrid();
-        fillRegisterFields();
-        showControlSignals();
-        markChanges();
+        showState();
     }
     for (wxCheckBox *check : signalChecks()) {
         check->Enable();
@@ -59,6 +56,15 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     dataGrid->Enable();
     enableGeneralRegisterFields(true);
     listingGrid->Enable();
+}
+
+void Interfaz_Debug::showState() {
+    // One repaint per grid instead of one per cell.
+    const wxGridUpdateLocker dataLock(dataGrid), listingLock(listingGrid);
+    fillDataGrid();
+    fillRegisterFields();
+    showControlSignals();
+    markChanges();
 }
 
 void Interfaz_Debug::fillRegisterFields() {
@@ -117,9 +123,12 @@ void Interfaz_Debug::paintSignalLabels() {
     // A fixed colour would hide the theme's disabled look, so disabled boxes get it explicitly.
     const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxCheckBox *check : signalChecks()) {
-        check->SetForegroundColour(!check->IsEnabled() ? disabled
-                                   : check->GetValue() ? *wxRED
-                                                       : *wxBLACK);
+        const wxColour &colour = !check->IsEnabled() ? disabled
+                                 : check->GetValue() ? *wxRED
+                                                     : *wxBLACK;
+        if (check->GetForegroundColour() != colour) { // restyling is slow
+            check->SetForegroundColour(colour);
+        }
     }
 }
 
