@@ -28,10 +28,12 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!wxDynamicCast(child, wxStaticBox)) {
+            // IsKindOf rather than wxDynamicCast: that macro's static casts of a window of
+            // another class are undefined behaviour, which the sanitizer stops at.
+            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                 found.push_back(child);
             }
-            if (!wxDynamicCast(child, wxGrid)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxGrid))) {
                 visit(child);
             }
         }
