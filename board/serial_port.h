@@ -5,11 +5,14 @@
 #include <chrono>
 
 #ifdef _WIN32
-#include <windows.h>
-using port_handle = HANDLE;
-using port_speed = DWORD;
-using port_settings = DCB;
-inline const port_handle invalid_port = INVALID_HANDLE_VALUE;
+#include <cstdint>
+// The Windows types spelt out, so that <windows.h> and its macros stay out of the window code
+// that includes the board link: they rename toolkit members such as GetClassInfo.
+struct _DCB;                      // DCB, complete where <windows.h> is included
+using port_handle = void *;       // HANDLE
+using port_speed = unsigned long; // DWORD
+using port_settings = _DCB;
+inline const port_handle invalid_port = reinterpret_cast<port_handle>(std::intptr_t{-1});
 #else
 #include <termios.h>
 using port_handle = int;

@@ -1,5 +1,9 @@
 #include "serial_transport.h"
 
+#ifdef _WIN32
+#include <windows.h> // the settings record configure_port returns
+#endif
+
 namespace {
 // One second per expected byte, in the port's tenths of a second.
 constexpr unsigned char linkTimeoutTenths = 10;

@@ -92,8 +92,9 @@ PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
         switches[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
         buttons[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
     }
+    // Only a committed value (arrows, Enter, leaving the field): a half-typed number such as
+    // an empty field would run the clock as fast as possible for a moment.
     rate->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent &) { rateChanged(); });
-    rate->Bind(wxEVT_TEXT, [this](wxCommandEvent &) { rateChanged(); });
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { refresh(); }, refreshTimer.GetId());
     Bind(wxEVT_SHOW, [this](wxShowEvent &event) {

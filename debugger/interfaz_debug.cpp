@@ -12,6 +12,11 @@
 namespace {
 
 const long childStyle = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL;
+#ifdef _WIN32
+const wxSize datapathSize(1020, 510); // room for the picture inside the thicker Windows frame
+#else
+const wxSize datapathSize(1000, 470);
+#endif
 const wxString clockOnLabel = "Deshabilitar Reloj";
 const wxString clockOffLabel = "Habilitar Reloj";
 constexpr std::size_t portNameLimit = 1023;
@@ -57,7 +62,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       wxSize(1000, 470), childStyle);
+                                       datapathSize, childStyle);
     datapathWindow->SetIcon(applicationIcon());
 
     Bind(

@@ -17,6 +17,6 @@ struct WorkFiles {
 // In order: "$XDG_RUNTIME_DIR/kyr/" when that folder is the user's own with mode 0700;
 // "$TMPDIR/kyr-<uid>/" (TMPDIR defaulting to /tmp), created with mode 0700 when missing; and
 // when that one is refused (a link, not a directory, another owner, open to others), a fresh
-// private directory beside it, kept for the rest of the run. `problem` says why none could be
-// used.
+// private directory beside it, kept for the rest of the run. On Windows: "kyr\" in the user's
+// own temporary folder, created when missing. `problem` says why none could be used.
 std::optional<WorkFiles> prepareWorkFiles(std::string &problem);

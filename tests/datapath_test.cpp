@@ -44,6 +44,38 @@ TEST(ApplicationIcon, StoredFileIsWhatItsDrawingProgramDraws) {
     EXPECT_NE(stored.find("\"272 259 "), std::string::npos);
 }
 
+// The Windows icon resource: the same picture at the four sizes Windows asks for, 32-bit with
+// transparency, bottom row first.
+TEST(ApplicationIcon, WindowsIconFileHoldsEverySize) {
+    temp_dir dir;
+    const process_result r = run_process({XPM_TO_ICO_PATH, ICON_XPM, dir.file("icon.ico")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string ico = read_file(dir.file("icon.ico"));
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(ico.at(at)); };
+    const auto word = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
+    const auto dword = [&](std::size_t at) { return word(at) | unsigned(word(at + 2)) << 16; };
+    ASSERT_EQ(word(2), 1);
+    ASSERT_EQ(word(4), 4);
+    const unsigned sides[] = {16, 32, 48, 256};
+    for (unsigned i = 0; i < 4; ++i) {
+        SCOPED_TRACE(sides[i]);
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(byte(entry), sides[i] % 256);
+        EXPECT_EQ(word(entry + 6), 32);
+        const std::size_t image = dword(entry + 12), side = sides[i];
+        ASSERT_EQ(dword(entry + 8), 40 + side * side * 4 + ((side + 31) / 32) * 4 * side);
+        ASSERT_LE(image + dword(entry + 8), ico.size());
+        EXPECT_EQ(dword(image + 4), side);
+        EXPECT_EQ(dword(image + 8), side * 2);
+        const auto alpha = [&](std::size_t x, std::size_t y) {
+            return byte(image + 40 + ((side - 1 - y) * side + x) * 4 + 3);
+        };
+        EXPECT_EQ(alpha(0, 0), 0);                 // outside the chip
+        EXPECT_EQ(alpha(side / 2, side / 2), 255); // the chip's body
+        EXPECT_EQ(byte(image + 40), 0);            // and transparent in colour too
+    }
+}
+
 TEST(DatapathPicture, EveryRegionHasPixelsAndOnlyInsideItsBox) {
     const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
     for (std::size_t region = 0; region < datapathRegionCount; ++region) {

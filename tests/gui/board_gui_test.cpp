@@ -1,8 +1,6 @@
 // The main window driving a scripted board on a pseudo-terminal.
 #include "gui_support.h"
-#include "support/child_process.h"
 #include "support/fake_board.h"
-#include "support/run_process.h"
 
 #include <wx/settings.h>
 
@@ -32,9 +30,9 @@ bytes concat(std::initializer_list<bytes> parts) {
 
 // A state payload: data memory counting up, then the given record.
 bytes payloadWith(const StateRecord &record) {
-    bytes payload(256);
-    std::iota(payload.begin(), payload.end(), 0);
-    payload.insert(payload.end(), record.begin(), record.end());
+    bytes payload(256 + record.size());
+    std::iota(payload.begin(), payload.begin() + 256, 0);
+    std::copy(record.begin(), record.end(), payload.begin() + 256);
     return payload;
 }
 
@@ -389,32 +387,6 @@ TEST(StateDisplay, SuspendedCheckBoxesLookDisabled) {
     }
     w->click(w->instructionButton());
     lively();
-}
-
-TEST(WithKyrsim, StartAndStepThroughAProgram) {
-    child_process sim({KYRSIM_PATH});
-    const std::string banner = sim.read_line();
-    const std::string device = banner.substr(std::string("kyrsim: board on ").size());
-    const process_result image =
-        run_process({KYRASM_PATH}, "LDI R1, 6\nLDI R2, 7\nADD R1, R2\nSTS $82, R1\nSTOP\n");
-    ASSERT_EQ(image.exit_code, 0);
-
-    DebuggerWindow w(device, false, 1000ms);
-    std::copy(image.out.begin(), image.out.end(), w->codeImage().begin());
-    connect(w);
-    ASSERT_TRUE(w->boardReady());
-    w->click(w->startButton());
-    for (int i = 0; i < 4; ++i) {
-        w->click(w->instructionButton());
-    }
-    EXPECT_TRUE(takeMessages().empty());
-    EXPECT_EQ(w->r0Text()->GetValue(), "$00");
-    const auto fields = w->registerFields();
-    EXPECT_EQ(fields[12]->GetValue(), "$0D"); // R1 = 6 + 7
-    EXPECT_EQ(fields[13]->GetValue(), "$07");
-    EXPECT_EQ(w->pcText()->GetValue(), "$04");
-    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(0x82, 0)), "DISP");
-    EXPECT_EQ(w->dataImage()[0x82], 0x0D);
 }
 
 } // namespace

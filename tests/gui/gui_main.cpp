@@ -1,5 +1,5 @@
 // Runs the GUI tests inside a real toolkit application (under Xvfb in scripts/test).
-#include "support/run_process.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,16 @@
 void installMessageRecorder();
 
 namespace {
+
+#ifdef _WIN32
+constexpr char pathSeparator = ';';
+int setenv(const char *name, const char *value, int) {
+    return _putenv_s(name, value);
+}
+#else
+constexpr char pathSeparator = ':';
+#endif
+
 class TestApp : public wxApp {
   public:
     bool OnInit() override { return true; }
@@ -34,9 +44,9 @@ int main(int argc, char **argv) {
     installMessageRecorder();
     // The tools come from this build, and the work files stay inside this run's own folder.
     const std::string tools =
-        std::string(KYRASM_PATH).substr(0, std::string(KYRASM_PATH).rfind('/')) + ":" +
+        std::string(KYRASM_PATH).substr(0, std::string(KYRASM_PATH).rfind('/')) + pathSeparator +
         std::string(KYRDIS_PATH).substr(0, std::string(KYRDIS_PATH).rfind('/'));
-    setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
+    setenv("PATH", (tools + pathSeparator + std::getenv("PATH")).c_str(), 1);
     temp_dir work;
     setenv("TMPDIR", work.path().c_str(), 1);
     unsetenv("XDG_RUNTIME_DIR"); // the toolkit has started: only the work files look at it

@@ -2,8 +2,8 @@
 // and, as the board, kyrsim on its pseudo-terminal or the board built into the debugger.
 #include "datapath_picture.h"
 #include "gui_support.h"
-#include "support/child_process.h"
-#include "support/run_process.h"
+#include "kyrsim_board.h"
+#include "support/files.h"
 #include "ventana_imagen.h"
 
 namespace {
@@ -26,11 +26,11 @@ enum class board_kind { kyrsim, builtin };
 class Journey : public testing::TestWithParam<board_kind> {};
 
 TEST_P(Journey, AssembleConnectStepEditAndSave) {
-    std::unique_ptr<child_process> sim;
+    std::unique_ptr<kyrsim_board> sim;
     std::string device = BoardLink::builtinDevice;
     if (GetParam() == board_kind::kyrsim) {
-        sim = std::make_unique<child_process>(std::vector<std::string>{KYRSIM_PATH});
-        device = sim->read_line().substr(std::string("kyrsim: board on ").size());
+        sim = std::make_unique<kyrsim_board>();
+        device = sim->device();
     }
     DebuggerWindow w(device, true, 1000ms);
     const Rgb green = {0, 255, 0}, black = {0, 0, 0};

@@ -28,8 +28,6 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            // IsKindOf rather than wxDynamicCast: that macro's static casts of a window of
-            // another class are undefined behaviour, which the sanitizer stops at.
             if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                 found.push_back(child);
             }

@@ -24,13 +24,18 @@ class ScreenshotApp : public wxApp {
     bool OnInit() override { return true; }
 };
 
+// The Windows build has no PNG support: it saves BMP files, which scripts/test-windows converts.
+wxBitmapType fileType(const wxString &path) {
+    return path.EndsWith(".bmp") ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG;
+}
+
 bool saveScreenArea(const wxRect &area, const wxString &path) {
     wxBitmap picture(area.width, area.height, 24);
     wxMemoryDC memory(picture);
     wxScreenDC screen;
     memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     memory.SelectObject(wxNullBitmap);
-    return picture.SaveFile(path, wxBITMAP_TYPE_PNG);
+    return picture.SaveFile(path, fileType(path));
 }
 
 bool saveWindow(wxWindow *window, const wxString &path) {
@@ -80,10 +85,20 @@ int main(int argc, char **argv) {
             result = 1;
         }
         if (argc > 4) {
-            // The window paints exactly this picture at its top left corner.
             wxString datapathFile(argv[1]);
             datapathFile.Replace(".png", "-datapath.png");
-            if (!w->datapathWindow()->shownPicture().SaveFile(datapathFile, wxBITMAP_TYPE_PNG)) {
+            datapathFile.Replace(".bmp", "-datapath.bmp");
+#ifdef _WIN32
+            // On Windows the picture shows the window as the system frames it.
+            w->datapathWindow()->Move(0, 0);
+            w->datapathWindow()->Show();
+            const bool saved = saveWindow(w->datapathWindow(), datapathFile);
+#else
+            // The window paints exactly this picture at its top left corner.
+            const bool saved =
+                w->datapathWindow()->shownPicture().SaveFile(datapathFile, fileType(datapathFile));
+#endif
+            if (!saved) {
                 result = 1;
             }
         }
