@@ -36,3 +36,12 @@ bool write_image(FILE *destination) {
     return std::fwrite(image, 1, sizeof image, destination) == sizeof image &&
            std::fflush(destination) == 0;
 }
+
+bool write_map(FILE *destination) {
+    for (unsigned i = 0; i < program_length; ++i) {
+        if (std::fprintf(destination, "%02X %u\n", i, instructions_table[i].line) < 0) {
+            return false;
+        }
+    }
+    return std::fflush(destination) == 0;
+}

@@ -9,3 +9,6 @@ int assemble(FILE *source);
 void copy_image(unsigned char *image);
 // Writes the 512-byte image. Returns false when the destination did not take every byte.
 bool write_image(FILE *destination);
+// Writes one line per instruction, "AA L": its address in two hexadecimal digits and the number
+// of the source line it came from. Returns false when the destination did not take it all.
+bool write_map(FILE *destination);

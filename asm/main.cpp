@@ -16,11 +16,13 @@
 namespace {
 
 void print_usage() {
-    std::printf("Usage: kyrasm [source [image]]\n"
+    std::printf("Usage: kyrasm [--map MAP] [source [image]]\n"
                 "Assembles a KYR source into a program image of 256 words (512 bytes, high\n"
                 "byte first). Every error of the source is reported on standard error; the\n"
                 "image is written only when there is none. Without arguments it reads standard\n"
                 "input and writes the image to standard output.\n"
+                "With --map, MAP receives one line per instruction after a successful run:\n"
+                "its address in two hexadecimal digits and its source line number.\n"
                 "\n"
                 "Exit codes: 0 image written, 1 source not readable, 2 image not writable or\n"
                 "            source read error, 3 undefined label, 4 integer out of range,\n"
@@ -38,6 +40,18 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("kyrasm %s\n", KYR_VERSION);
         return 0;
+    }
+
+    // The address-to-line map goes first so that the positional arguments keep their places.
+    const char *map_name = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--map") == 0) {
+        if (argc < 3) {
+            std::fputs("Missing map file after --map\n", stderr);
+            return 1;
+        }
+        map_name = argv[2];
+        argc -= 2;
+        argv += 2;
     }
 
     FILE *source = stdin;
@@ -88,6 +102,26 @@ int main(int argc, char **argv) {
     if (!written) {
         std::fprintf(stderr, "Can't write target file '%s' \n", image_name);
         return 2;
+    }
+    if (map_name != nullptr) {
+        // The map would replace the source or the image just written.
+        std::error_code ignored;
+        for (int i = 1; i < argc && i < 3; ++i) {
+            if (std::filesystem::equivalent(argv[i], map_name, ignored)) {
+                std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
+                return 2;
+            }
+        }
+        FILE *map = std::fopen(map_name, "w");
+        if (map == nullptr) {
+            std::fprintf(stderr, "Can't open map file '%s' \n", map_name);
+            return 2;
+        }
+        const bool mapped = write_map(map);
+        if (std::fclose(map) != 0 || !mapped) {
+            std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
+            return 2;
+        }
     }
     return 0;
 }

@@ -32,8 +32,7 @@ int builtin_transport::write(const std::uint8_t *data, int count) {
     if (count <= 0) {
         return 0;
     }
-    sim.receive(data, static_cast<std::size_t>(count), sent,
-                simulated_board::time_point::clock::now());
+    sim.receive(data, static_cast<std::size_t>(count), sent, free_clock::clock_type::now());
     return count;
 }
 

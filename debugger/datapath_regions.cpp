@@ -81,13 +81,17 @@ void showSignals(DatapathRegions &regions, const StateRecord &r) {
     // Bus B carries the colour of the multiplexer input it passes on: red register, green
     // immediate.
     regions[23].shown = s::inm.in(r) ? green : red;
-    const bool mdrToMemory = (s::IOmdr.in(r) || s::Wmdr.in(r)) && !s::Rmem.in(r);
-    regions[24].shown = mdrToMemory ? black : green;
-    const bool busDriven =
-        s::Rac.in(r) || s::Rsp.in(r) || s::Rpc.in(r) || (s::IOmdr.in(r) && !s::Wmdr.in(r));
-    for (std::size_t region : {22, 25, 26, 27, 28}) {
-        regions[region].shown = lit(busDriven);
-    }
+    // A line lights only while it carries something. DATA: a read of the data memory, or a
+    // write of it from the MDR.
+    const bool mdrInUse = s::IOmdr.in(r) || s::Wmdr.in(r);
+    regions[24].shown = lit(s::Rmem.in(r) || (s::Wmem.in(r) && !mdrInUse));
+    // The bus, and of the four connections to it only those of the units that drive it.
+    const bool mdrDrives = s::IOmdr.in(r) && !s::Wmdr.in(r);
+    regions[25].shown = lit(mdrDrives);
+    regions[26].shown = lit(s::Rpc.in(r));
+    regions[27].shown = lit(s::Rsp.in(r));
+    regions[28].shown = lit(s::Rac.in(r));
+    regions[22].shown = lit(mdrDrives || s::Rpc.in(r) || s::Rsp.in(r) || s::Rac.in(r));
 }
 
 RegionIndex::RegionIndex(const std::uint8_t *pixels, int width, int height) {

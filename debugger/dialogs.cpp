@@ -62,6 +62,19 @@ std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
     return dialog.GetPath();
 }
 
+std::optional<wxString> askOpenPath(wxWindow *parent, const wxString &message,
+                                    const wxString &wildcard) {
+    if (presenter().openPath) {
+        return presenter().openPath(parent, message, wildcard);
+    }
+    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_CANCEL) {
+        return std::nullopt;
+    }
+    return dialog.GetPath();
+}
+
 void setDialogPresenter(DialogPresenter replacement) {
     presenter() = std::move(replacement);
 }

@@ -14,6 +14,9 @@ struct DialogPresenter {
     std::function<std::optional<wxString>(wxWindow *parent, const wxString &message,
                                           const wxString &wildcard)>
         savePath;
+    std::function<std::optional<wxString>(wxWindow *parent, const wxString &message,
+                                          const wxString &wildcard)>
+        openPath;
     // true for "yes".
     std::function<bool(const wxString &text, const wxString &caption)> question;
 };
@@ -26,6 +29,9 @@ void showMessage(const wxString &text);
 bool askYesNo(const wxString &text, const wxString &caption);
 // A save dialog asking before it overwrites a file; no default folder or name.
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
+                                    const wxString &wildcard);
+// An open dialog for an existing file; nothing when the user cancels.
+std::optional<wxString> askOpenPath(wxWindow *parent, const wxString &message,
                                     const wxString &wildcard);
 // Replaces the real dialogs (tests); an empty presenter restores them.
 void setDialogPresenter(DialogPresenter presenter);

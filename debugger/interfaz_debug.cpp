@@ -7,6 +7,7 @@
 #include "ventana_imagen.h"
 #include "window_text.h"
 
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 namespace {
@@ -43,13 +44,23 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       logList(logWindow->lineList), debugEnabled(debug), link(defaultPort, byteTimeout),
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
       currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
+    bindRunCommands();
     addBoardMenu(this, link.builtinBoard());
-    // Where the theme's controls need more room than 1280 x 496 even with compact paddings, grow
-    // to fit them all, but never past what a 1366 x 768 screen holds beside a panel.
-    wxSize fitting = GetSize();
-    fitting.IncTo(GetBestSize());
-    fitting.DecTo(largestStartSize);
-    SetSize(fitting);
+    buildExtraViews();
+    growToContents();
+    // The title bar's height is known only once a window manager has framed the window: the
+    // first sensible size after showing is checked again.
+    Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+        event.Skip();
+        fitAfterShow = event.IsShown();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        if (fitAfterShow && GetClientSize().x >= GetSizer()->GetMinSize().x) {
+            fitAfterShow = false;
+            CallAfter([this] { growToContents(); });
+        }
+    });
     logWindow->SetIcon(applicationIcon());
     logList->InsertColumn(0, utf8("Información Debug"), wxLIST_FORMAT_LEFT, 500);
     logList->InsertItem(0, utf8("Aplicación iniciada."));
@@ -88,6 +99,20 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
 
 Interfaz_Debug::~Interfaz_Debug() {
     presenceTimer.Stop();
+    runTimer.Stop();
+}
+
+void Interfaz_Debug::growToContents() {
+    // Where the theme's controls, the menus, the toolbar and the status line need more room
+    // than 1280 x 496 even with compact paddings, grow to fit them all, but never past what a
+    // 1366 x 768 screen holds beside a panel. A window the user made larger stays so.
+    wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
+    needed.DecTo(largestStartSize);
+    wxSize fitting = GetSize();
+    fitting.IncTo(needed);
+    if (fitting != GetSize()) {
+        SetSize(fitting);
+    }
 }
 
 void Interfaz_Debug::logDebug(const wxString &message) {
@@ -135,6 +160,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
 
 int Interfaz_Debug::initialiseBoard() {
     wxBusyCursor busy;
+    changes.reset(); // a fresh start: its first read marks nothing
     link.stopClock();
     setClockLabel(false);
     clockRunning = false;
@@ -149,6 +175,8 @@ int Interfaz_Debug::initialiseBoard() {
         r = link.stepCycle();
     }
     if (r == 0) {
+        run.resetCounters(); // the board starts over
+        showCounters();
         updateStateViews(clockRunning);
         boardReady = true;
         return 0;
@@ -231,14 +259,27 @@ int Interfaz_Debug::clockCommandDone(bool running, const wxString &failure, int 
 
 void Interfaz_Debug::OnStepInstruction(wxCommandEvent &) {
     wxBusyCursor busy;
-    clockCommandDone(false, utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
-                     link.stepInstruction());
+    // With the clock running, the last state read is old news: nothing to count from.
+    const bool counted = !clockRunning;
+    const StateRecord before = stateRecord;
+    if (clockCommandDone(false, utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
+                         link.stepInstruction()) == 0 &&
+        counted) {
+        run.countInstructionStep(before, codeImage);
+        showCounters();
+    }
 }
 
 void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
     wxBusyCursor busy;
-    clockCommandDone(false, utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"),
-                     link.stepCycle());
+    const bool counted = !clockRunning;
+    const StateRecord before = stateRecord;
+    if (clockCommandDone(false, utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"),
+                         link.stepCycle()) == 0 &&
+        counted) {
+        run.countCycleStep(before, stateRecord);
+        showCounters();
+    }
 }
 
 void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
@@ -247,6 +288,8 @@ void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
         showMessage(utf8("Imposible activar start del KYR,\r\n¿Está conectado?"), "Error");
         return;
     }
+    run.resetCounters();
+    showCounters();
     if (!clockRunning) {
         updateStateViews(false);
     }

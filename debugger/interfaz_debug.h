@@ -3,16 +3,23 @@
 #pragma once
 
 #include "board_link.h"
+#include "change_tracker.h"
 #include "consola_log.h"
+#include "data_grid_marks.h"
 #include "interfaz.h"
+#include "run_bar.h"
+#include "run_control.h"
 #include "state_record.h"
 
 #include <wx/timer.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+class DisplayLeds;
 class FileAccess;
+class SourceView;
 class VentanaImagen;
 struct WorkFiles;
 
@@ -30,6 +37,8 @@ class Interfaz_Debug : public interfaz {
     int switchClockOn();
     void onPresenceTimer();
     void updateStateViews(bool suspend);
+    // Draws the last state read: data grid, registers, listing mark, signals, picture.
+    void showState();
     void fillRegisterFields();
     void showControlSignals();
     void enableGeneralRegisterFields(bool enable);
@@ -60,9 +69,29 @@ class Interfaz_Debug : public interfaz {
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
+    // ---- runs, breakpoints and the commands of the menus and the toolbar
+    void bindRunCommands();
+    // Steps are possible: connected, no run going on.
+    bool canStep() const;
+    void startRun(int targetRow); // -1: until a breakpoint or STOP
+    void runSlice();
+    void redrawDuringRun();
+    void stopRun();
+    void finishRun(const wxString &failure);
+    void setRunning(bool running);
+    void showRunStatus();
+    void showCounters();
+    void toggleBreakpoint(int row);
+    void chooseSource();
+    void reassemble();
+    void showAssemblyDiagnostics();
+    void programFileChosen(wxFileDirPickerEvent &event);
+
     // After a command that leaves the clock running or stopped: the message on failure, else
     // the clock's state, its button and the views. Returns the command's result.
     int clockCommandDone(bool running, const wxString &failure, int result);
+    // Never smaller than the controls need, never larger than a small screen holds.
+    void growToContents();
     void setClockLabel(bool running);
     // Red for an active signal, black for an idle one, grey while the boxes are disabled.
     void paintSignalLabels();
@@ -73,6 +102,13 @@ class Interfaz_Debug : public interfaz {
     void blankListing();
     void sendDataToBoard();
     FileAccess fileAccess() const;
+    // The views beyond the form's: change marks, flags, display LEDs, the go-to field and the
+    // source view (interfaz_debug_views.cpp).
+    void buildExtraViews();
+    void markChanges();
+    void showSource(const wxString &source, const std::string &mapPath);
+    void dimListingAfter(unsigned programLength);
+    void OnGoToAddress(wxCommandEvent &event);
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -93,6 +129,21 @@ class Interfaz_Debug : public interfaz {
     int highlightedRow = noRow;
     wxColour currentRowColour;
     wxColour plainRowColour;
+    ChangeTracker changes;
+    std::unique_ptr<DataGridMarks> dataMarks;
+    wxStaticText *flagsText = nullptr;
+    DisplayLeds *displayLeds = nullptr;
+    wxTextCtrl *goToText = nullptr;
+    SourceView *sourceView = nullptr;
+
+    RunControl run;
+    RunBar runBar;
+    wxTimer runTimer{this};
+    bool presenceDuringRun = false;
+    consolaLog *diagnosticsWindow = nullptr;
+    wxString lastSource;    // the source Ctrl+R assembles again
+    wxString loadedProgram; // breakpoints belong to it
+    bool fitAfterShow = false;
 
     static constexpr int noRow = 255;
     static constexpr int presencePeriodMs = 1500;

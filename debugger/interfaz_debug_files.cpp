@@ -4,6 +4,8 @@
 #include "data_cell.h"
 #include "dialogs.h"
 #include "fichero.h"
+#include "source_map.h"
+#include "source_view.h"
 #include "tool_messages.h"
 #include "tool_runner.h"
 #include "utf8_repair.h"
@@ -26,6 +28,8 @@ struct ImageKind {
 };
 
 const wxString listingUnknown = "Desconocido.";
+// kyrasm's address-to-line map, beside the other files shared with the tools.
+const char *const sourceMapName = "KYRASM_mapa.txt";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
 // The private directory of the tools' files, its change of place noted in the log; nothing
@@ -156,6 +160,7 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
         return;
     }
     dataImage[row] = edit.value;
+    changes.acceptEdit(unsigned(row), edit.value);
     dataLoaded = true;
     if (boardReady) {
         sendDataToBoard();
@@ -225,8 +230,10 @@ void Interfaz_Debug::programImageChosen() {
         binPicker->SetPath(wxEmptyString);
         return;
     }
+    sourceView->clearSource();
     if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
         disassemble(binPicker->GetPath(), *files);
+        dimListingAfter(imageProgramLength(codeImage));
     }
     showDisconnected(false);
     asmPicker->SetPath(wxEmptyString);
@@ -245,13 +252,15 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         return;
     }
     const std::string sourcePath = localText(source);
+    const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;
     if (!isRegularFile(sourcePath)) {
         // Not handed to the assembler: a FIFO would hold it until some writer came.
         reason = "Can't open source file '" + sourcePath + "'";
     } else {
-        const int result = runToolBusy({"kyrasm", sourcePath, files->image}, files->errors);
+        const int result =
+            runToolBusy({"kyrasm", "--map", map, sourcePath, files->image}, files->errors);
         assembled = result == 0;
         reason = toolFailureReason("kyrasm", result);
     }
@@ -265,6 +274,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
             binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
+            showSource(source, map);
         }
         showDisconnected(false);
         connectButton->Enable();
@@ -283,6 +293,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
 
     if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
+        sourceView->clearSource();
         showDisconnected(true);
         connectButton->Disable();
         blankListing();

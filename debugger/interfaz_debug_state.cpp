@@ -3,6 +3,7 @@
 #include "byte_text.h"
 #include "dialogs.h"
 #include "micro_operation.h"
+#include "source_view.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
 
@@ -43,9 +44,7 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     if (r != 0) {
         showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
     } else {
-        fillDataGrid();
-        fillRegisterFields();
-        showControlSignals();
+        showState();
     }
     for (wxCheckBox *check : signalChecks()) {
         check->Enable();
@@ -57,6 +56,15 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     dataGrid->Enable();
     enableGeneralRegisterFields(true);
     listingGrid->Enable();
+}
+
+void Interfaz_Debug::showState() {
+    // One repaint per grid instead of one per cell.
+    const wxGridUpdateLocker dataLock(dataGrid), listingLock(listingGrid);
+    fillDataGrid();
+    fillRegisterFields();
+    showControlSignals();
+    markChanges();
 }
 
 void Interfaz_Debug::fillRegisterFields() {
@@ -115,9 +123,12 @@ void Interfaz_Debug::paintSignalLabels() {
     // A fixed colour would hide the theme's disabled look, so disabled boxes get it explicitly.
     const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxCheckBox *check : signalChecks()) {
-        check->SetForegroundColour(!check->IsEnabled() ? disabled
-                                   : check->GetValue() ? *wxRED
-                                                       : *wxBLACK);
+        const wxColour &colour = !check->IsEnabled() ? disabled
+                                 : check->GetValue() ? *wxRED
+                                                     : *wxBLACK;
+        if (check->GetForegroundColour() != colour) { // restyling is slow
+            check->SetForegroundColour(colour);
+        }
     }
 }
 
@@ -134,7 +145,12 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    datapathWindow->Show(true);
+    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
+    }
+    datapathWindow->showBeside(GetScreenRect(), registers);
 }
 
 // ---- data memory grid and listing
@@ -166,4 +182,5 @@ void Interfaz_Debug::markCurrentRow(int row) {
         listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
     }
     listingGrid->ForceRefresh();
+    sourceView->markAddress(row);
 }

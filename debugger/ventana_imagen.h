@@ -1,5 +1,6 @@
 // The datapath picture window: a fixed picture of the data unit whose signal arrows and buses
-// take the colours of the current state. Closing it only hides it.
+// take the colours of the current state, with the values of the buses and registers written
+// over it. It floats above the main window; closing it only hides it.
 #pragma once
 
 #include "datapath_regions.h"
@@ -9,16 +10,21 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <optional>
+
 class VentanaImagen : public wxFrame {
   public:
     VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
                   const wxSize &size, long style);
     ~VentanaImagen() override;
 
-    // Sets every region's colour from the record; does not repaint.
+    // Sets every region's colour and the values from the record; does not repaint.
     void showSignals(const StateRecord &record);
-    // Rebuilds the shown picture from the regions and asks for a repaint.
+    // Rebuilds the shown picture from the regions and the values, and asks for a repaint.
     void recolour();
+    // Shows the window; the first time beside `mainWindow` (screen coordinates), covering as
+    // little as the screen allows of `keepVisible`.
+    void showBeside(const wxRect &mainWindow, const wxRect &keepVisible);
     const wxImage &shownPicture() const { return shownImage; }
 
   private:
@@ -32,4 +38,7 @@ class VentanaImagen : public wxFrame {
     wxBitmap shownBitmap;
     DatapathRegions regions;
     RegionIndex regionPixels;
+    // No values are written before the first state read.
+    std::optional<StateRecord> values;
+    bool placed = false;
 };

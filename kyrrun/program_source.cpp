@@ -4,9 +4,9 @@
 #include "memory.h"
 #include "scanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace {
 

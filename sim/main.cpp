@@ -1,6 +1,7 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
-// signal pipe; the free-running clock ticks as the poll time-out.
+// signal pipe; the free-running clock ticks and the paced bytes leave as the poll time-out.
 #include "free_clock.h"
+#include "line_output.h"
 #include "options.h"
 #include "panel.h"
 #include "protocol.h"
@@ -11,8 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr auto block_silence_limit = std::chrono::seconds(2);
+// A client that takes none of the board's bytes for this long loses them.
+constexpr auto output_stall_limit = std::chrono::seconds(2);
 
 int signal_pipe[2] = {-1, -1};
 
@@ -31,7 +34,9 @@ void on_signal(int) {
 class board_server {
   public:
     board_server(const sim_options &options, const pty_device &device)
-        : options(options), line(device.line()), protocol(cpu), clock(options.hz) {
+        : options(options), line(device.line()),
+          output(device.line(), options.line_rate, output_stall_limit), protocol(cpu),
+          clock(options.hz) {
         cpu.switches = options.switches;
         cpu.buttons = options.buttons;
         shown_low = cpu.data[display_low_address];
@@ -41,9 +46,11 @@ class board_server {
     int run();
 
   private:
-    int poll_timeout() const;
+    // How long poll may wait, or nothing for no limit. To the nanosecond: a paced line's bytes
+    // are a few dozen microseconds apart.
+    std::optional<timespec> poll_timeout(clock_type::time_point now) const;
     void serve_line();
-    void send(const std::vector<std::uint8_t> &bytes);
+    void serve_output();
     bool serve_panel(); // false when the panel says quit
     bool handle_panel_line(const std::string &text);
     void run_clock();
@@ -51,6 +58,7 @@ class board_server {
 
     const sim_options &options;
     const int line;
+    line_output output;
     processor cpu;
     board_protocol protocol;
     bool panel_open = true;
@@ -60,41 +68,27 @@ class board_server {
     std::uint8_t shown_low, shown_high;
 };
 
-int board_server::poll_timeout() const {
+std::optional<timespec> board_server::poll_timeout(clock_type::time_point now) const {
     auto wait = clock_type::duration::max();
-    const auto now = clock_type::now();
     if (protocol.receivingBlock()) {
         wait = std::max(clock_type::duration::zero(), last_block_byte + block_silence_limit - now);
     }
     if (protocol.clockRunning()) {
         wait = std::min(wait, clock.nextEdge(now) - now);
     }
+    wait = std::min(wait, output.wait(now));
     if (wait == clock_type::duration::max()) {
-        return -1;
+        return std::nullopt;
     }
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-void board_server::send(const std::vector<std::uint8_t> &bytes) {
-    if (options.line_rate == 0) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = write(line, bytes.data() + sent, bytes.size() - sent);
-            if (n <= 0 && errno != EINTR) {
-                return;
-            }
-            sent += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
-        return;
-    }
-    // 8N1: ten bits on the wire per byte; each byte is handed over when it would have arrived.
-    const auto byte_time = std::chrono::nanoseconds(10'000'000'000LL / options.line_rate);
-    const auto begin = clock_type::now();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::this_thread::sleep_until(begin + byte_time * static_cast<long long>(i + 1));
-        if (write(line, &bytes[i], 1) != 1) {
-            return;
-        }
+void board_server::serve_output() {
+    const auto now = clock_type::now();
+    output.flush(now);
+    if (output.drop_if_stalled(now) && options.trace) {
+        std::fprintf(stderr, "kyrsim: reply dropped: the line took none of it for 2 s\n");
     }
 }
 
@@ -116,7 +110,8 @@ void board_server::serve_line() {
     if (!clock_was_running && protocol.clockRunning()) {
         clock.start(clock_type::now());
     }
-    send(reply);
+    output.queue(reply, clock_type::now());
+    serve_output();
     show_display_change();
 }
 
@@ -192,10 +187,16 @@ void board_server::show_display_change() {
 
 int board_server::run() {
     for (;;) {
-        pollfd watched[3] = {{line, POLLIN, 0},
+        // While a reply is on its way no new command is read, as on the board: a client that
+        // sends and never reads then fills its own side of the line, not our memory.
+        const auto now = clock_type::now();
+        const short line_events = static_cast<short>((output.pending() ? 0 : POLLIN) |
+                                                     (output.wants_writable(now) ? POLLOUT : 0));
+        pollfd watched[3] = {{line, line_events, 0},
                              {signal_pipe[0], POLLIN, 0},
                              {panel_open ? STDIN_FILENO : -1, POLLIN, 0}};
-        const int ready = poll(watched, 3, poll_timeout());
+        const std::optional<timespec> timeout = poll_timeout(now);
+        const int ready = ppoll(watched, 3, timeout ? &*timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             std::perror("kyrsim: poll");
             return 1;
@@ -205,6 +206,9 @@ int board_server::run() {
         }
         if (watched[0].revents & POLLIN) {
             serve_line();
+        }
+        if (output.pending()) {
+            serve_output();
         }
         if (watched[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!serve_panel()) {
@@ -246,8 +250,11 @@ int main(int argc, char **argv) {
     }
     struct sigaction action = {};
     action.sa_handler = on_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Closing the panel's terminal (SIGHUP) and SIGQUIT end the run as cleanly as Ctrl-C: the
+    // link goes with it.
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaction(number, &action, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);
 
     pty_device device;

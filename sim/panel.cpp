@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 const char *const panel_help =
@@ -17,7 +18,7 @@ std::optional<unsigned> parse_number(const std::string &text) {
         base = 16;
         digits_from = 2;
     }
-    if (digits_from >= text.size() || text.size() - digits_from > 8) {
+    if (digits_from >= text.size()) {
         return std::nullopt;
     }
     unsigned value = 0;
@@ -27,6 +28,10 @@ std::optional<unsigned> parse_number(const std::string &text) {
             return std::nullopt;
         }
         const unsigned digit = std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10u);
+        // Any number that fits is read, so every limit a message names can be given.
+        if (value > (std::numeric_limits<unsigned>::max() - digit) / static_cast<unsigned>(base)) {
+            return std::nullopt;
+        }
         value = value * static_cast<unsigned>(base) + digit;
     }
     return value;

@@ -33,6 +33,8 @@ bool pty_device::open(std::string &error) {
         return false;
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
+    // The loop never waits on a write: a client that does not read must not stop the board.
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     device = ptsname(master);
     device_side = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (device_side < 0) {

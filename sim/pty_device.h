@@ -17,6 +17,7 @@ class pty_device {
     // symbolic link; an old link is replaced.
     bool link(const std::string &path, std::string &error);
 
+    // The board's end of the line, non-blocking.
     int line() const { return master; }
     const std::string &path() const { return device; }
 

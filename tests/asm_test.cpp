@@ -215,6 +215,55 @@ TEST(KyrasmProgram, ArbitraryBytesNeverCrash) {
     }
 }
 
+TEST(KyrasmProgram, MapGivesTheSourceLineOfEveryInstruction) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "; comment\n"
+                                  "\n"
+                                  ".EQU ten = 10\n"
+                                  "start: LDI R1, ten ; load\n"
+                                  "\tADDI R1, 1\n"
+                                  "; between\n"
+                                  "\n"
+                                  "loop: JMP loop\n"
+                                  "RET"); // no line end at the end of the file
+    const process_result r = run_process(
+        {KYRASM_PATH, "--map", dir.file("p.map"), dir.file("p.asm"), dir.file("p.bin")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("p.map")), "00 4\n01 5\n02 8\n03 9\n");
+    EXPECT_EQ(read_file(dir.file("p.bin")).size(), image_bytes);
+}
+
+TEST(KyrasmProgram, MapFailures) {
+    temp_dir dir;
+    write_file(dir.file("ok.asm"), "RET\n");
+    write_file(dir.file("bad.asm"), "RET 5\n");
+
+    const process_result failed =
+        run_process({KYRASM_PATH, "--map", dir.file("bad.map"), dir.file("bad.asm")});
+    EXPECT_EQ(failed.exit_code, 7);
+    EXPECT_FALSE(file_exists(dir.file("bad.map")));
+
+    const std::string unwritable = dir.file("no/such/dir.map");
+    const process_result map =
+        run_process({KYRASM_PATH, "--map", unwritable, dir.file("ok.asm"), dir.file("ok.bin")});
+    EXPECT_EQ(map.exit_code, 2);
+    EXPECT_EQ(map.err, "Can't open map file '" + unwritable + "' \n");
+
+    // The map may not replace the source or the image.
+    for (const std::string &same : {dir.file("ok.asm"), dir.file("ok.bin")}) {
+        const std::string before = read_file(same);
+        const process_result r =
+            run_process({KYRASM_PATH, "--map", same, dir.file("ok.asm"), dir.file("ok.bin")});
+        EXPECT_EQ(r.exit_code, 2) << same;
+        EXPECT_EQ(r.err, "Can't write map file '" + same + "' \n");
+        EXPECT_EQ(read_file(same), before);
+    }
+
+    const process_result missing = run_process({KYRASM_PATH, "--map"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Missing map file after --map\n");
+}
+
 TEST(KyrasmProgram, HelpAndVersion) {
     for (const char *flag : {"-h", "--help", "--version"}) {
         const process_result r = run_process({KYRASM_PATH, flag});

@@ -1,6 +1,8 @@
 // The stored datapath picture and the recolouring rules, without a display.
 #include "datapath_picture.h"
 #include "datapath_regions.h"
+#include "datapath_values.h"
+#include "support/picture_text.h"
 #include "support/run_process.h"
 
 #include <gtest/gtest.h>
@@ -107,21 +109,23 @@ TEST(DatapathSignals, RulesForEachRegion) {
         std::vector<std::size_t> greenRegions;
         bool busBRed;
     } cases[] = {
-        {"all zero", {}, {24}, true},
-        {"Rpc alone", record({{20, 0x04}}), {18, 22, 24, 25, 26, 27, 28}, true},
-        {"I/O* mdr without Wmdr", record({{20, 0x20}}), {19, 22, 25, 26, 27, 28}, true},
-        {"I/O* mdr and Rmem",
-         record({{20, 0x20}, {21, 0x01}}),
-         {7, 19, 22, 24, 25, 26, 27, 28},
-         true},
+        {"all zero", {}, {}, true},
+        {"Rpc alone", record({{20, 0x04}}), {18, 22, 26}, true},
+        {"Rsp alone", record({{21, 0x04}}), {15, 22, 27}, true},
+        {"Rac alone", record({{22, 0x40}}), {11, 22, 28}, true},
+        {"I/O* mdr without Wmdr", record({{20, 0x20}}), {19, 22, 25}, true},
+        {"I/O* mdr and Rmem", record({{20, 0x20}, {21, 0x01}}), {7, 19, 22, 24, 25}, true},
         {"I/O* mdr and Wmdr", record({{20, 0x30}}), {19, 20}, true},
-        {"OP_0 alone", record({{22, 0x01}}), {24, 29}, true},
-        {"inm", record({{21, 0x80}}), {1, 24}, false},
-        {"flags V N Z C", record({{17, 0x0F}}), {2, 3, 4, 5, 24}, true},
-        {"flag C alone", record({{17, 0x01}}), {5, 24}, true},
+        {"memory read into the MDR", record({{20, 0x30}, {21, 0x01}}), {7, 19, 20, 24}, true},
+        {"memory written from the MDR", record({{21, 0x02}}), {8, 24}, true},
+        {"memory written while the MDR loads", record({{20, 0x10}, {21, 0x02}}), {8, 20}, true},
+        {"OP_0 alone", record({{22, 0x01}}), {29}, true},
+        {"inm", record({{21, 0x80}}), {1}, false},
+        {"flags V N Z C", record({{17, 0x0F}}), {2, 3, 4, 5}, true},
+        {"flag C alone", record({{17, 0x01}}), {5}, true},
         {"every arrow",
          record({{20, 0xCF}, {21, 0x7E}, {22, 0xC0}}),
-         {0, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 24, 25, 26, 27, 28},
+         {0, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 24, 26, 27, 28},
          true},
     };
     for (const auto &c : cases) {
@@ -162,6 +166,62 @@ TEST(DatapathSignals, IndexedRecolourEqualsTheFullScan) {
         index.recolour(indexed.data(), regions);
         recolourByFullScan(datapathPixels, scanned.data(), datapathWidth, datapathHeight, regions);
         ASSERT_TRUE(indexed == scanned) << "round " << round;
+    }
+}
+
+TEST(DatapathValues, EachStandsOnEmptySpaceOfThePicture) {
+    for (std::size_t i = 0; i < valueTags.size(); ++i) {
+        const RegionBox a = valueArea(valueTags[i]);
+        SCOPED_TRACE(valueTags[i].name);
+        ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 < datapathWidth && a.y1 < datapathHeight);
+        // One colour under the whole area: no line, text or region of the picture is covered.
+        const std::uint8_t *first = datapathPixels + (std::size_t(a.y0) * datapathWidth + a.x0) * 3;
+        for (int y = a.y0; y <= a.y1; ++y) {
+            for (int x = a.x0; x <= a.x1; ++x) {
+                const std::uint8_t *p = datapathPixels + (std::size_t(y) * datapathWidth + x) * 3;
+                ASSERT_TRUE(std::equal(p, p + 3, first)) << x << "," << y;
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const RegionBox b = valueArea(valueTags[j]);
+            EXPECT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0)
+                << valueTags[j].name;
+        }
+    }
+}
+
+TEST(DatapathValues, TheRecordsValuesAreWrittenAndTheOldOnesErased) {
+    const struct {
+        const char *name;
+        unsigned byte;
+    } expectedBytes[] = {{"BUS_C", 10}, {"ALU_A", 8}, {"ALU_B", 9}, {"ALU_OUT", 11}, {"AC", 12},
+                         {"SP", 14},    {"PC", 13},   {"MDR", 15},  {"MAR", 16}};
+    StateRecord first, second;
+    for (unsigned i = 0; i < 32; ++i) {
+        first[i] = static_cast<std::uint8_t>(0x11 * (i % 16));
+        second[i] = static_cast<std::uint8_t>(0xA0 + i);
+    }
+    std::vector<std::uint8_t> shown(datapathPixels, datapathPixels + datapathBytes);
+    drawValues(datapathPixels, shown.data(), first);
+    drawValues(datapathPixels, shown.data(), second);
+    std::vector<std::uint8_t> fresh(datapathPixels, datapathPixels + datapathBytes);
+    drawValues(datapathPixels, fresh.data(), second);
+    EXPECT_TRUE(shown == fresh) << "a value of the first record is left over";
+
+    ASSERT_EQ(valueTags.size(), std::size(expectedBytes) + 1);
+    for (const ValueTag &tag : valueTags) {
+        SCOPED_TRACE(tag.name);
+        char expected[8];
+        if (std::string(tag.name) == "IR") {
+            std::snprintf(expected, sizeof expected, "$%02X%02X", second[18], second[19]);
+        } else {
+            const auto *e =
+                std::find_if(std::begin(expectedBytes), std::end(expectedBytes),
+                             [&](const auto &b) { return tag.name == std::string(b.name); });
+            ASSERT_NE(e, std::end(expectedBytes));
+            std::snprintf(expected, sizeof expected, "$%02X", second[e->byte]);
+        }
+        EXPECT_EQ(textInPicture(shown.data(), tag), expected);
     }
 }
 

@@ -228,7 +228,7 @@ TEST(FaultMatrix, PortsThatAreNoFreeSerialLine) {
         EXPECT_NE(testing::internal::GetCapturedStdout().find(c.console), std::string::npos);
     }
     EXPECT_EQ(fileText(file), "KYR notes");
-    EXPECT_EQ(board.received(), bytes{128});
+    EXPECT_EQ(board.receivedAtLeast(1, 1s), bytes{128});
     unsigned char reply = 0;
     EXPECT_EQ(read_bytes(holder, &reply, 1), 1);
     EXPECT_EQ(reply, 0xFF);

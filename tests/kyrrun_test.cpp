@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -75,6 +76,10 @@ TEST_F(Kyrrun, StatusesAndExitCodes) {
     const std::string broken = source("broken.asm", "LDI R9, 1\n");
     const std::string odd = source("odd.bin", std::string(3, '\0'));
     const std::string long_image = source("long.bin", std::string(514, '\0'));
+    // Folders open like files but cannot be read: one must not end the run of the others.
+    const std::string folder_source = dir.file("folder.asm"), folder_image = dir.file("folder.bin");
+    std::filesystem::create_directory(folder_source);
+    std::filesystem::create_directory(folder_image);
     struct exit_case {
         args arguments;
         int exit_code;
@@ -88,6 +93,8 @@ TEST_F(Kyrrun, StatusesAndExitCodes) {
         {{broken}, 3, "error"},
         {{dir.file("missing.asm")}, 3, "error"},
         {{dir.file("missing.bin")}, 3, "error"},
+        {{folder_source}, 3, "error"},
+        {{folder_image}, 3, "error"},
         {{odd}, 3, "error"},
         {{long_image}, 3, "error"},
         {{stops, "--data", long_image}, 3, "error"},
@@ -221,8 +228,10 @@ TEST_F(Kyrrun, DiagnosticsAreKyrasmsOwn) {
     EXPECT_NE(assembler.exit_code, 0);
     EXPECT_EQ(runner.exit_code, 3);
     EXPECT_EQ(runner.err, assembler.err + assembler.err); // a second run reports the same
-    EXPECT_EQ(kyrrun({dir.file("none.asm")}).err,
-              run_process({KYRASM_PATH, dir.file("none.asm")}).err);
+    std::filesystem::create_directory(dir.file("folder.asm"));
+    for (const std::string &unreadable : {dir.file("none.asm"), dir.file("folder.asm")}) {
+        EXPECT_EQ(kyrrun({unreadable}).err, run_process({KYRASM_PATH, unreadable}).err);
+    }
 }
 
 TEST(KyrrunProgram, HelpAndVersion) {

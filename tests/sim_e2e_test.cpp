@@ -1,5 +1,6 @@
 // The real kyrsim on its pseudo-terminal, driven through the real BoardLink.
 #include "board_link.h"
+#include "line_output.h"
 #include "options.h"
 #include "panel.h"
 #include "processor.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -157,17 +160,104 @@ TEST_F(Kyrsim, PanelSetsInputsAndShowsTheDisplay) {
     EXPECT_EQ(sim->read_line(), "DISP $82=5A $83=00");
 }
 
-TEST_F(Kyrsim, SignalRemovesTheLinkAndEnds) {
-    temp_dir dir;
-    const std::string path = dir.file("kyr");
-    start_sim({"--link", path});
-    char target[256] = {};
-    ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0);
-    EXPECT_EQ(std::string(target), device);
-    EXPECT_EQ(BoardLink(path).checkBoard(), 0);
-    sim->signal(SIGTERM);
-    EXPECT_EQ(sim->wait(), 0);
-    EXPECT_FALSE(file_exists(path));
+// Every way of ending it from outside removes the link, at once even while a paced reply is
+// still going out.
+TEST_F(Kyrsim, SignalsRemoveTheLinkAndEnd) {
+    const struct {
+        int number;
+        const char *name;
+        bool pacedReplyUnderWay;
+    } cases[] = {
+        {SIGTERM, "SIGTERM", false},
+        {SIGHUP, "SIGHUP (the panel's terminal closed)", false},
+        {SIGQUIT, "SIGQUIT", false},
+        {SIGINT, "SIGINT during a reply of 10 s at 300 baud", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        const std::string path = dir.file("kyr");
+        start_sim({"--link", path, "--line-rate", c.pacedReplyUnderWay ? "300" : "0"});
+        char target[256] = {};
+        ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), device);
+        EXPECT_EQ(BoardLink(path, 100ms).checkBoard(), 0);
+        const int client = open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (c.pacedReplyUnderWay) {
+            const unsigned char readState = 1;
+            ASSERT_EQ(write(client, &readState, 1), 1);
+            std::this_thread::sleep_for(100ms);
+        }
+        sim->signal(c.number);
+        EXPECT_EQ(sim->wait(2s), 0);
+        EXPECT_FALSE(file_exists(path));
+        close(client);
+    }
+}
+
+// A client that sends requests and never reads the replies: the panel and the signals are still
+// served, and the next client finds the board working once the stale replies are dropped.
+TEST_F(Kyrsim, AClientThatNeverReadsCannotWedgeIt) {
+    start_sim();
+    const int client = open(device.c_str(), O_RDWR | O_NOCTTY);
+    termios raw;
+    tcgetattr(client, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(client, TCSANOW, &raw);
+    const bytes requests(300, 1); // 300 state reads: 87,000 bytes of replies
+    ASSERT_EQ(write(client, requests.data(), requests.size()), ssize_t(requests.size()));
+    std::this_thread::sleep_for(200ms);
+    sim->write_input("state\n");
+    EXPECT_EQ(sim->read_line(2s).rfind("R0=00", 0), 0u);
+    std::this_thread::sleep_for(2500ms); // the stall limit
+    EXPECT_EQ(link->checkBoard(), 0);
+    close(client);
+    sim->signal(SIGINT);
+    EXPECT_EQ(sim->wait(2s), 0);
+}
+
+// The output queue on its own, with the clock given by the test.
+TEST(KyrsimLineOutput, PacedQueuedAndDroppedWhenNobodyReads) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int reader = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios raw;
+    tcgetattr(reader, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(reader, TCSANOW, &raw);
+    const auto taken = [&] {
+        std::this_thread::sleep_for(20ms);
+        unsigned char buffer[256];
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        return bytes(buffer, buffer + std::max<ssize_t>(n, 0));
+    };
+    const auto t0 = line_output::clock_type::now();
+
+    // 1000 baud: one byte every 10 ms, the first 10 ms after the start.
+    line_output paced(master, 1000, 2s);
+    paced.queue({7, 8, 9}, t0);
+    EXPECT_EQ(paced.wait(t0), 10ms);
+    paced.flush(t0 + 9ms);
+    EXPECT_EQ(taken(), bytes{});
+    paced.flush(t0 + 10ms);
+    EXPECT_EQ(taken(), bytes{7});
+    paced.flush(t0 + 35ms);
+    EXPECT_EQ(taken(), (bytes{8, 9}));
+    EXPECT_FALSE(paced.pending());
+
+    // Nobody reads: the line fills, flush returns at once, and the rest goes after the limit.
+    line_output unpaced(master, 0, 2s);
+    unpaced.queue(bytes(100000, 0x55), t0);
+    unpaced.flush(t0);
+    EXPECT_TRUE(unpaced.pending());
+    EXPECT_EQ(unpaced.wait(t0 + 500ms), 1500ms);
+    EXPECT_FALSE(unpaced.drop_if_stalled(t0 + 1999ms));
+    EXPECT_TRUE(unpaced.drop_if_stalled(t0 + 2s));
+    EXPECT_FALSE(unpaced.pending());
+    close(reader);
+    close(master);
 }
 
 TEST_F(Kyrsim, QuitOnThePanelEnds) {
@@ -193,6 +283,10 @@ TEST(KyrsimProgram, Options) {
     const option_case cases[] = {
         {{"kyrsim"}, true},
         {{"kyrsim", "--hz", "0", "--sw", "$FF", "--btn", "0x01", "--line-rate", "115200"}, true},
+        {{"kyrsim", "--hz", "100000000", "--line-rate", "10000000"}, true},
+        {{"kyrsim", "--hz", "100000001"}, false},
+        {{"kyrsim", "--line-rate", "10000001"}, false},
+        {{"kyrsim", "--hz", "99999999999999999999"}, false},
         {{"kyrsim", "--sw", "256"}, false},
         {{"kyrsim", "--hz"}, false},
         {{"kyrsim", "--hz", "fast"}, false},

@@ -30,9 +30,9 @@ bytes concat(std::initializer_list<bytes> parts) {
 
 // A state payload: data memory counting up, then the given record.
 bytes payloadWith(const StateRecord &record) {
-    bytes payload(256);
-    std::iota(payload.begin(), payload.end(), 0);
-    payload.insert(payload.end(), record.begin(), record.end());
+    bytes payload(256 + record.size());
+    std::iota(payload.begin(), payload.begin() + 256, 0);
+    std::copy(record.begin(), record.end(), payload.begin() + 256);
     return payload;
 }
 

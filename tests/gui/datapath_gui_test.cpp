@@ -1,8 +1,12 @@
 // The datapath picture window inside the debugger.
 #include "datapath_picture.h"
 #include "gui_support.h"
+#include "source_view.h"
 #include "support/fake_board.h"
+#include "support/picture_text.h"
 #include "ventana_imagen.h"
+
+#include <wx/display.h>
 
 namespace {
 
@@ -48,8 +52,9 @@ TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
     EXPECT_EQ(shownAt(picture, 18), green);
     EXPECT_EQ(shownAt(picture, 22), green);
     EXPECT_EQ(shownAt(picture, 26), green);
+    EXPECT_EQ(shownAt(picture, 28), black); // AC does not drive the bus
     EXPECT_EQ(shownAt(picture, 23), red);
-    EXPECT_EQ(shownAt(picture, 24), green);
+    EXPECT_EQ(shownAt(picture, 24), black); // no memory access
     EXPECT_EQ(shownAt(picture, 6), black);
 
     payload[256 + 20] = 0x09; // fetch
@@ -60,6 +65,66 @@ TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
     EXPECT_EQ(shownAt(picture, 22), black);
     w->clickCheck(w->wregCheck());
     EXPECT_EQ(shownAt(picture, 0), black);
+}
+
+TEST(DatapathWindow, FloatsAndOpensBesideTheRegisters) {
+    DebuggerWindow w("/dev/kyr-none");
+    // Cut short above the source view, the window leaves room below it on a 1000 pixel screen.
+    w.window().SetSize(0, 0, 1280, w->sourceView()->GetParent()->GetPosition().y);
+    w.window().Show();
+    pumpEvents(100ms);
+    VentanaImagen *picture = w->datapathWindow();
+    EXPECT_TRUE(picture->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+    w->click(w->datapathButton());
+    pumpEvents(100ms);
+    wxRect registers = w->irText()->GetScreenRect();
+    for (wxWindow *field : w->registerFields()) {
+        registers.Union(field->GetScreenRect());
+    }
+    const wxRect shown = picture->GetScreenRect();
+    const wxRect screen = wxDisplay(&w.window()).GetClientArea();
+    EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y;
+    // Where the screen has room beside or below the main window, the registers stay in sight; a
+    // small screen cannot spare it.
+    const wxRect main = w.window().GetScreenRect();
+    if (screen.GetBottom() - main.GetBottom() >= shown.height ||
+        screen.GetRight() - main.GetRight() >= shown.width) {
+        EXPECT_FALSE(shown.Intersects(registers)) << shown.x << "," << shown.y;
+    }
+    w.window().Hide();
+}
+
+TEST(DatapathWindow, ValuesAreTheStateRecords) {
+    FakeBoard board;
+    bytes payload(288, 0);
+    for (unsigned i = 0; i < 20; ++i) {
+        payload[256 + i] = static_cast<std::uint8_t>(0x30 + 7 * i);
+    }
+    board.answerEverything(payload);
+    DebuggerWindow w(board.device());
+    const VentanaImagen *picture = w->datapathWindow();
+    // Before the first state read no value is written.
+    EXPECT_EQ(textInPicture(picture->shownPicture().GetData(), valueTags[0]), "???");
+    w->click(w->connectButton());
+    const StateRecord &record = w->stateRecord();
+    const struct {
+        const char *name;
+        wxTextCtrl *field;
+    } fields[] = {{"BUS_C", w->busCText()},     {"ALU_A", w->aluAText()}, {"ALU_B", w->aluBText()},
+                  {"ALU_OUT", w->aluOutText()}, {"AC", w->acText()},      {"SP", w->spText()},
+                  {"PC", w->pcText()},          {"MDR", w->mdrText()},    {"MAR", w->marText()},
+                  {"IR", w->irText()}};
+    ASSERT_EQ(std::size(fields), valueTags.size());
+    for (const ValueTag &tag : valueTags) {
+        const auto *f = std::find_if(std::begin(fields), std::end(fields), [&](const auto &f) {
+            return tag.name == std::string(f.name);
+        });
+        ASSERT_NE(f, std::end(fields)) << tag.name;
+        // The picture says what the register field says.
+        EXPECT_EQ(textInPicture(picture->shownPicture().GetData(), tag), utf8(f->field->GetValue()))
+            << tag.name;
+    }
+    EXPECT_EQ(record[13], 0x30 + 7 * 13);
 }
 
 } // namespace

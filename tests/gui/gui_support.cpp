@@ -33,6 +33,11 @@ std::optional<wxString> &nextSavePath() {
     return answer;
 }
 
+std::optional<wxString> &nextOpenPath() {
+    static std::optional<wxString> answer;
+    return answer;
+}
+
 bool &nextAnswer() {
     static bool answer = true;
     return answer;
@@ -46,6 +51,10 @@ void installMessageRecorder() {
     recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
         messages().push_back({"save dialog", utf8(message + " " + wildcard)});
         return nextSavePath();
+    };
+    recorder.openPath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
+        messages().push_back({"open dialog", utf8(message + " " + wildcard)});
+        return nextOpenPath();
     };
     recorder.question = [](const wxString &text, const wxString &caption) {
         messages().push_back({utf8(caption), utf8(text)});

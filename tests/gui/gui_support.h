@@ -30,6 +30,8 @@ std::vector<recorded_message> takeMessages();
 // What the next save dialog answers: a path, or nothing for "cancel". It is recorded among the
 // messages as {"save dialog", message + " " + wildcard}.
 std::optional<wxString> &nextSavePath();
+// What the next open dialog answers, recorded as {"open dialog", message + " " + wildcard}.
+std::optional<wxString> &nextOpenPath();
 
 // The answer to the next yes/no question ("yes" unless set); the question is recorded among the
 // messages with its own caption.

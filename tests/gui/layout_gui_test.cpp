@@ -8,6 +8,8 @@
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -28,10 +30,10 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!wxDynamicCast(child, wxStaticBox)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                 found.push_back(child);
             }
-            if (!wxDynamicCast(child, wxGrid)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxGrid))) {
                 visit(child);
             }
         }
@@ -65,10 +67,23 @@ TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
     EXPECT_GE(frame.GetSize().y, 496);
     EXPECT_LE(frame.GetSize().y, 740);
     EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
+    // The toolbar and the status line lie outside the client area, inside the frame.
     const wxRect client = clientOnScreen(&frame);
+    const wxRect frameRect = frame.GetScreenRect();
     const wxRect screen = wxDisplay(&frame).GetGeometry();
+    const std::vector<wxWindow *> bars = {frame.GetToolBar(), frame.GetStatusBar()};
+    for (wxWindow *bar : bars) {
+        EXPECT_TRUE(frameRect.Contains(bar->GetScreenRect())) << describe(bar);
+        EXPECT_FALSE(client.Intersects(bar->GetScreenRect())) << describe(bar);
+    }
     for (wxWindow *control : controls(&frame)) {
-        EXPECT_TRUE(client.Contains(control->GetScreenRect())) << describe(control);
+        wxWindow *area = control;
+        while (area->GetParent() != &frame) {
+            area = area->GetParent();
+        }
+        const bool onBar = std::find(bars.begin(), bars.end(), area) != bars.end();
+        const wxRect room = onBar ? area->GetScreenRect() : client;
+        EXPECT_TRUE(room.Contains(control->GetScreenRect())) << describe(control);
         EXPECT_TRUE(screen.Contains(control->GetScreenRect())) << describe(control);
     }
 }
@@ -104,22 +119,39 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
     pumpEvents(300ms);
     Interfaz_Debug &frame = w.window();
     const wxSize start = frame.GetSize();
-    const std::vector<wxWindow *> all = controls(&frame);
-    std::vector<wxRect> before;
-    for (wxWindow *control : all) {
-        before.push_back(inClient(&frame, control));
+    if (wxDisplay(&frame).GetClientArea().height - start.y < 250) {
+        GTEST_SKIP() << "no room to enlarge the window on this screen";
     }
+    const std::vector<wxWindow *> all = controls(&frame);
+    const auto geometry = [&] {
+        std::vector<wxRect> rects;
+        for (wxWindow *control : all) {
+            rects.push_back(inClient(&frame, control));
+        }
+        return rects;
+    };
+    const auto resize = [&](const wxSize &size) {
+        frame.SetSize(size);
+        pumpEvents(500ms, [&] { return frame.GetSize() == size; });
+        frame.Layout();
+        pumpEvents(50ms);
+    };
+    const std::vector<wxRect> atStart = geometry();
+
+    // A start size capped for small screens may hold less than the minimum; from a roomy size,
+    // every further pixel of height goes to the two grids.
+    resize(wxSize(start.x, start.y + 150));
+    const std::vector<wxRect> before = geometry();
+    const int clientHeight = frame.GetClientSize().y;
     const int gridsBottom = inClient(&frame, w->listingGrid()).GetBottom();
     const int listingRows = visibleRows(w->listingGrid());
     const int dataRows = visibleRows(w->dataGrid());
-
-    const int taller = 200;
-    frame.SetSize(start.x, start.y + taller);
-    pumpEvents(500ms, [&] { return frame.GetSize().y == start.y + taller; });
-    frame.Layout();
-    pumpEvents(50ms);
-    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 7);
-    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 7);
+    resize(wxSize(start.x, start.y + 250));
+    const int taller = frame.GetClientSize().y - clientHeight;
+    ASSERT_EQ(taller, 100);
+    EXPECT_GE(visibleRows(w->listingGrid()), listingRows + 3);
+    EXPECT_GE(visibleRows(w->dataGrid()), dataRows + 3);
+    const std::vector<wxRect> after = geometry();
     for (std::size_t i = 0; i < all.size(); ++i) {
         wxRect expected = before[i];
         if (all[i] == w->listingGrid() || all[i] == w->dataGrid()) {
@@ -127,16 +159,11 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
         } else if (before[i].y > gridsBottom) {
             expected.y += taller;
         }
-        EXPECT_EQ(inClient(&frame, all[i]), expected) << describe(all[i]);
+        EXPECT_EQ(after[i], expected) << describe(all[i]);
     }
 
-    frame.SetSize(start);
-    pumpEvents(500ms, [&] { return frame.GetSize() == start; });
-    frame.Layout();
-    pumpEvents(50ms);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(inClient(&frame, all[i]), before[i]) << describe(all[i]);
-    }
+    resize(start);
+    EXPECT_EQ(geometry(), atStart);
 }
 
 } // namespace

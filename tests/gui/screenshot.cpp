@@ -2,6 +2,8 @@
 // kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]: builds the debugger's main window, optionally
 // connected to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves
 // what the screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
+// kyr_screenshot OUT.png DEVICE PROGRAM.asm STEPS ROW: then a breakpoint on listing row ROW and
+// "Continuar" until the run stops there.
 #include "gui_support.h"
 #include "ventana_imagen.h"
 
@@ -48,7 +50,7 @@ bool saveWindow(wxWindow *window, const wxString &path) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS]\n"
+        std::fprintf(stderr, "Usage: kyr_screenshot OUT.png [DEVICE PROGRAM.asm STEPS [ROW]]\n"
                              "       kyr_screenshot --screen OUT.png\n");
         return 2;
     }
@@ -80,6 +82,12 @@ int main(int argc, char **argv) {
             for (int i = std::atoi(argv[4]); i > 0; --i) {
                 w->click(w->instructionButton());
             }
+        }
+        if (argc > 5) {
+            w->listingGrid()->SetGridCursor(std::atoi(argv[5]), 0);
+            w->command(breakpointId);
+            w->command(continueId);
+            pumpEvents(std::chrono::seconds(10), [&] { return !w->run().running(); });
         }
         if (!saveWindow(&w.window(), argv[1])) {
             result = 1;

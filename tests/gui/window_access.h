@@ -65,6 +65,14 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(dataLoaded)
     KYR_EXPOSE(highlightedRow)
     KYR_EXPOSE(presenceTimer)
+    KYR_EXPOSE(run)
+    KYR_EXPOSE(runBar)
+    KYR_EXPOSE(diagnosticsWindow)
+    KYR_EXPOSE(flagsText)
+    KYR_EXPOSE(displayLeds)
+    KYR_EXPOSE(goToText)
+    KYR_EXPOSE(sourceView)
+    KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
 
     simulated_board &builtinBoard() const {
@@ -92,6 +100,12 @@ struct DebuggerWindowAccess {
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
+    }
+    // A command of the menus, the toolbar or the keyboard.
+    void command(int id) const {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&w);
+        w.GetEventHandler()->ProcessEvent(event);
     }
     void clickCheck(wxCheckBox *check) const {
         check->SetValue(!check->GetValue());

@@ -1,5 +1,6 @@
 #include "fake_board.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -37,9 +38,11 @@ void FakeBoard::script(std::uint8_t command, command_script answer) {
 }
 
 bytes FakeBoard::stateReply(const bytes &payload) {
-    bytes reply = {0xF8};
-    reply.insert(reply.end(), payload.begin(), payload.end());
-    reply.push_back(0xE0);
+    // Sized at once: growing a one-byte vector by insert trips GCC 12's -Warray-bounds at -O2.
+    bytes reply(payload.size() + 2);
+    reply.front() = 0xF8;
+    std::copy(payload.begin(), payload.end(), reply.begin() + 1);
+    reply.back() = 0xE0;
     return reply;
 }
 

@@ -1,0 +1,104 @@
+#include "data_grid_marks.h"
+
+#include "byte_text.h"
+#include "memory_text.h"
+#include "window_text.h"
+
+#include <wx/dc.h>
+
+// Dark red, the colour of a changed register field too.
+const wxColour DataGridMarks::changedColour(170, 0, 0);
+const wxColour DataGridMarks::spColour(0, 90, 220);
+const wxColour DataGridMarks::marColour(200, 0, 200);
+
+namespace {
+
+// Draws a cell as usual, then a frame around the cells SP and MAR point at (MAR's inside SP's
+// when both point at the same cell), so that the specified backgrounds stay as they are.
+class PointerRenderer : public wxGridCellStringRenderer {
+  public:
+    explicit PointerRenderer(std::shared_ptr<PointerRows> rows) : rows(std::move(rows)) {}
+
+    void Draw(wxGrid &grid, wxGridCellAttr &attr, wxDC &dc, const wxRect &rect, int row, int col,
+              bool isSelected) override {
+        wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        wxRect frame = rect;
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        for (const auto &[pointer, colour] :
+             {std::make_pair(rows->sp, DataGridMarks::spColour),
+              std::make_pair(rows->mar, DataGridMarks::marColour)}) {
+            if (pointer == row) {
+                dc.SetPen(wxPen(colour, 2));
+                dc.DrawRectangle(frame.Deflate(1));
+            }
+        }
+    }
+    wxGridCellRenderer *Clone() const override { return new PointerRenderer(rows); }
+
+  private:
+    std::shared_ptr<PointerRows> rows;
+};
+
+} // namespace
+
+DataGridMarks::DataGridMarks(wxGrid *grid, const DataMemoryImage &data)
+    : grid(grid), data(data), rows(std::make_shared<PointerRows>()) {
+    grid->SetDefaultRenderer(new PointerRenderer(rows));
+    grid->GetGridWindow()->Bind(wxEVT_MOTION, &DataGridMarks::OnGridMotion, this);
+}
+
+DataGridMarks::~DataGridMarks() {
+    grid->GetGridWindow()->Unbind(wxEVT_MOTION, &DataGridMarks::OnGridMotion, this);
+}
+
+void DataGridMarks::show(const ChangeTracker &changes, std::uint8_t sp, std::uint8_t mar) {
+    const wxFont plain = grid->GetDefaultCellFont();
+    const wxFont bold = plain.Bold();
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const bool changed = changes.cellChanged(unsigned(row));
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            grid->SetCellTextColour(row, col,
+                                    changed ? changedColour : grid->GetDefaultCellTextColour());
+            grid->SetCellFont(row, col, changed ? bold : plain);
+        }
+    }
+    *rows = {sp, mar};
+    toolTipRow = -1; // the pointers may have moved under the mouse
+    grid->ForceRefresh();
+}
+
+void DataGridMarks::goTo(std::uint8_t address) {
+    grid->SetGridCursor(address, 0);
+    int unitX = 0, unitY = 0;
+    grid->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY > 0) {
+        grid->Scroll(-1, grid->CellToRect(address, 0).GetTop() / unitY);
+    }
+    grid->SetFocus();
+}
+
+wxString DataGridMarks::toolTip(int row) const {
+    const std::uint8_t value = data[row];
+    wxString text = utf8("Valor con signo: ") + signedValueText(value);
+    if (row == rows->sp) {
+        text += utf8("\nSP apunta aquí");
+    }
+    if (row == rows->mar) {
+        text += utf8("\nMAR apunta aquí");
+    }
+    return text;
+}
+
+void DataGridMarks::OnGridMotion(wxMouseEvent &event) {
+    event.Skip();
+    const wxGridCellCoords cell = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
+    if (cell.GetRow() == toolTipRow) {
+        return;
+    }
+    toolTipRow = cell.GetRow();
+    if (toolTipRow < 0) {
+        grid->GetGridWindow()->UnsetToolTip();
+    } else {
+        grid->GetGridWindow()->SetToolTip(toolTip(toolTipRow));
+    }
+}

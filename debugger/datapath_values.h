@@ -1,0 +1,28 @@
+// The values of the main buses and registers, written in hexadecimal over the datapath picture
+// beside the element that holds them. No toolkit dependency.
+#pragma once
+
+#include "datapath_regions.h"
+#include "state_record.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct ValueTag {
+    const char *name; // the element, as the state record names it
+    unsigned byte;    // its first byte in the state record
+    unsigned bytes;   // 1, or 2 for the instruction register (high byte first)
+    int x, y;         // top left corner of the text in the picture
+};
+
+constexpr std::size_t valueTagCount = 10;
+extern const std::array<ValueTag, valueTagCount> valueTags;
+
+// The text of a tag for a record: "$" and two or four hexadecimal digits.
+std::string valueText(const ValueTag &tag, const StateRecord &record);
+// The area a tag's text may cover, one pixel around it (inclusive box).
+RegionBox valueArea(const ValueTag &tag);
+// Puts the stored picture back in every tag's area of `shown`, then writes the record's values
+// there. Both pictures have the stored picture's size and layout.
+void drawValues(const std::uint8_t *source, std::uint8_t *shown, const StateRecord &record);

@@ -1,0 +1,77 @@
+// The policy of runs that go on by themselves: breakpoints, the stop conditions of "continue"
+// and "run to cursor", the speed of animated runs, how often the views are redrawn, and the
+// cycle and instruction counters. The window does the board requests and the drawing.
+#pragma once
+
+#include "state_record.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <set>
+
+// What ended the last run; `none` while one goes on or before the first.
+enum class RunEnd { none, breakpoint, cursor, halted, stopped, failed };
+
+// The speeds offered, in instructions per second; 0 is "as fast as the link allows".
+constexpr std::array<int, 6> runSpeeds = {1, 2, 5, 10, 50, 0};
+
+class RunControl {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // A breakpoint stops a run before the instruction of that listing row is executed.
+    void toggleBreakpoint(int row);
+    bool hasBreakpoint(int row) const { return breakpoints_.count(row) != 0; }
+    const std::set<int> &breakpoints() const { return breakpoints_; }
+    void clearBreakpoints() { breakpoints_.clear(); }
+
+    void startContinue();
+    void startToRow(int row);
+    bool running() const { return running_; }
+    // The user's stop: the run ends at once (the window steps only between two events).
+    void stop();
+    // After one instruction step and the state read that followed it: `none` while the run
+    // goes on, else why it ended. A run always takes its first step, so continuing from a
+    // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
+    RunEnd afterStep(const StateRecord &state);
+    // A step or a state read failed.
+    void fail();
+    RunEnd lastEnd() const { return end_; }
+
+    // Instructions per second, one of `runSpeeds`; 0 runs at full speed.
+    void setSpeed(int instructionsPerSecond) { speed_ = instructionsPerSecond; }
+    int speed() const { return speed_; }
+    // Animated runs take one step, show it whole, then wait this long; full speed runs step
+    // for `sliceBudget` between two returns to the event loop.
+    bool animated() const { return speed_ > 0; }
+    std::chrono::milliseconds pauseBetweenSteps() const;
+    static constexpr std::chrono::milliseconds sliceBudget{20};
+    // Whether the views are due for a redraw: after every step of an animated run, else at
+    // most 25 times a second, and rarer when drawing is slow, so that drawing never takes more
+    // than a tenth of a full speed run. A true answer counts as the redraw.
+    bool redrawDue(Clock::time_point now);
+    // How long the last redraw took.
+    void redrawTook(Clock::duration drawing) { lastDrawing_ = drawing; }
+
+    // Counted since the last start (or connection): what the board ran on our behalf.
+    void resetCounters();
+    void countCycleStep(const StateRecord &before, const StateRecord &after);
+    void countInstructionStep(const StateRecord &before, const CodeMemoryImage &code);
+    std::uint64_t cycles() const { return cycles_; }
+    std::uint64_t instructions() const { return instructions_; }
+
+  private:
+    static constexpr std::chrono::milliseconds redrawPeriod{40};
+    static constexpr int noRow = -1;
+
+    std::set<int> breakpoints_;
+    bool running_ = false;
+    int targetRow_ = noRow;
+    RunEnd end_ = RunEnd::none;
+    int speed_ = 0;
+    Clock::time_point lastRedraw_{};
+    Clock::duration lastDrawing_{};
+    std::uint64_t cycles_ = 0;
+    std::uint64_t instructions_ = 0;
+};

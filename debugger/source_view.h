@@ -1,0 +1,32 @@
+// The assembled source beside the listing: every line with its labels and comments, the
+// address of the instruction it holds, and the line of the instruction being fetched marked in
+// the listing's colour.
+#pragma once
+
+#include "source_map.h"
+
+#include <wx/grid.h>
+
+#include <string>
+#include <vector>
+
+class SourceView : public wxGrid {
+  public:
+    SourceView(wxWindow *parent, const wxColour &markColour, const wxColour &plainColour);
+
+    // Shows the source's lines (as read from its file) with the map of its program.
+    void showSource(const std::vector<std::string> &lines, const SourceMap &map);
+    // No source: a program image was chosen, or the assembly failed.
+    void clearSource();
+    // Marks the line of the instruction at `address`, or none for 255 or an address that
+    // comes from no line.
+    void markAddress(int address);
+    // The marked line, counted from 0; -1 for none.
+    int markedRow() const { return marked; }
+
+  private:
+    SourceMap map;
+    int marked = -1;
+    wxColour markColour;
+    wxColour plainColour;
+};

@@ -1,0 +1,346 @@
+// Runs, breakpoints and the shortcuts of the main window, against kyrsim.
+#include "breakpoint_labels.h"
+#include "gui_support.h"
+#include "support/child_process.h"
+#include "support/fake_board.h"
+#include "support/run_process.h"
+
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// multiply.asm, row by row: 5 LDI, then the loop CP (5), BREQ (6), ADD (7), SUB (8), JMP (9),
+// then STS (10) and STOP (11).
+constexpr int addRow = 7, storeRow = 10;
+
+struct Sim {
+    child_process process{{KYRSIM_PATH}};
+    std::string device = process.read_line().substr(std::string("kyrsim: board on ").size());
+};
+
+void writeFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void chooseSource(DebuggerWindow &w, const std::string &path) {
+    w->asmPicker()->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                path);
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    pumpEvents(20ms); // what the choice leaves for later
+}
+
+// Assembled, connected, started: the processor stands at FETCH of row 0.
+void loadAndStart(DebuggerWindow &w, const std::string &source) {
+    chooseSource(w, source);
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    w->click(w->startButton());
+    takeMessages();
+}
+
+void waitForRunEnd(DebuggerWindow &w) {
+    pumpEvents(10s, [&] { return !w->run().running(); });
+    ASSERT_FALSE(w->run().running());
+}
+
+wxString status(DebuggerWindow &w, int field) {
+    return w.window().GetStatusBar()->GetStatusText(field);
+}
+
+std::string field(wxTextCtrl *text) {
+    return utf8(text->GetValue());
+}
+
+wxTextCtrl *r3(DebuggerWindow &w) {
+    return w->registerFields()[14];
+}
+
+TEST(Runs, BreakpointIsHitAtItsRowEachTurn) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    w->listingGrid()->SetGridCursor(addRow, 0);
+    w->command(breakpointId);
+    EXPECT_TRUE(w->run().hasBreakpoint(addRow));
+    for (const char *product : {"$00", "$06", "$0C"}) {
+        w->runBar().continueButton->SetFocus();
+        w->click(w->runBar().continueButton);
+        EXPECT_TRUE(w->run().running());
+        EXPECT_FALSE(w->instructionButton()->IsEnabled()); // no other request meanwhile
+        waitForRunEnd(w);
+        EXPECT_EQ(w->stateRecord()[record_byte::PC], addRow);
+        EXPECT_EQ(w->highlightedRow(), addRow);
+        EXPECT_EQ(field(r3(w)), product) << "the ADD has not run yet";
+        EXPECT_EQ(utf8(status(w, 0)), "Punto de ruptura en $07");
+        EXPECT_TRUE(w->instructionButton()->IsEnabled());
+    }
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST(Runs, RunToCursorStopsOnTheSelectedRow) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    w->listingGrid()->SetGridCursor(storeRow, 0);
+    w->click(w->runBar().cursorButton);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->stateRecord()[record_byte::PC], storeRow);
+    EXPECT_EQ(field(r3(w)), "$2A");
+    EXPECT_EQ(w->dataImage()[0x82], 0); // the STS is next
+    EXPECT_EQ(utf8(status(w, 0)), "Detenido en el cursor, $0A");
+}
+
+TEST(Runs, StopEndsARunAndTheCountersAddUp) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    w->command(continueId);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::halted);
+    EXPECT_EQ(utf8(status(w, 0)), "Programa terminado (STOP)");
+    EXPECT_EQ(w->dataImage()[0x82], 0x2A);
+    // 5 LDI, 7 turns of 5, the last CP and BREQ, STS and STOP.
+    EXPECT_EQ(w->run().instructions(), 44u);
+    EXPECT_GT(w->run().cycles(), 2 * w->run().instructions());
+    EXPECT_EQ(utf8(status(w, 1)),
+              "Instrucciones: 44   Ciclos: " + std::to_string(w->run().cycles()));
+    // Activar Start counts from zero again.
+    w->click(w->startButton());
+    EXPECT_EQ(w->run().instructions() + w->run().cycles(), 0u);
+}
+
+// How fast the stop comes is measured by bench/run_bench (the machine running the tests may be
+// busy); here a real key press stops an endless loop.
+TEST(Runs, EscapeStopsAnEndlessLoop) {
+    Sim sim;
+    temp_dir dir;
+    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, dir.file("loop.asm"));
+    w->command(continueId);
+    pumpEvents(300ms);
+    ASSERT_TRUE(w->run().running());
+    EXPECT_GT(w->run().instructions(), 10u);
+    EXPECT_FALSE(w->runBar().continueButton->IsEnabled());
+    EXPECT_TRUE(w->runBar().stopButton->IsEnabled());
+    // A real key press, queued by the display server while a slice runs.
+    w.window().Raise();
+    w->listingGrid()->SetFocus();
+    pumpEvents(100ms);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+    pumpEvents(5s, [&] { return !w->run().running(); });
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+    EXPECT_EQ(utf8(status(w, 0)), "Detenido por el usuario en $00");
+    EXPECT_TRUE(w->presenceTimer().IsRunning());
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST(Runs, AnimatedRunsShowEveryStep) {
+    Sim sim;
+    temp_dir dir;
+    writeFile(dir.file("five.asm"), "LDI R1, 1\nLDI R2, 2\nLDI R3, 3\nLDI R4, 4\nSTOP\n");
+    for (const int speed : {50, 0}) {
+        DebuggerWindow w(sim.device, true, 1000ms);
+        loadAndStart(w, dir.file("five.asm"));
+        const auto choice = std::find(runSpeeds.begin(), runSpeeds.end(), speed);
+        w->runBar().speedChoice->SetSelection(static_cast<int>(choice - runSpeeds.begin()));
+        wxCommandEvent chosen(wxEVT_CHOICE, w->runBar().speedChoice->GetId());
+        chosen.SetInt(w->runBar().speedChoice->GetSelection());
+        w->runBar().speedChoice->GetEventHandler()->ProcessEvent(chosen);
+        ASSERT_EQ(w->run().speed(), speed);
+        const std::size_t before = w->logLines().size();
+        w->command(continueId);
+        waitForRunEnd(w);
+        // One sentence line per redraw; the last one, in WAIT, has no sentence.
+        const std::size_t redraws = w->logLines().size() - before;
+        if (speed > 0) {
+            EXPECT_EQ(redraws, 4u) << "every FETCH of the five steps but the STOP's WAIT";
+        } else {
+            EXPECT_LT(redraws, 4u);
+        }
+    }
+}
+
+TEST(Runs, AFailedStepEndsTheRunWithItsMessage) {
+    FakeBoard board;
+    board.answerEverything(bytes(288, 0));
+    DebuggerWindow w(board.device());
+    std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    takeMessages();
+    board.script(17, {}); // silence
+    w->command(continueId);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
+    EXPECT_EQ(takeMessages(), (std::vector<recorded_message>{
+                                  {"Error", "Imposible dejecutar una instrucción,\r\n¿Está "
+                                            "conectado?"}}));
+    EXPECT_TRUE(w->instructionButton()->IsEnabled());
+}
+
+// The colour the listing's renderer paints behind the label of a row.
+wxColour labelColour(DebuggerWindow &w, int row) {
+    wxGrid *grid = w->listingGrid();
+    const wxGridRowHeaderRenderer &renderer =
+        grid->GetTable()->GetAttrProvider()->GetRowHeaderRenderer(row);
+    wxBitmap picture(20, 20, 24);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxRect rect(0, 0, 20, 20);
+    renderer.DrawBorder(*grid, dc, rect);
+    wxColour colour;
+    dc.GetPixel(10, 10, &colour);
+    return colour;
+}
+
+TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
+    Sim sim;
+    temp_dir dir;
+    writeFile(dir.file("other.asm"), "STOP\n");
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    w->command(stepInstructionId); // F10: row 1 is current
+    ASSERT_EQ(w->highlightedRow(), 1);
+    wxGridEvent doubleClick(w->listingGrid()->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK,
+                            w->listingGrid(), 1, 0);
+    w->listingGrid()->GetEventHandler()->ProcessEvent(doubleClick);
+    EXPECT_TRUE(w->run().hasBreakpoint(1));
+    EXPECT_EQ(labelColour(w, 1), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(w, 2), BreakpointLabels::colour);
+    EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(1, 0), wxColour(255, 197, 0));
+
+    chooseSource(w, EXAMPLES_DIR "/multiply.asm"); // the same program again
+    EXPECT_TRUE(w->run().hasBreakpoint(1));
+    chooseSource(w, dir.file("other.asm"));
+    EXPECT_TRUE(w->run().breakpoints().empty());
+    EXPECT_NE(labelColour(w, 1), BreakpointLabels::colour);
+}
+
+TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
+    DebuggerWindow w("/dev/kyr-none");
+    const struct {
+        int flags;
+        int key;
+        RunCommandId command;
+    } expected[] = {
+        {wxACCEL_NORMAL, WXK_F10, stepInstructionId},
+        {wxACCEL_NORMAL, WXK_F11, stepCycleId},
+        {wxACCEL_NORMAL, WXK_F5, continueId},
+        {wxACCEL_SHIFT, WXK_F5, stopRunId},
+        {wxACCEL_NORMAL, WXK_ESCAPE, stopRunId},
+        {wxACCEL_NORMAL, WXK_F9, breakpointId},
+        {wxACCEL_CTRL, 'O', openSourceId},
+        {wxACCEL_CTRL, 'R', reassembleId},
+    };
+    ASSERT_EQ(shortcuts.size(), std::size(expected));
+    wxMenuBar *menus = w.window().GetMenuBar();
+    for (const auto &e : expected) {
+        const auto found = std::find_if(shortcuts.begin(), shortcuts.end(), [&](const Shortcut &s) {
+            return s.flags == e.flags && s.key == e.key;
+        });
+        ASSERT_NE(found, shortcuts.end()) << e.key;
+        EXPECT_EQ(found->command, e.command) << e.key;
+        EXPECT_NE(menus->FindItem(e.command), nullptr) << e.key;
+    }
+    // The first shortcut of a command is written in its menu entry.
+    EXPECT_TRUE(menus->FindItem(continueId)->GetItemLabel().EndsWith("\tF5"));
+    EXPECT_TRUE(menus->FindItem(stopRunId)->GetItemLabel().EndsWith("\tShift+F5"));
+}
+
+TEST(Shortcuts, KeysReachTheirCommands) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    w.window().Raise();
+    w->listingGrid()->SetFocus();
+    pumpEvents(200ms);
+    wxUIActionSimulator keys;
+    const auto press = [&](int key, int modifiers = wxMOD_NONE) {
+        keys.Char(key, modifiers);
+        pumpEvents(100ms);
+    };
+    press(WXK_F10);
+    EXPECT_EQ(w->stateRecord()[record_byte::PC], 1);
+    EXPECT_EQ(w->run().instructions(), 1u);
+    press(WXK_F11);
+    EXPECT_EQ(w->run().cycles(), 4u); // the LDI took 3 (FETCH and two steps), this one 1
+    w->listingGrid()->SetGridCursor(addRow, 0);
+    press(WXK_F9);
+    EXPECT_TRUE(w->run().hasBreakpoint(addRow));
+    press(WXK_F5);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->stateRecord()[record_byte::PC], addRow);
+    press(WXK_F9);        // off again: the next run goes to STOP unless stopped
+    w->run().setSpeed(1); // slow enough to be stopped for sure
+    press(WXK_F5);
+    EXPECT_TRUE(w->run().running());
+    press(WXK_ESCAPE);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+    press(WXK_F5);
+    EXPECT_TRUE(w->run().running());
+    press(WXK_F5, wxMOD_SHIFT);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+    nextOpenPath() = std::nullopt;
+    press('O', wxMOD_CONTROL);
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "open dialog");
+}
+
+TEST(Reassembling, CtrlRPicksUpTheEditedSourceAndConnectsAgain) {
+    Sim sim;
+    temp_dir dir;
+    const std::string source = dir.file("edit.asm");
+    writeFile(source, "LDI R1, 5\nSTOP\n");
+    DebuggerWindow w(sim.device, false, 1000ms);
+    nextOpenPath() = wxString::FromUTF8(source);
+    w->command(openSourceId); // Ctrl+O
+    nextOpenPath() = std::nullopt;
+    EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $05");
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    takeMessages();
+
+    writeFile(source, "LDI R1, 9\nLDI R2, 1\nSTOP\n");
+    w->command(reassembleId); // Ctrl+R
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");
+    EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(1, 0)), "LDI R2, $01");
+    EXPECT_TRUE(w->boardReady());
+    EXPECT_EQ(utf8(w->statusText()->GetValue()), "Conectado");
+    w->click(w->startButton());
+    w->command(stepInstructionId);
+    EXPECT_EQ(field(w->registerFields()[12]), "$09");
+}
+
+TEST(Reassembling, DiagnosticsStayInTheirWindow) {
+    temp_dir dir;
+    const std::string source = dir.file("wrong.asm");
+    writeFile(source, "LDI R1, 5\nFOO R2\nSTOP\n");
+    DebuggerWindow w("/dev/kyr-none");
+    EXPECT_FALSE(w->diagnosticsWindow()->IsShown());
+    chooseSource(w, source);
+    takeMessages();
+    wxListCtrl *list = w->diagnosticsWindow()->lineList;
+    ASSERT_GE(list->GetItemCount(), 1);
+    EXPECT_TRUE(utf8(list->GetItemText(0)).rfind("Line 2", 0) == 0) << utf8(list->GetItemText(0));
+    EXPECT_TRUE(w->diagnosticsWindow()->IsShown());
+    writeFile(source, "STOP\n");
+    w->command(reassembleId);
+    takeMessages();
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+} // namespace

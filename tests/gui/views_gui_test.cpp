@@ -1,0 +1,312 @@
+// What changed and where: change marks, flags, the display LEDs, the data grid's marks and
+// go-to field, the dimmed listing rows and the source view beside the listing.
+#include "data_grid_marks.h"
+#include "display_leds.h"
+#include "gui_support.h"
+#include "source_map.h"
+#include "source_view.h"
+#include "support/child_process.h"
+#include "support/fake_board.h"
+#include "support/run_process.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bytes payloadOf(const DataMemoryImage &data, const StateRecord &record) {
+    bytes payload(data.begin(), data.end());
+    payload.insert(payload.end(), record.begin(), record.end());
+    return payload;
+}
+
+bool marked(wxTextCtrl *field) {
+    return field->GetForegroundColour() == DataGridMarks::changedColour &&
+           field->GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
+}
+
+bool cellMarked(wxGrid *grid, int row) {
+    return grid->GetCellTextColour(row, 0) == DataGridMarks::changedColour &&
+           grid->GetCellTextColour(row, 1) == DataGridMarks::changedColour;
+}
+
+std::vector<int> markedFields(const DebuggerWindow &w) {
+    const auto fields = w->registerFields();
+    std::vector<int> result;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (marked(fields[i])) {
+            result.push_back(static_cast<int>(i));
+        }
+    }
+    return result;
+}
+
+std::vector<int> markedCells(const DebuggerWindow &w) {
+    std::vector<int> result;
+    for (int row = 0; row < 256; ++row) {
+        if (cellMarked(w->dataGrid(), row)) {
+            result.push_back(row);
+        }
+    }
+    return result;
+}
+
+TEST(ChangeMarks, OnlyWhatTheStepChangedUntilTheNextStep) {
+    FakeBoard board;
+    DataMemoryImage data{};
+    StateRecord record{};
+    for (unsigned i = 0; i < 20; ++i) {
+        record[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    data[0x40] = 0x11;
+    board.answerEverything(payloadOf(data, record));
+    DebuggerWindow w(board.device());
+    w->click(w->connectButton());
+    // Everything differs from the zeros before the connection, yet nothing is marked.
+    EXPECT_EQ(markedFields(w), std::vector<int>{});
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
+
+    record[3] = 0x99; // R3
+    board.answerEverything(payloadOf(data, record));
+    w->click(w->cycleButton());
+    const int r3 = 11 + 3; // registerFields(): eleven fields, then R0 to R7
+    EXPECT_EQ(markedFields(w), std::vector<int>{r3});
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
+
+    w->click(w->cycleButton()); // the same state again: the mark clears
+    EXPECT_EQ(markedFields(w), std::vector<int>{});
+
+    data[0x40] = 0x12; // a data write, and the low byte of IR
+    record[19] = 0x77;
+    board.answerEverything(payloadOf(data, record));
+    w->click(w->instructionButton());
+    EXPECT_EQ(markedCells(w), std::vector<int>{0x40});
+    EXPECT_EQ(markedFields(w), std::vector<int>{0});             // IR
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(0x40, 0)), "12"); // the value itself as before
+
+    w->click(w->cycleButton());
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
+
+    // A new connection starts over: nothing marked although R3 differs from the last read.
+    record[3] = 0x55;
+    board.answerEverything(payloadOf(data, record));
+    w->click(w->connectButton());
+    EXPECT_EQ(markedFields(w), std::vector<int>{});
+}
+
+TEST(ChangeMarks, AnEditedCellIsNotMarkedAsTheProgramsWrite) {
+    FakeBoard board;
+    DataMemoryImage data{};
+    board.answerEverything(payloadOf(data, StateRecord{}));
+    DebuggerWindow w(board.device());
+    w->click(w->connectButton());
+    w->dataGrid()->SetCellValue(0x10, 0, "5A");
+    wxGridEvent edit(w->dataGrid()->GetId(), wxEVT_GRID_CELL_CHANGED, w->dataGrid(), 0x10, 0);
+    w->dataGrid()->GetEventHandler()->ProcessEvent(edit);
+    data[0x10] = 0x5A; // the board now holds the edit
+    board.answerEverything(payloadOf(data, StateRecord{}));
+    w->click(w->cycleButton());
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
+
+    // A data file loaded while connected starts the board afresh: nothing marked either.
+    temp_dir dir;
+    write_file(dir.file("data.bin"), std::string(256, '\x07'));
+    data.fill(7);
+    board.answerEverything(payloadOf(data, StateRecord{}));
+    const wxString file = wxString::FromUTF8(dir.file("data.bin"));
+    w->dataPicker()->SetPath(file);
+    wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, w->dataPicker(), w->dataPicker()->GetId(),
+                                file);
+    w->dataPicker()->GetEventHandler()->ProcessEvent(picked);
+    EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
+    EXPECT_EQ(w->dataImage()[0x20], 7);
+    EXPECT_EQ(markedCells(w), std::vector<int>{});
+}
+
+TEST(DataGridViews, PointersDisplayAndSignedValue) {
+    FakeBoard board;
+    DataMemoryImage data{};
+    data[0x82] = 0xA5;
+    data[0x83] = 0x01;
+    data[0x31] = 0xFD;
+    StateRecord record{};
+    record[record_byte::SP] = 0x31;
+    record[record_byte::MAR] = 0x82;
+    board.answerEverything(payloadOf(data, record));
+    DebuggerWindow w(board.device());
+    EXPECT_EQ(w->dataMarks()->pointers().sp, -1);
+    w->click(w->connectButton());
+    EXPECT_EQ(w->dataMarks()->pointers().sp, 0x31);
+    EXPECT_EQ(w->dataMarks()->pointers().mar, 0x82);
+    EXPECT_EQ(w->displayLeds()->bytes()[0], 0xA5);
+    EXPECT_EQ(w->displayLeds()->bytes()[1], 0x01);
+    EXPECT_EQ(utf8(w->dataMarks()->toolTip(0x31)), "Valor con signo: -3\nSP apunta aquí");
+    EXPECT_EQ(utf8(w->dataMarks()->toolTip(0x82)), "Valor con signo: -91\nMAR apunta aquí");
+    EXPECT_EQ(utf8(w->dataMarks()->toolTip(0x00)), "Valor con signo: 0");
+    // The specified colours of the device rows stay.
+    EXPECT_EQ(w->dataGrid()->GetCellBackgroundColour(0x82, 0), wxColour(32, 255, 92));
+
+    // Moving the mouse over a cell gives it its tool tip.
+    wxWindow *cells = w->dataGrid()->GetGridWindow();
+    w->dataGrid()->Scroll(0, 0);
+    const wxRect cell = w->dataGrid()->CellToRect(0, 0);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(cell.GetPosition() + wxPoint(3, 3));
+    motion.SetEventObject(cells);
+    cells->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_NE(cells->GetToolTip(), nullptr);
+    EXPECT_EQ(utf8(cells->GetToolTipText()), "Valor con signo: 0");
+}
+
+TEST(DataGridViews, GoToAddressScrollsToTheCell) {
+    DebuggerWindow w("/dev/kyr-none");
+    w.window().Show();
+    pumpEvents(100ms);
+    wxGrid *grid = w->dataGrid();
+    ASSERT_FALSE(grid->IsVisible(0x80, 0));
+    const struct {
+        const char *typed;
+        int row; // where the cursor is afterwards
+    } cases[] = {{"$80", 0x80}, {"zz", 0x80}, {"0x1f", 0x1F}, {"ff", 0xFF}, {" 3 ", 0x03}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->goToText()->SetValue(c.typed);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, w->goToText()->GetId());
+        enter.SetEventObject(w->goToText());
+        w->goToText()->GetEventHandler()->ProcessEvent(enter);
+        pumpEvents(30ms);
+        EXPECT_EQ(grid->GetGridCursorRow(), c.row);
+        EXPECT_TRUE(grid->IsVisible(c.row, 0));
+    }
+    w.window().Hide();
+}
+
+TEST(DataGridViews, FlagsOfASubtractionThatSetsNAndC) {
+    temp_dir dir;
+    write_file(dir.file("sub.asm"), "LDI R1, 1\nSUBI R1, 2\nSTOP\n");
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    DebuggerWindow w(device, false, 1000ms);
+    const wxString source = wxString::FromUTF8(dir.file("sub.asm"));
+    w->asmPicker()->SetPath(source);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                source);
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    takeMessages();
+    w->click(w->connectButton());
+    w->click(w->startButton());
+    EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "----");
+    // LDI, then SUBI: 1 - 2 = $FF with a borrow.
+    for (int steps = 0; steps < 4 && w->stateRecord()[record_byte::SR] == 0; ++steps) {
+        w->click(w->instructionButton());
+    }
+    EXPECT_EQ(w->stateRecord()[1], 0xFF);
+    EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
+    EXPECT_EQ(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+    w->click(w->instructionButton()); // STOP leaves the flags as they are
+    EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
+    EXPECT_NE(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+}
+
+// The mnemonic a line of source or of the listing starts with, labels and comment left out.
+std::string mnemonicOf(std::string line) {
+    line = line.substr(0, line.find(';'));
+    if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+        line = line.substr(colon + 1);
+    }
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        return "";
+    }
+    std::string word = line.substr(start, line.find_first_of(" \t", start) - start);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return word == "BRZS" ? "BREQ" : word == "BRLO" ? "BRCS" : word;
+}
+
+TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    DebuggerWindow w(device, false, 1000ms);
+    for (const auto &entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        const wxString source = wxString::FromUTF8(path);
+        w->asmPicker()->SetPath(source);
+        wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(),
+                                    w->asmPicker()->GetId(), source);
+        w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+        takeMessages();
+        const std::vector<std::string> lines = splitLines(read_file(path));
+        SourceView *view = w->sourceView();
+        ASSERT_EQ(view->GetNumberRows(), int(lines.size()));
+        EXPECT_EQ(view->markedRow(), -1);
+
+        w->click(w->connectButton());
+        w->click(w->startButton());
+        int steps = 0;
+        for (; steps < 40; ++steps) {
+            w->click(w->instructionButton());
+            const int row = w->highlightedRow();
+            if (row == 255) {
+                continue;
+            }
+            ASSERT_GE(view->markedRow(), 0) << "step " << steps;
+            const std::string listed = utf8(w->listingGrid()->GetCellValue(row, 0));
+            const std::string shown = utf8(view->GetCellValue(view->markedRow(), 1));
+            ASSERT_EQ(mnemonicOf(shown), mnemonicOf(listed)) << shown << " / " << listed;
+            ASSERT_EQ(utf8(view->GetCellValue(view->markedRow(), 0)),
+                      utf8(w->listingGrid()->GetRowLabelValue(row)));
+            ASSERT_EQ(view->GetCellBackgroundColour(view->markedRow(), 1), wxColour(255, 197, 0));
+        }
+    }
+}
+
+TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "; three words\nLDI R1, 1\n\nST (R0), R0\nSTOP\n");
+    DebuggerWindow w("/dev/kyr-none");
+    const wxString source = wxString::FromUTF8(dir.file("p.asm"));
+    w->asmPicker()->SetPath(source);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                source);
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    takeMessages();
+    EXPECT_EQ(w->sourceView()->GetNumberRows(), 5);
+    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(3, 0)), "$01");
+    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(0, 1)), "; three words");
+    const wxColour plain = w->listingGrid()->GetCellTextColour(0, 0);
+    EXPECT_EQ(w->listingGrid()->GetCellTextColour(1, 0), plain); // ST (R0), R0 is in the program
+    EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
+    EXPECT_NE(w->listingGrid()->GetCellTextColour(3, 0), plain);
+    EXPECT_NE(w->listingGrid()->GetCellTextColour(255, 0), plain);
+
+    // A program image has no source: the view empties, the rows after its last word dim.
+    std::string image(512, '\0');
+    image[0] = '\x28';
+    image[5] = '\x01';
+    write_file(dir.file("p.bin"), image);
+    const wxString binary = wxString::FromUTF8(dir.file("p.bin"));
+    w->binPicker()->SetPath(binary);
+    wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, w->binPicker(), w->binPicker()->GetId(),
+                                binary);
+    w->binPicker()->GetEventHandler()->ProcessEvent(picked);
+    takeMessages();
+    EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
+    EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
+    EXPECT_NE(w->listingGrid()->GetCellTextColour(3, 0), plain);
+
+    // A source with an error: no source shown.
+    write_file(dir.file("bad.asm"), "LDI R9\n");
+    w->asmPicker()->SetPath(wxString::FromUTF8(dir.file("bad.asm")));
+    wxFileDirPickerEvent failed(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                wxString::FromUTF8(dir.file("bad.asm")));
+    w->asmPicker()->GetEventHandler()->ProcessEvent(failed);
+    takeMessages();
+    EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// Reads back the values written over the datapath picture, glyph by glyph.
+#pragma once
+
+#include "datapath/font5x7.h"
+#include "datapath_values.h"
+
+#include <string>
+
+// The text of a tag as drawn in `picture`: every 5 x 7 cell of the tag compared with the glyphs
+// a value can hold; '?' for a cell that is none of them.
+inline std::string textInPicture(const std::uint8_t *picture, const ValueTag &tag) {
+    const RegionBox area = valueArea(tag);
+    const int characters = (area.x1 - area.x0 + 1) / 6;
+    std::string text;
+    for (int i = 0; i < characters; ++i) {
+        char found = '?';
+        for (char c : std::string("$0123456789ABCDEF")) {
+            const std::uint8_t *rows = glyph5x7(c);
+            bool same = true;
+            for (int row = 0; row < 7 && same; ++row) {
+                for (int column = 0; column < 5 && same; ++column) {
+                    const int x = tag.x + 6 * i + column, y = tag.y + row;
+                    const std::uint8_t *pixel = picture + (std::size_t(y) * datapathWidth + x) * 3;
+                    const bool ink = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 200;
+                    same = ink == ((rows[row] & (0x10 >> column)) != 0);
+                }
+            }
+            if (same) {
+                found = c;
+                break;
+            }
+        }
+        text += found;
+    }
+    return text;
+}

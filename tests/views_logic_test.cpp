@@ -1,0 +1,210 @@
+// The plain code under the debugger's change marks, flags, memory navigation and source view.
+#include "change_tracker.h"
+#include "memory_text.h"
+#include "source_map.h"
+#include "status_flags.h"
+#include "support/run_process.h"
+#include "window_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(ChangeTracker, MarksWhatDiffersFromThePreviousReadOnly) {
+    ChangeTracker tracker;
+    StateRecord record{};
+    DataMemoryImage data{};
+    record[3] = 0x10;
+    data[0x20] = 7;
+    tracker.update(record, data); // first read: nothing to compare with
+    for (unsigned i = 0; i < 32; ++i) {
+        EXPECT_FALSE(tracker.byteChanged(i)) << i;
+    }
+    for (unsigned i = 0; i < 256; ++i) {
+        EXPECT_FALSE(tracker.cellChanged(i)) << i;
+    }
+
+    record[3] = 0x11;
+    data[0x21] = 1;
+    tracker.update(record, data);
+    EXPECT_TRUE(tracker.byteChanged(3));
+    EXPECT_FALSE(tracker.byteChanged(2));
+    EXPECT_TRUE(tracker.cellChanged(0x21));
+    EXPECT_FALSE(tracker.cellChanged(0x20));
+
+    tracker.update(record, data); // nothing changed: the marks clear
+    EXPECT_FALSE(tracker.byteChanged(3));
+    EXPECT_FALSE(tracker.cellChanged(0x21));
+
+    record[3] = 0x12;
+    tracker.reset(); // a new connection
+    tracker.update(record, data);
+    EXPECT_FALSE(tracker.byteChanged(3));
+}
+
+TEST(ChangeTracker, AnEditIsNotTheProgramsChange) {
+    ChangeTracker tracker;
+    StateRecord record{};
+    DataMemoryImage data{};
+    tracker.update(record, data);
+    data[5] = 9;
+    tracker.acceptEdit(5, 9);
+    tracker.update(record, data);
+    EXPECT_FALSE(tracker.cellChanged(5));
+}
+
+TEST(StatusFlags, LettersOfTheSetFlags) {
+    const struct {
+        unsigned sr;
+        const char *letters;
+    } cases[] = {{0x00, "----"}, {0x0F, "VNZC"}, {0x08, "V---"},
+                 {0x05, "-N-C"}, {0x02, "--Z-"}, {0xF0, "----"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(flagLetters(static_cast<std::uint8_t>(c.sr)), c.letters) << c.sr;
+    }
+}
+
+TEST(MemoryText, GoToAddress) {
+    const struct {
+        const char *text;
+        int address; // -1: refused
+    } cases[] = {{"$80", 0x80}, {"80", 0x80}, {"0x8f", 0x8F}, {" f ", 0x0F}, {"$FF", 0xFF},
+                 {"0", 0},      {"", -1},     {"$", -1},      {"100", -1},   {"g1", -1},
+                 {"-1", -1},    {"8 0", -1},  {"0x", -1},     {"$$1", -1}};
+    for (const auto &c : cases) {
+        const auto address = parseDataAddress(c.text);
+        EXPECT_EQ(address ? int(*address) : -1, c.address) << c.text;
+    }
+}
+
+TEST(MemoryText, SignedValue) {
+    EXPECT_EQ(signedValueText(0), "0");
+    EXPECT_EQ(signedValueText(127), "127");
+    EXPECT_EQ(signedValueText(128), "-128");
+    EXPECT_EQ(signedValueText(253), "-3");
+    EXPECT_EQ(signedValueText(255), "-1");
+}
+
+TEST(SourceMap, ReadsTheMapAndRefusesAnythingElse) {
+    const auto map = SourceMap::parse("00 7\n01 8\r\n02 12\n");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->programLength(), 3u);
+    EXPECT_EQ(map->lineOf(0), 7);
+    EXPECT_EQ(map->lineOf(2), 12);
+    EXPECT_EQ(map->lineOf(3), 0);
+    EXPECT_EQ(map->addressOf(8), 1);
+    EXPECT_EQ(map->addressOf(9), -1);
+    ASSERT_TRUE(SourceMap::parse(""));
+    EXPECT_EQ(SourceMap::parse("")->programLength(), 0u);
+
+    for (const char *bad : {"01 3\n", "00 3\n00 4\n", "0 3\n", "00 0\n", "00 x\n", "0g 3\n",
+                            "00  3\n", "00 3 ; x\n", "00 1234567890\n", "00\n", "00 -3\n"}) {
+        EXPECT_FALSE(SourceMap::parse(bad)) << bad;
+    }
+}
+
+TEST(SourceMap, WithoutAMapTheProgramEndsAtItsLastWordThatIsNotZero) {
+    std::array<std::uint8_t, 512> image{};
+    EXPECT_EQ(imageProgramLength(image), 0u);
+    image[1] = 5; // word 0, low byte
+    EXPECT_EQ(imageProgramLength(image), 1u);
+    image[2 * 9] = 0x28; // RET at 9, zero words between
+    EXPECT_EQ(imageProgramLength(image), 10u);
+    image[511] = 1;
+    EXPECT_EQ(imageProgramLength(image), 256u);
+}
+
+TEST(SourceMap, TabsBecomeBlanksToTheNextStop) {
+    EXPECT_EQ(expandTabs("\tLDI R1, 5"), "        LDI R1, 5");
+    EXPECT_EQ(expandTabs("loop:\tJMP loop\t; x"), "loop:   JMP loop        ; x");
+    EXPECT_EQ(expandTabs("ab", 4), "ab");
+}
+
+TEST(SourceMap, KyrasmMapsEveryExampleToTheLinesOfItsInstructions) {
+    temp_dir dir;
+    for (const auto &entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+        const std::string source = entry.path().string();
+        SCOPED_TRACE(source);
+        const process_result r =
+            run_process({KYRASM_PATH, "--map", dir.file("map"), source, dir.file("image")});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const auto map = SourceMap::parse(read_file(dir.file("map")));
+        ASSERT_TRUE(map);
+        const std::vector<std::string> lines = splitLines(read_file(source));
+        const std::string image = read_file(dir.file("image"));
+        unsigned words = 0; // the program ends at its last word that is not zero
+        for (unsigned i = 0; i < 256; ++i) {
+            if (image[2 * i] != 0 || image[2 * i + 1] != 0) {
+                words = i + 1;
+            }
+        }
+        EXPECT_EQ(map->programLength(), words);
+        int previous = 0;
+        for (unsigned address = 0; address < map->programLength(); ++address) {
+            const int line = map->lineOf(address);
+            ASSERT_GT(line, previous);
+            ASSERT_LE(line, int(lines.size()));
+            // The line holds code, not only a comment or a label.
+            const std::string code = lines[line - 1].substr(0, lines[line - 1].find(';'));
+            EXPECT_NE(code.find_first_not_of(" \t"), std::string::npos) << line;
+            previous = line;
+        }
+    }
+}
+
+TEST(WindowPlacement, BesideTheMainWindowKeepingTheRegistersInSight) {
+    const struct {
+        const char *name;
+        ScreenRect screen, main, keep;
+        int width, height;
+        int x, y;
+    } cases[] = {
+        // Room on the right.
+        {"wide screen",
+         {0, 0, 2560, 1080},
+         {0, 0, 1280, 496},
+         {0, 330, 1280, 80},
+         1000,
+         500,
+         1280,
+         0},
+        // No room on the right: below.
+        {"full HD", {0, 0, 1920, 1080}, {0, 0, 1280, 496}, {0, 330, 1280, 80}, 1000, 500, 0, 496},
+        // The main window on the right half: on its left.
+        {"main on the right",
+         {0, 0, 1920, 1080},
+         {900, 100, 1000, 900},
+         {900, 700, 1000, 80},
+         900,
+         500,
+         0,
+         100},
+        // Too small for any: over the upper part, above the registers.
+        {"small screen",
+         {0, 0, 1366, 768},
+         {0, 0, 1280, 496},
+         {0, 430, 1280, 60},
+         1000,
+         420,
+         366,
+         0},
+        // A second screen to the left of the first.
+        {"screen at negative x",
+         {-1920, 0, 1920, 1080},
+         {-1920, 0, 1280, 496},
+         {-1920, 330, 1280, 80},
+         1000,
+         500,
+         -1920,
+         496},
+    };
+    for (const auto &c : cases) {
+        const ScreenPoint at = placeBeside(c.main, c.width, c.height, c.screen, c.keep);
+        EXPECT_EQ(at.x, c.x) << c.name;
+        EXPECT_EQ(at.y, c.y) << c.name;
+    }
+}
+
+} // namespace
