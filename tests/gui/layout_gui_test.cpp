@@ -30,10 +30,10 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!wxDynamicCast(child, wxStaticBox)) {
+            if (!dynamic_cast<wxStaticBox *>(child)) {
                 found.push_back(child);
             }
-            if (!wxDynamicCast(child, wxGrid)) {
+            if (!dynamic_cast<wxGrid *>(child)) {
                 visit(child);
             }
         }
@@ -98,7 +98,7 @@ TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
     EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
     EXPECT_GE(label->GetSize().y, label->GetBestSize().y);
     wxSizer *box = label->GetContainingSizer();
-    ASSERT_TRUE(wxDynamicCast(box, wxStaticBoxSizer));
+    ASSERT_TRUE(dynamic_cast<wxStaticBoxSizer *>(box));
     const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
     EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
