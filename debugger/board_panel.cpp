@@ -57,18 +57,10 @@ PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
                 5);
     column->Add(bitRow(content, "Pulsadores ($81)", buttons, buttonsHex), 0, wxALL | wxEXPAND, 5);
 
-    auto *display = new wxStaticBoxSizer(wxVERTICAL, content, "Display ($82, $83)");
-    for (int which = 0; which < 2; ++which) {
-        auto *row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(display->GetStaticBox(), wxID_ANY, which == 0 ? "$82" : "$83"), 0,
-                 wxALL | wxALIGN_CENTER_VERTICAL, 3);
-        displays[which] = new LedRow(display->GetStaticBox());
-        row->Add(displays[which], 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-        displayTexts[which] = new wxStaticText(display->GetStaticBox(), wxID_ANY, "$00");
-        row->Add(displayTexts[which], 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-        display->Add(row);
-    }
-    column->Add(display, 0, wxALL | wxEXPAND, 5);
+    auto *displayBox = new wxStaticBoxSizer(wxHORIZONTAL, content, "Display ($82, $83)");
+    display = new DisplayLeds(displayBox->GetStaticBox());
+    displayBox->Add(display, 0, wxALL, 5);
+    column->Add(displayBox, 0, wxALL | wxEXPAND, 5);
 
     auto *clockRow = new wxBoxSizer(wxHORIZONTAL);
     clockRow->Add(new wxStaticText(content, wxID_ANY, "Reloj libre (Hz):"), 0,
@@ -117,11 +109,7 @@ PanelPlaca::~PanelPlaca() {
 void PanelPlaca::refresh() {
     board.catchUp(clock_type::now());
     const processor &state = board.state();
-    for (int which = 0; which < 2; ++which) {
-        const std::uint8_t value = state.data[display_low_address + which];
-        displays[which]->setValue(value);
-        displayTexts[which]->SetLabel(hexText(value));
-    }
+    display->setBytes(state.data[display_low_address], state.data[display_high_address]);
     switchesHex->SetLabel(hexText(state.switches));
     buttonsHex->SetLabel(hexText(state.buttons));
 }

@@ -3,7 +3,7 @@
 // Closing it only hides it.
 #pragma once
 
-#include "led_row.h"
+#include "display_leds.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -26,8 +26,7 @@ class PanelPlaca : public wxFrame {
     // For the tests: the controls as the user sees them.
     wxCheckBox *switchBox(int bit) const { return switches[bit]; }
     wxCheckBox *buttonBox(int bit) const { return buttons[bit]; }
-    LedRow *displayLeds(int which) const { return displays[which]; }
-    wxStaticText *displayHex(int which) const { return displayTexts[which]; }
+    DisplayLeds *displayLeds() const { return display; }
     wxSpinCtrl *rateControl() const { return rate; }
 
   private:
@@ -40,8 +39,7 @@ class PanelPlaca : public wxFrame {
     std::array<wxCheckBox *, 8> buttons{};
     wxStaticText *switchesHex = nullptr;
     wxStaticText *buttonsHex = nullptr;
-    std::array<LedRow *, 2> displays{};
-    std::array<wxStaticText *, 2> displayTexts{};
+    DisplayLeds *display = nullptr;
     wxSpinCtrl *rate = nullptr;
     wxTimer refreshTimer;
 };

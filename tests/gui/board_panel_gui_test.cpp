@@ -64,11 +64,9 @@ TEST(BoardPanel, InputsDisplayAndClockRate) {
     setBits(switches.data(), 0x15, *w);
     w->click(w->clockButton()); // "Habilitar Reloj": the program copies the switches
     ASSERT_TRUE(w->clockRunning());
-    pumpEvents(2s, [&] { return panel->displayLeds(1)->value() == 0x2A; });
-    EXPECT_EQ(panel->displayLeds(0)->value(), 0x15);
-    EXPECT_EQ(panel->displayLeds(1)->value(), 0x2A);
-    EXPECT_EQ(utf8(panel->displayHex(0)->GetLabel()), "$15");
-    EXPECT_EQ(utf8(panel->displayHex(1)->GetLabel()), "$2A");
+    const std::array<std::uint8_t, 2> copied = {0x15, 0x2A};
+    pumpEvents(2s, [&] { return panel->displayLeds()->bytes() == copied; });
+    EXPECT_EQ(panel->displayLeds()->bytes(), copied);
 
     setBits(buttons.data(), 0x01, *w); // a button lets the program stop
     pumpEvents(300ms);

@@ -30,10 +30,10 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!dynamic_cast<wxStaticBox *>(child)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
                 found.push_back(child);
             }
-            if (!dynamic_cast<wxGrid *>(child)) {
+            if (!child->IsKindOf(wxCLASSINFO(wxGrid))) {
                 visit(child);
             }
         }
