@@ -126,7 +126,6 @@ void Interfaz_Debug::runSlice() {
         return;
     }
     const Clock::time_point budgetEnd = Clock::now() + RunControl::sliceBudget;
-
     do {
         const StateRecord before = stateRecord;
         if (link.stepInstruction() != 0) {

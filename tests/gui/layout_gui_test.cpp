@@ -98,7 +98,7 @@ TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
     EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
     EXPECT_GE(label->GetSize().y, label->GetBestSize().y);
     wxSizer *box = label->GetContainingSizer();
-    ASSERT_TRUE(wxDynamicCast(box, wxStaticBoxSizer));
+    ASSERT_TRUE(dynamic_cast<wxStaticBoxSizer *>(box));
     const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
     EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
