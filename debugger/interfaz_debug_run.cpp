@@ -7,6 +7,7 @@
 #include "breakpoint_labels.h"
 #include "byte_text.h"
 #include "dialogs.h"
+#include "source_view.h"
 #include "window_text.h"
 #include "work_files.h"
 
@@ -219,6 +220,7 @@ void Interfaz_Debug::toggleBreakpoint(int row) {
     }
     run.toggleBreakpoint(row);
     listingGrid->GetGridRowLabelWindow()->Refresh();
+    sourceView->GetGridRowLabelWindow()->Refresh();
 }
 
 void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
@@ -227,6 +229,7 @@ void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
         loadedProgram = event.GetPath();
         run.clearBreakpoints();
         listingGrid->GetGridRowLabelWindow()->Refresh();
+        sourceView->GetGridRowLabelWindow()->Refresh();
     }
     if (event.GetId() == asmPickerId) {
         lastSource = event.GetPath();

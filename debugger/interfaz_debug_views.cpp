@@ -2,6 +2,7 @@
 // LEDs, going to an address of the data grid, and the assembled source beside the listing.
 #include "interfaz_debug.h"
 
+#include "breakpoint_labels.h"
 #include "display_leds.h"
 #include "memory_text.h"
 #include "source_map.h"
@@ -76,6 +77,16 @@ void Interfaz_Debug::buildExtraViews() {
     sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
     source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
     GetSizer()->Add(source, 0, wxEXPAND, 0);
+    // Breakpoints as in the listing: a double click on a line of code, a red row label.
+    sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
+        const int address = sourceView->addressAt(row);
+        return address >= 0 && run.hasBreakpoint(address);
+    }));
+    const auto toggle = [this](wxGridEvent &event) {
+        toggleBreakpoint(sourceView->addressAt(event.GetRow()));
+    };
+    sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
+    sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
     InvalidateBestSize();
     Layout();
 }

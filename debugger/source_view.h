@@ -23,6 +23,8 @@ class SourceView : public wxGrid {
     void markAddress(int address);
     // The marked line, counted from 0; -1 for none.
     int markedRow() const { return marked; }
+    // The address of the instruction on a row (a line counted from 0), or -1 for none.
+    int addressAt(int row) const { return row < 0 ? -1 : map.addressOf(row + 1); }
 
   private:
     SourceMap map;

@@ -1,5 +1,6 @@
 // What changed and where: change marks, flags, the display LEDs, the data grid's marks and
 // go-to field, the dimmed listing rows and the source view beside the listing.
+#include "breakpoint_labels.h"
 #include "data_grid_marks.h"
 #include "display_leds.h"
 #include "gui_support.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+
+#include <wx/dcmemory.h>
 
 namespace {
 
@@ -307,6 +310,61 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     w->asmPicker()->GetEventHandler()->ProcessEvent(failed);
     takeMessages();
     EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
+}
+
+// The colour a grid's renderer paints behind the label of a row.
+wxColour labelColour(wxGrid *grid, int row) {
+    const wxGridRowHeaderRenderer &renderer =
+        grid->GetTable()->GetAttrProvider()->GetRowHeaderRenderer(row);
+    wxBitmap picture(20, 20, 24);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxRect rect(0, 0, 20, 20);
+    renderer.DrawBorder(*grid, dc, rect);
+    wxColour colour;
+    dc.GetPixel(10, 10, &colour);
+    return colour;
+}
+
+TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
+    temp_dir dir;
+    // Lines 1 and 3 hold no code; line 2 is address 0, line 4 address 1.
+    write_file(dir.file("p.asm"), "; start\nLDI R1, 1\n\nloop: JMP loop\n");
+    DebuggerWindow w("/dev/kyr-none");
+    const wxString source = wxString::FromUTF8(dir.file("p.asm"));
+    w->asmPicker()->SetPath(source);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
+                                source);
+    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    takeMessages();
+    SourceView *view = w->sourceView();
+    const auto doubleClick = [&](wxEventType type, int row) {
+        wxGridEvent event(view->GetId(), type, view, row,
+                          type == wxEVT_GRID_CELL_LEFT_DCLICK ? 1 : -1);
+        view->GetEventHandler()->ProcessEvent(event);
+    };
+
+    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 3); // line 4
+    EXPECT_EQ(w->run().breakpoints().size(), 1u);
+    EXPECT_TRUE(w->run().hasBreakpoint(1));
+    EXPECT_EQ(labelColour(view, 3), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+
+    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 0); // a comment: nothing
+    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 2); // a blank line: nothing
+    EXPECT_EQ(w->run().breakpoints().size(), 1u);
+    EXPECT_NE(labelColour(view, 0), BreakpointLabels::colour);
+
+    doubleClick(wxEVT_GRID_LABEL_LEFT_DCLICK, 3); // the label takes it away again
+    EXPECT_TRUE(w->run().breakpoints().empty());
+    EXPECT_NE(labelColour(view, 3), BreakpointLabels::colour);
+
+    // One set in the listing shows on its line.
+    wxGridEvent inListing(w->listingGrid()->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, w->listingGrid(),
+                          0, 0);
+    w->listingGrid()->GetEventHandler()->ProcessEvent(inListing);
+    EXPECT_EQ(labelColour(view, 1), BreakpointLabels::colour);
 }
 
 } // namespace
