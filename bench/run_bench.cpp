@@ -4,16 +4,14 @@
 // plain loop with no window.
 #include "board_link.h"
 #include "gui/gui_support.h"
+#include "kyrsim_process.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,40 +22,6 @@ class BenchApp : public wxApp {
   public:
     bool OnInit() override { return true; }
 };
-
-struct Sim {
-    pid_t pid = -1;
-    std::string device;
-};
-
-Sim startSim(const char *lineRate) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(KYRSIM_PATH, KYRSIM_PATH, "--line-rate", lineRate, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string banner;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') {
-        banner += c;
-    }
-    close(out[0]);
-    const std::string prefix = "kyrsim: board on ";
-    return {pid, banner.rfind(prefix, 0) == 0 ? banner.substr(prefix.size()) : ""};
-}
-
-void stopSim(const Sim &sim) {
-    kill(sim.pid, SIGTERM);
-    waitpid(sim.pid, nullptr, 0);
-}
 
 // The program: an endless loop of two instructions.
 const CodeMemoryImage endlessLoop = [] {
@@ -136,7 +100,7 @@ RunFigures windowRun(const std::string &device, seconds span) {
     return figures;
 }
 
-void report(const char *name, const Sim &sim, seconds span) {
+void report(const char *name, const sim_process &sim, seconds span) {
     const double bare = bareStepsPerSecond(sim.device, seconds(1));
     const RunFigures run = windowRun(sim.device, span);
     std::fprintf(stderr,
@@ -163,13 +127,13 @@ int main(int argc, char **argv) {
     {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
-        const Sim fast = startSim("0");
+        const sim_process fast = start_sim("0");
         report("pseudo-terminal (goal: at least 5000 instr/s)", fast, seconds(2));
-        stopSim(fast);
-        const Sim paced = startSim("115200");
+        stop_sim(fast);
+        const sim_process paced = start_sim("115200");
         report("--line-rate 115200 (goal: at least 0.9 of the bare link, 35 instr/s)", paced,
                seconds(3));
-        stopSim(paced);
+        stop_sim(paced);
     }
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,14 +1,12 @@
 // kyrsim: the model's unthrottled speed, and one "step cycle + read state" round trip through
 // BoardLink on the pseudo-terminal, against the 293 bytes' time on a real 115200-baud line.
 #include "board_link.h"
+#include "kyrsim_process.h"
 #include "processor.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,35 +29,6 @@ double model_cycles_per_second() {
     return cycles / took.count() + p.r[1] * 0.0; // the result is used, the loop stays
 }
 
-struct sim_process {
-    pid_t pid = -1;
-    std::string device;
-};
-
-sim_process start_sim(const char *line_rate) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(KYRSIM_PATH, KYRSIM_PATH, "--line-rate", line_rate, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string banner;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') {
-        banner += c;
-    }
-    close(out[0]);
-    const std::string prefix = "kyrsim: board on ";
-    return {pid, banner.rfind(prefix, 0) == 0 ? banner.substr(prefix.size()) : ""};
-}
-
 double round_trip_seconds(const sim_process &sim, int rounds) {
     BoardLink link(sim.device);
     std::uint8_t data[256], state[32];
@@ -74,11 +43,6 @@ double round_trip_seconds(const sim_process &sim, int rounds) {
     }
     const seconds took = std::chrono::steady_clock::now() - begin;
     return took.count() / rounds;
-}
-
-void stop_sim(const sim_process &sim) {
-    kill(sim.pid, SIGTERM);
-    waitpid(sim.pid, nullptr, 0);
 }
 
 } // namespace
