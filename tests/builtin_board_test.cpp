@@ -2,26 +2,14 @@
 // process, and the free clock that catches up with the time.
 #include "board_link.h"
 #include "free_clock.h"
-#include "support/run_process.h"
+#include "support/model_program.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-using bytes = std::vector<std::uint8_t>;
 using time_point = free_clock::clock_type::time_point;
-
-bytes assemble(const std::string &source) {
-    const process_result r = run_process({KYRASM_PATH}, source);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    return bytes(r.out.begin(), r.out.end());
-}
-
-bytes model_payload(processor &p) {
-    const auto payload = state_payload(p);
-    return bytes(payload.begin(), payload.end());
-}
 
 bytes read_payload(BoardLink &link) {
     bytes data(256), state(32);
@@ -29,11 +17,6 @@ bytes read_payload(BoardLink &link) {
     data.insert(data.end(), state.begin(), state.end());
     return data;
 }
-
-const char *const counting_program = "LDI R1, 5\n"
-                                     "loop: ADDI R1, 1\n"
-                                     "STS $82, R1\n"
-                                     "JMP loop\n";
 
 TEST(BuiltinBoard, AnswersTheProtocolAsTheModelRuns) {
     BoardLink link(BoardLink::builtinDevice);

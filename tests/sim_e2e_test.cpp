@@ -5,7 +5,7 @@
 #include "panel.h"
 #include "processor.h"
 #include "support/child_process.h"
-#include "support/run_process.h"
+#include "support/model_program.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using bytes = std::vector<std::uint8_t>;
 
 class Kyrsim : public testing::Test {
   protected:
@@ -44,22 +43,6 @@ class Kyrsim : public testing::Test {
     std::unique_ptr<BoardLink> link;
     std::string device;
 };
-
-bytes assemble(const std::string &source) {
-    const process_result r = run_process({KYRASM_PATH}, source);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    return bytes(r.out.begin(), r.out.end());
-}
-
-bytes model_payload(processor &p) {
-    const auto payload = state_payload(p);
-    return bytes(payload.begin(), payload.end());
-}
-
-const char *const counting_program = "LDI R1, 5\n"
-                                     "loop: ADDI R1, 1\n"
-                                     "STS $82, R1\n"
-                                     "JMP loop\n";
 
 TEST_F(Kyrsim, ReplaysTheModelCycleForCycle) {
     start_sim();

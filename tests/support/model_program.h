@@ -1,0 +1,31 @@
+// What the board tests compare against: a program assembled by kyrasm and the state record the
+// processor model gives for it. Needs KYRASM_PATH, as every test that runs kyrasm.
+#pragma once
+
+#include "processor.h"
+#include "support/run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using bytes = std::vector<std::uint8_t>;
+
+inline bytes assemble(const std::string &source) {
+    const process_result r = run_process({KYRASM_PATH}, source);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return bytes(r.out.begin(), r.out.end());
+}
+
+inline bytes model_payload(processor &p) {
+    const auto payload = state_payload(p);
+    return bytes(payload.begin(), payload.end());
+}
+
+// Counts up for ever and shows the count on the display: every cycle changes something.
+inline const char *const counting_program = "LDI R1, 5\n"
+                                            "loop: ADDI R1, 1\n"
+                                            "STS $82, R1\n"
+                                            "JMP loop\n";
