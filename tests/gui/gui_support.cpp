@@ -3,7 +3,9 @@
 #include "dialogs.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/grid.h>
 
 #include <thread>
 
@@ -89,4 +91,18 @@ DebuggerWindow::~DebuggerWindow() {
     window_->Destroy();
     pumpEvents(std::chrono::milliseconds(10));
     wxTheApp->ProcessIdle(); // deletes the destroyed window
+}
+
+wxColour labelColour(wxGrid *grid, int row) {
+    const wxGridRowHeaderRenderer &renderer =
+        grid->GetTable()->GetAttrProvider()->GetRowHeaderRenderer(row);
+    wxBitmap picture(20, 20, 24);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxRect rect(0, 0, 20, 20);
+    renderer.DrawBorder(*grid, dc, rect);
+    wxColour colour;
+    dc.GetPixel(10, 10, &colour);
+    return colour;
 }

@@ -56,5 +56,8 @@ class DebuggerWindow {
 };
 
 std::string utf8(const wxString &text);
+
+// The colour a grid's renderer paints behind the label of a row.
+wxColour labelColour(wxGrid *grid, int row);
 // Records message boxes and answers save dialogs (installed by the test program).
 void installMessageRecorder();

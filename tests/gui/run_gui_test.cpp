@@ -188,22 +188,6 @@ TEST(Runs, AFailedStepEndsTheRunWithItsMessage) {
     EXPECT_TRUE(w->instructionButton()->IsEnabled());
 }
 
-// The colour the listing's renderer paints behind the label of a row.
-wxColour labelColour(DebuggerWindow &w, int row) {
-    wxGrid *grid = w->listingGrid();
-    const wxGridRowHeaderRenderer &renderer =
-        grid->GetTable()->GetAttrProvider()->GetRowHeaderRenderer(row);
-    wxBitmap picture(20, 20, 24);
-    wxMemoryDC dc(picture);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    wxRect rect(0, 0, 20, 20);
-    renderer.DrawBorder(*grid, dc, rect);
-    wxColour colour;
-    dc.GetPixel(10, 10, &colour);
-    return colour;
-}
-
 TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
     Sim sim;
     temp_dir dir;
@@ -216,15 +200,15 @@ TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
                             w->listingGrid(), 1, 0);
     w->listingGrid()->GetEventHandler()->ProcessEvent(doubleClick);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
-    EXPECT_EQ(labelColour(w, 1), BreakpointLabels::colour);
-    EXPECT_NE(labelColour(w, 2), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(w->listingGrid(), 2), BreakpointLabels::colour);
     EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(1, 0), wxColour(255, 197, 0));
 
     chooseSource(w, EXAMPLES_DIR "/multiply.asm"); // the same program again
     EXPECT_TRUE(w->run().hasBreakpoint(1));
     chooseSource(w, dir.file("other.asm"));
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(w, 1), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
 }
 
 TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {

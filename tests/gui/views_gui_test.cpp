@@ -312,21 +312,6 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
 }
 
-// The colour a grid's renderer paints behind the label of a row.
-wxColour labelColour(wxGrid *grid, int row) {
-    const wxGridRowHeaderRenderer &renderer =
-        grid->GetTable()->GetAttrProvider()->GetRowHeaderRenderer(row);
-    wxBitmap picture(20, 20, 24);
-    wxMemoryDC dc(picture);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    wxRect rect(0, 0, 20, 20);
-    renderer.DrawBorder(*grid, dc, rect);
-    wxColour colour;
-    dc.GetPixel(10, 10, &colour);
-    return colour;
-}
-
 TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     temp_dir dir;
     // Lines 1 and 3 hold no code; line 2 is address 0, line 4 address 1.
