@@ -47,10 +47,7 @@ TEST(BoardPanel, InputsDisplayAndClockRate) {
     EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->rateControl()->GetValue(), 1000);
 
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                EXAMPLES_DIR "/switches.asm");
-    w->asmPicker()->SetPath(EXAMPLES_DIR "/switches.asm");
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), EXAMPLES_DIR "/switches.asm");
     ASSERT_EQ(takeMessages().size(), 1u);
     w->click(w->connectButton());
     ASSERT_TRUE(w->boardReady());

@@ -11,13 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void choose(wxFilePickerCtrl *picker, const std::string &path) {
-    picker->SetPath(wxString::FromUTF8(path));
-    wxFileDirPickerEvent event(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(),
-                               wxString::FromUTF8(path));
-    picker->GetEventHandler()->ProcessEvent(event);
-}
-
 void editCell(DebuggerWindow &w, int row, int column, const std::string &typed) {
     w->dataGrid()->SetCellValue(row, column, wxString::FromUTF8(typed));
     wxGridEvent event(w->dataGrid()->GetId(), wxEVT_GRID_CELL_CHANGED, w->dataGrid(), row, column);

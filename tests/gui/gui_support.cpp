@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/filepicker.h>
 #include <wx/grid.h>
 
 #include <thread>
@@ -91,6 +92,13 @@ DebuggerWindow::~DebuggerWindow() {
     window_->Destroy();
     pumpEvents(std::chrono::milliseconds(10));
     wxTheApp->ProcessIdle(); // deletes the destroyed window
+}
+
+void choose(wxFilePickerCtrl *picker, const std::string &path) {
+    picker->SetPath(wxString::FromUTF8(path));
+    wxFileDirPickerEvent event(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(),
+                               wxString::FromUTF8(path));
+    picker->GetEventHandler()->ProcessEvent(event);
 }
 
 wxColour labelColour(wxGrid *grid, int row) {

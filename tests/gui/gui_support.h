@@ -57,6 +57,9 @@ class DebuggerWindow {
 
 std::string utf8(const wxString &text);
 
+// Chooses a file in a picker as the user does: the path shown, then the picker's event.
+void choose(wxFilePickerCtrl *picker, const std::string &path);
+
 // The colour a grid's renderer paints behind the label of a row.
 wxColour labelColour(wxGrid *grid, int row);
 // Records message boxes and answers save dialogs (installed by the test program).

@@ -36,10 +36,7 @@ TEST_P(Journey, AssembleConnectStepEditAndSave) {
     const Rgb green = {0, 255, 0}, black = {0, 0, 0};
 
     // Choose the example's source: it is assembled and listed.
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                EXAMPLES_DIR "/multiply.asm");
-    w->asmPicker()->SetPath(EXAMPLES_DIR "/multiply.asm");
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), EXAMPLES_DIR "/multiply.asm");
     auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");

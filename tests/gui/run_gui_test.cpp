@@ -30,10 +30,7 @@ void writeFile(const std::string &path, const std::string &text) {
 }
 
 void chooseSource(DebuggerWindow &w, const std::string &path) {
-    w->asmPicker()->SetPath(path);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                path);
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), path);
     pumpEvents(20ms); // what the choice leaves for later
 }
 

@@ -120,10 +120,7 @@ TEST(ChangeMarks, AnEditedCellIsNotMarkedAsTheProgramsWrite) {
     data.fill(7);
     board.answerEverything(payloadOf(data, StateRecord{}));
     const wxString file = wxString::FromUTF8(dir.file("data.bin"));
-    w->dataPicker()->SetPath(file);
-    wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, w->dataPicker(), w->dataPicker()->GetId(),
-                                file);
-    w->dataPicker()->GetEventHandler()->ProcessEvent(picked);
+    choose(w->dataPicker(), file.utf8_string());
     EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
     EXPECT_EQ(w->dataImage()[0x20], 7);
     EXPECT_EQ(markedCells(w), std::vector<int>{});
@@ -194,10 +191,7 @@ TEST(DataGridViews, FlagsOfASubtractionThatSetsNAndC) {
     const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
     DebuggerWindow w(device, false, 1000ms);
     const wxString source = wxString::FromUTF8(dir.file("sub.asm"));
-    w->asmPicker()->SetPath(source);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                source);
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), source.utf8_string());
     takeMessages();
     w->click(w->connectButton());
     w->click(w->startButton());
@@ -238,10 +232,7 @@ TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
         const wxString source = wxString::FromUTF8(path);
-        w->asmPicker()->SetPath(source);
-        wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(),
-                                    w->asmPicker()->GetId(), source);
-        w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+        choose(w->asmPicker(), source.utf8_string());
         takeMessages();
         const std::vector<std::string> lines = splitLines(read_file(path));
         SourceView *view = w->sourceView();
@@ -273,10 +264,7 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     write_file(dir.file("p.asm"), "; three words\nLDI R1, 1\n\nST (R0), R0\nSTOP\n");
     DebuggerWindow w("/dev/kyr-none");
     const wxString source = wxString::FromUTF8(dir.file("p.asm"));
-    w->asmPicker()->SetPath(source);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                source);
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), source.utf8_string());
     takeMessages();
     EXPECT_EQ(w->sourceView()->GetNumberRows(), 5);
     EXPECT_EQ(utf8(w->sourceView()->GetCellValue(3, 0)), "$01");
@@ -293,10 +281,7 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     image[5] = '\x01';
     write_file(dir.file("p.bin"), image);
     const wxString binary = wxString::FromUTF8(dir.file("p.bin"));
-    w->binPicker()->SetPath(binary);
-    wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, w->binPicker(), w->binPicker()->GetId(),
-                                binary);
-    w->binPicker()->GetEventHandler()->ProcessEvent(picked);
+    choose(w->binPicker(), binary.utf8_string());
     takeMessages();
     EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
     EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
@@ -304,10 +289,7 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
 
     // A source with an error: no source shown.
     write_file(dir.file("bad.asm"), "LDI R9\n");
-    w->asmPicker()->SetPath(wxString::FromUTF8(dir.file("bad.asm")));
-    wxFileDirPickerEvent failed(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                wxString::FromUTF8(dir.file("bad.asm")));
-    w->asmPicker()->GetEventHandler()->ProcessEvent(failed);
+    choose(w->asmPicker(), dir.file("bad.asm"));
     takeMessages();
     EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
 }
@@ -318,10 +300,7 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     write_file(dir.file("p.asm"), "; start\nLDI R1, 1\n\nloop: JMP loop\n");
     DebuggerWindow w("/dev/kyr-none");
     const wxString source = wxString::FromUTF8(dir.file("p.asm"));
-    w->asmPicker()->SetPath(source);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, w->asmPicker(), w->asmPicker()->GetId(),
-                                source);
-    w->asmPicker()->GetEventHandler()->ProcessEvent(chosen);
+    choose(w->asmPicker(), source.utf8_string());
     takeMessages();
     SourceView *view = w->sourceView();
     const auto doubleClick = [&](wxEventType type, int row) {
