@@ -21,13 +21,8 @@ bytes read_payload(BoardLink &link) {
 TEST(BuiltinBoard, AnswersTheProtocolAsTheModelRuns) {
     BoardLink link(BoardLink::builtinDevice);
     const bytes program = assemble(counting_program);
-    bytes data(256);
-    for (unsigned i = 0; i < 256; ++i) {
-        data[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    processor model;
-    std::copy(program.begin(), program.end(), model.code.begin());
-    std::copy(data.begin(), data.end(), model.data.begin());
+    const bytes data = patterned_data();
+    processor model = loaded_model(program, data);
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(link.checkBoard(), 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@ inline bytes assemble(const std::string &source) {
 inline bytes model_payload(processor &p) {
     const auto payload = state_payload(p);
     return bytes(payload.begin(), payload.end());
+}
+
+// A data memory in which every cell differs from its neighbours.
+inline bytes patterned_data() {
+    bytes data(256);
+    for (unsigned i = 0; i < 256; ++i) {
+        data[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return data;
+}
+
+// The model holding the program and the data, as a board holds them after loading.
+inline processor loaded_model(const bytes &program, const bytes &data) {
+    processor model;
+    std::copy(program.begin(), program.end(), model.code.begin());
+    std::copy(data.begin(), data.end(), model.data.begin());
+    return model;
 }
 
 // Counts up for ever and shows the count on the display: every cycle changes something.
