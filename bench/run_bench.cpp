@@ -1,7 +1,7 @@
-// "Continue" in the real main window against kyrsim, under a real event loop: instructions per
-// second, redraws per second, the longest time the loop had to wait, and how soon a stop takes
-// effect. The baseline, measured in the same run, is the bare link: step + state read in a
-// plain loop with no window.
+// "Continue" in the real main window against kyrsim and against the built-in board, under a real
+// event loop: instructions per second, redraws per second, the longest time the loop had to wait,
+// and how soon a stop takes effect. The baseline, measured in the same run, is the bare link:
+// step + state read in a plain loop with no window, each request opening the port.
 #include "board_link.h"
 #include "gui/gui_support.h"
 #include "kyrsim_process.h"
@@ -68,14 +68,19 @@ RunFigures windowRun(const std::string &device, seconds span) {
     wxEventLoop loop;
     wxEventLoopActivator active(&loop);
     wxTimer ticker, stopper;
-    Clock::time_point lastTick = Clock::now(), stopAsked{};
+    Clock::time_point lastTick{}, stopAsked{}, ended{};
     double longest = 0;
+    // The waits are measured from the start of the run until a while after its end, so that
+    // starting and ending count too.
     ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, seconds(now - lastTick).count());
         lastTick = now;
-        if (stopAsked != Clock::time_point{} && !w->run().running()) {
+        if (stopAsked != Clock::time_point{} && ended == Clock::time_point{} && !w->running()) {
+            ended = now;
             figures.stopMs = seconds(now - stopAsked).count() * 1e3;
+        }
+        if (ended != Clock::time_point{} && now - ended > std::chrono::milliseconds(300)) {
             loop.Exit();
         }
     });
@@ -86,12 +91,11 @@ RunFigures windowRun(const std::string &device, seconds span) {
         logLines = w->logLines().size();
         stopAsked = Clock::now();
         w->command(stopRunId); // what Esc does
-        figures.stopMs = 0;
     });
     const std::size_t linesBefore = w->logLines().size();
-    w->command(continueId);
-    lastTick = Clock::now();
     ticker.Start(5);
+    lastTick = Clock::now();
+    w->command(continueId);
     stopper.StartOnce(static_cast<int>(span.count() * 1000));
     loop.Run();
     figures.instructionsPerSecond = static_cast<double>(instructions) / span.count();
@@ -100,9 +104,9 @@ RunFigures windowRun(const std::string &device, seconds span) {
     return figures;
 }
 
-void report(const char *name, const sim_process &sim, seconds span) {
-    const double bare = bareStepsPerSecond(sim.device, seconds(1));
-    const RunFigures run = windowRun(sim.device, span);
+void report(const char *name, const std::string &device, seconds span) {
+    const double bare = bareStepsPerSecond(device, seconds(1));
+    const RunFigures run = windowRun(device, span);
     std::fprintf(stderr,
                  "%s: continue %.0f instr/s, bare link %.0f steps/s (ratio %.2f); %.1f redraws/s "
                  "(goal at most 25); longest wait of the event loop %.0f ms (goal under 50); "
@@ -128,12 +132,14 @@ int main(int argc, char **argv) {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
         const sim_process fast = start_sim("0");
-        report("pseudo-terminal (goal: at least 5000 instr/s)", fast, seconds(2));
+        report("pseudo-terminal (goal: at least 5000 instr/s)", fast.device, seconds(2));
         stop_sim(fast);
         const sim_process paced = start_sim("115200");
-        report("--line-rate 115200 (goal: at least 0.9 of the bare link, 35 instr/s)", paced,
+        report("--line-rate 115200 (goal: at least 0.9 of the bare link, 35 instr/s)", paced.device,
                seconds(3));
         stop_sim(paced);
+        report("built-in board (goal: at least 5000 instr/s)", BoardLink::builtinDevice,
+               seconds(2));
     }
     wxTheApp->OnExit();
     wxEntryCleanup();

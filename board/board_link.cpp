@@ -16,6 +16,31 @@ bool BoardLink::openLink() {
     return transport->open(portName);
 }
 
+bool BoardLink::holdPort() {
+    portHeld = openLink();
+    if (!portHeld) {
+        transport->close();
+    }
+    return portHeld;
+}
+
+void BoardLink::releasePort() {
+    if (portHeld) {
+        portHeld = false;
+        transport->close();
+    }
+}
+
+bool BoardLink::beginRequest() {
+    return portHeld || openLink();
+}
+
+void BoardLink::endRequest() {
+    if (!portHeld) {
+        transport->close();
+    }
+}
+
 int BoardLink::readOne(std::uint8_t &byte) {
     return transport->read(&byte, 1);
 }
@@ -29,8 +54,8 @@ void BoardLink::writeOne(std::uint8_t byte) {
 }
 
 int BoardLink::exchangeCommand(std::uint8_t command, std::uint8_t expectedReply) {
-    if (!openLink()) {
-        transport->close();
+    if (!beginRequest()) {
+        endRequest();
         return -1;
     }
     writeOne(command);
@@ -41,7 +66,7 @@ int BoardLink::exchangeCommand(std::uint8_t command, std::uint8_t expectedReply)
     } else if (reply != expectedReply) {
         result = -2;
     }
-    transport->close();
+    endRequest();
     return result;
 }
 
@@ -69,8 +94,8 @@ int BoardLink::enableClock() {
 
 int BoardLink::loadMemories(const std::uint8_t *program, const std::uint8_t *data) {
     // A port that did not open sent nothing: that is a failure, not "done".
-    if (!openLink()) {
-        transport->close();
+    if (!beginRequest()) {
+        endRequest();
         return -1;
     }
     int result = 0;
@@ -99,13 +124,13 @@ int BoardLink::loadMemories(const std::uint8_t *program, const std::uint8_t *dat
             }
         }
     }
-    transport->close();
+    endRequest();
     return result;
 }
 
 int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
-    if (!openLink()) {
-        transport->close();
+    if (!beginRequest()) {
+        endRequest();
         return -1;
     }
     writeOne(board_bytes::readState);
@@ -122,6 +147,6 @@ int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
     } else if (reply != board_bytes::stateEnd) {
         result = -5;
     }
-    transport->close();
+    endRequest();
     return result;
 }

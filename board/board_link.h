@@ -1,6 +1,7 @@
 // The debugger's only way to the board: one command byte, one reply byte, and for three
 // commands a block in one direction. Every request opens the port, exchanges its bytes and
-// closes it again. Results: 0 for success, a negative code naming the failing step.
+// closes it again, unless the port is held for a run. Results: 0 for success, a negative code
+// naming the failing step.
 // The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
@@ -59,11 +60,19 @@ class BoardLink {
     // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
     int readState(std::uint8_t *data, std::uint8_t *state);
 
+    // A run's requests follow each other as fast as the board answers: from `holdPort` to
+    // `releasePort` the port stays open, and ours, instead of being opened for each request.
+    // False when it did not open; the requests then try on their own and fail as usual.
+    bool holdPort();
+    void releasePort();
+
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
-    simulated_board &builtinBoard() { return builtin.board(); }
+    shared_board &builtinBoard() { return builtin.board(); }
 
   private:
+    bool beginRequest();
+    void endRequest();
     int readOne(std::uint8_t &byte);
     int readBlock(std::uint8_t *buffer, int count);
     void writeOne(std::uint8_t byte);
@@ -72,4 +81,5 @@ class BoardLink {
     serial_transport serial;
     builtin_transport builtin;
     board_transport *transport = &serial; // the one the current request uses
+    bool portHeld = false;
 };

@@ -32,12 +32,14 @@ int builtin_transport::write(const std::uint8_t *data, int count) {
     if (count <= 0) {
         return 0;
     }
-    sim.receive(data, static_cast<std::size_t>(count), sent, free_clock::clock_type::now());
+    sim.with([&](simulated_board &board) {
+        board.receive(data, static_cast<std::size_t>(count), sent, free_clock::clock_type::now());
+    });
     return count;
 }
 
 void builtin_transport::close() {
-    sim.dropBlock();
+    sim.with([](simulated_board &board) { board.dropBlock(); });
     sent.clear();
     readFrom = 0;
 }

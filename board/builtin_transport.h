@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board_transport.h"
-#include "simulated_board.h"
+#include "shared_board.h"
 
 #include <vector>
 
@@ -17,10 +17,10 @@ class builtin_transport : public board_transport {
     // reply left unread.
     void close() override;
 
-    simulated_board &board() { return sim; }
+    shared_board &board() { return sim; }
 
   private:
-    simulated_board sim;
+    shared_board sim;
     std::vector<std::uint8_t> sent; // the board's replies not read yet
     std::size_t readFrom = 0;
 };

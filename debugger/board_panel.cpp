@@ -2,7 +2,7 @@
 
 #include "app_icon.h"
 #include "byte_text.h"
-#include "simulated_board.h"
+#include "shared_board.h"
 #include "window_text.h"
 
 #include <wx/menu.h>
@@ -43,7 +43,7 @@ std::uint8_t bitsOf(const std::array<wxCheckBox *, 8> &boxes) {
 
 } // namespace
 
-PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
+PanelPlaca::PanelPlaca(wxWindow *parent, shared_board &board)
     : wxFrame(parent, wxID_ANY, utf8("Placa integrada (puerto sim)"), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       board(board), refreshTimer(this) {
@@ -66,7 +66,8 @@ PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
     clockRow->Add(new wxStaticText(content, wxID_ANY, "Reloj libre (Hz):"), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 3);
     rate = new wxSpinCtrl(content, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                          0, largestRate, static_cast<int>(board.hz()));
+                          0, largestRate,
+                          static_cast<int>(board.with([](simulated_board &b) { return b.hz(); })));
     clockRow->Add(rate, 0, wxALL, 3);
     clockRow->Add(new wxStaticText(content, wxID_ANY, utf8("(0 = lo más rápido posible)")), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 3);
@@ -77,10 +78,11 @@ PanelPlaca::PanelPlaca(wxWindow *parent, simulated_board &board)
     frameSizer->Add(content, 1, wxEXPAND);
     SetSizerAndFit(frameSizer);
 
-    const processor &inputs = board.state();
+    const auto [switchBits, buttonBits] = board.with(
+        [](simulated_board &b) { return std::make_pair(b.state().switches, b.state().buttons); });
     for (int bit = 0; bit < 8; ++bit) {
-        switches[bit]->SetValue((inputs.switches >> bit) & 1);
-        buttons[bit]->SetValue((inputs.buttons >> bit) & 1);
+        switches[bit]->SetValue((switchBits >> bit) & 1);
+        buttons[bit]->SetValue((buttonBits >> bit) & 1);
         switches[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
         buttons[bit]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent &) { inputsChanged(); });
     }
@@ -107,26 +109,37 @@ PanelPlaca::~PanelPlaca() {
 }
 
 void PanelPlaca::refresh() {
-    board.catchUp(clock_type::now());
-    const processor &state = board.state();
+    // A copy, taken at once: a run may be stepping the board meanwhile.
+    const processor state = board.with([](simulated_board &b) {
+        b.catchUp(clock_type::now());
+        return b.state();
+    });
     display->setBytes(state.data[display_low_address], state.data[display_high_address]);
     switchesHex->SetLabel(hexText(state.switches));
     buttonsHex->SetLabel(hexText(state.buttons));
 }
 
 void PanelPlaca::inputsChanged() {
-    board.setSwitches(bitsOf(switches));
-    board.setButtons(bitsOf(buttons));
+    const std::uint8_t switchBits = bitsOf(switches), buttonBits = bitsOf(buttons);
+    board.with([&](simulated_board &b) {
+        b.setSwitches(switchBits);
+        b.setButtons(buttonBits);
+    });
     refresh();
 }
 
 void PanelPlaca::rateChanged() {
     const int value = rate->GetValue();
-    if (value >= 0 && static_cast<unsigned>(value) != board.hz()) {
-        // The edges earned at the old rate run first.
-        board.catchUp(clock_type::now());
-        board.setHz(static_cast<unsigned>(value), clock_type::now());
+    if (value < 0) {
+        return;
     }
+    board.with([&](simulated_board &b) {
+        if (static_cast<unsigned>(value) != b.hz()) {
+            // The edges earned at the old rate run first.
+            b.catchUp(clock_type::now());
+            b.setHz(static_cast<unsigned>(value), clock_type::now());
+        }
+    });
 }
 
 void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
@@ -138,7 +151,7 @@ void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
     event.Skip();
 }
 
-void addBoardMenu(wxFrame *frame, simulated_board &board) {
+void addBoardMenu(wxFrame *frame, shared_board &board) {
     wxMenuBar *bar = frame->GetMenuBar();
     if (bar == nullptr) {
         bar = new wxMenuBar;

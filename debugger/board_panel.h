@@ -13,11 +13,11 @@
 
 #include <array>
 
-class simulated_board;
+class shared_board;
 
 class PanelPlaca : public wxFrame {
   public:
-    PanelPlaca(wxWindow *parent, simulated_board &board);
+    PanelPlaca(wxWindow *parent, shared_board &board);
     ~PanelPlaca() override;
 
     // Runs the board's due clock edges and shows the display and the inputs as they are.
@@ -34,7 +34,7 @@ class PanelPlaca : public wxFrame {
     void rateChanged();
     void OnClosePanel(wxCloseEvent &event);
 
-    simulated_board &board;
+    shared_board &board;
     std::array<wxCheckBox *, 8> switches{};
     std::array<wxCheckBox *, 8> buttons{};
     wxStaticText *switchesHex = nullptr;
@@ -46,4 +46,4 @@ class PanelPlaca : public wxFrame {
 
 // Adds the menu "Placa" to the frame's menu bar (made when the frame has none); its entry
 // opens the panel of `board`, built on first use as a child of the frame.
-void addBoardMenu(wxFrame *frame, simulated_board &board);
+void addBoardMenu(wxFrame *frame, shared_board &board);

@@ -1,5 +1,6 @@
 // The debugger's main window: owns every piece of state of the run and overrides the form's
-// handlers. Board requests block the window while they last, by design.
+// handlers. Board requests block the window while they last, by design, except those of a run,
+// which has a thread of its own.
 #pragma once
 
 #include "board_link.h"
@@ -9,6 +10,7 @@
 #include "interfaz.h"
 #include "run_bar.h"
 #include "run_control.h"
+#include "run_worker.h"
 #include "state_record.h"
 
 #include <wx/timer.h>
@@ -37,10 +39,12 @@ class Interfaz_Debug : public interfaz {
     int switchClockOn();
     void onPresenceTimer();
     void updateStateViews(bool suspend);
-    // Draws the last state read: data grid, registers, listing mark, signals, picture.
-    void showState();
+    // Draws the last state read: data grid, registers, listing mark, signals, picture. A run's
+    // redraws leave out the repaint of the whole window: the views that changed repaint
+    // themselves, and a run redraws many times a second.
+    void showState(bool repaintWindow = true);
     void fillRegisterFields();
-    void showControlSignals();
+    void showControlSignals(bool repaintWindow = true);
     void enableGeneralRegisterFields(bool enable);
     void fillDataGrid();
     void markCurrentRow(int row);
@@ -74,10 +78,12 @@ class Interfaz_Debug : public interfaz {
     // Steps are possible: connected, no run going on.
     bool canStep() const;
     void startRun(int targetRow); // -1: until a breakpoint or STOP
-    void runSlice();
+    // Shows what the run's thread has read when a redraw is due, and ends the run once the
+    // thread has ended. Called by a timer, and when the thread asks to be looked at.
+    void followRun();
     void redrawDuringRun();
     void stopRun();
-    void finishRun(const wxString &failure);
+    void finishRun();
     void setRunning(bool running);
     void showRunStatus();
     void showCounters();
@@ -132,11 +138,14 @@ class Interfaz_Debug : public interfaz {
     ChangeTracker changes;
     std::unique_ptr<DataGridMarks> dataMarks;
     wxStaticText *flagsText = nullptr;
+    bool flagsMarked = false; // shown in the colour of a change
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
     SourceView *sourceView = nullptr;
 
     RunControl run;
+    // After `link` and `run`, which it uses: it goes first, with its thread.
+    RunWorker runWorker{link, run, [this] { wxQueueEvent(this, new wxThreadEvent()); }};
     RunBar runBar;
     wxTimer runTimer{this};
     bool presenceDuringRun = false;

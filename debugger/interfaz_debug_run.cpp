@@ -1,6 +1,6 @@
 // Runs that go on by themselves, breakpoints, and the commands of the menus, the toolbar and
-// the keyboard. The policy is RunControl's; this file does the board requests and the drawing.
-// A run steps in slices from a timer, so the window keeps answering while it goes on.
+// the keyboard. The policy is RunControl's and the board requests of a run are RunWorker's, on a
+// thread of their own; this file starts and stops runs and draws what they read.
 #include "interfaz_debug.h"
 
 #include "app_icon.h"
@@ -16,6 +16,9 @@
 namespace {
 
 using Clock = RunControl::Clock;
+
+// How often a full speed run is looked at; RunControl paces the redraws.
+constexpr int followPeriodMs = 10;
 
 const char *const endTexts[] = {
     // indexed by RunEnd
@@ -63,14 +66,15 @@ void Interfaz_Debug::bindRunCommands() {
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(canStep()); },
         stepInstructionId, runToCursorId);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(run.running()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(runWorker.busy()); },
         stopRunId);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!run.running()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!runWorker.busy()); },
         openSourceId, reassembleId);
 
     Bind(
-        wxEVT_TIMER, [this](wxTimerEvent &) { runSlice(); }, runTimer.GetId());
+        wxEVT_TIMER, [this](wxTimerEvent &) { followRun(); }, runTimer.GetId());
+    Bind(wxEVT_THREAD, [this](wxThreadEvent &) { followRun(); });
     listingGrid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK,
                       [this](wxGridEvent &event) { toggleBreakpoint(event.GetRow()); });
     listingGrid->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK,
@@ -91,7 +95,7 @@ void Interfaz_Debug::bindRunCommands() {
 }
 
 bool Interfaz_Debug::canStep() const {
-    return instructionButton->IsEnabled() && !run.running();
+    return instructionButton->IsEnabled() && !runWorker.busy();
 }
 
 // ---- runs
@@ -112,67 +116,51 @@ void Interfaz_Debug::startRun(int targetRow) {
     }
     setRunning(true);
     showRunStatus();
-    runTimer.StartOnce(1);
+    // The controls' disabled look is painted now rather than with the run's first redraw: the
+    // two together would hold the event loop too long.
+    Update();
+    runWorker.start(codeImage, stateRecord);
+    runTimer.Start(followPeriodMs);
 }
 
-void Interfaz_Debug::runSlice() {
-    if (!run.running()) {
+void Interfaz_Debug::followRun() {
+    if (!runWorker.busy()) {
         return;
     }
-    // At full speed a redraw has an event of its own, so that no event waits for a slice and a
-    // redraw together.
-    if (!run.animated() && run.redrawDue(Clock::now())) {
-        redrawDuringRun();
-        runTimer.StartOnce(1);
-        return;
-    }
-    const Clock::time_point budgetEnd = Clock::now() + RunControl::sliceBudget;
-    do {
-        const StateRecord before = stateRecord;
-        if (link.stepInstruction() != 0) {
-            run.fail();
-            finishRun(utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"));
-            return;
-        }
-        run.countInstructionStep(before, codeImage);
-        if (link.readState(dataImage.data(), stateRecord.data()) != 0) {
-            run.fail();
-            finishRun("Error obteniendo datos del KYR, datos no actualizados.");
-            return;
-        }
-        if (run.afterStep(stateRecord) != RunEnd::none) {
-            finishRun(wxEmptyString);
-            return;
-        }
-    } while (!run.animated() && Clock::now() < budgetEnd);
-    if (run.animated() && run.redrawDue(Clock::now())) {
+    if (runWorker.ended()) {
+        finishRun();
+    } else if (run.redrawDue(Clock::now()) && runWorker.takeState(dataImage, stateRecord)) {
         redrawDuringRun();
     }
-    runTimer.StartOnce(std::max<int>(1, static_cast<int>(run.pauseBetweenSteps().count())));
 }
 
 void Interfaz_Debug::redrawDuringRun() {
     const Clock::time_point start = Clock::now();
-    showState();
+    showState(false);
     showCounters();
     Update(); // painted now, so that the time it takes is known
     run.redrawTook(Clock::now() - start);
 }
 
 void Interfaz_Debug::stopRun() {
-    if (run.running()) {
-        run.stop();
-        finishRun(wxEmptyString);
+    if (runWorker.busy()) {
+        runWorker.stop(); // the thread ends after its request and says so
     }
 }
 
-void Interfaz_Debug::finishRun(const wxString &failure) {
+void Interfaz_Debug::finishRun() {
     runTimer.Stop();
+    runWorker.takeState(dataImage, stateRecord);
+    const RunFailure failure = runWorker.finish();
     setRunning(false);
-    if (failure.empty()) {
-        showState();
+    if (failure == RunFailure::stateRead) {
+        // The views keep what they show; the images hold what arrived.
+        showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
     } else {
-        showMessage(failure, "Error"); // the views keep what they show
+        showState(); // the last state read, which a failed step leaves as it was
+        if (failure == RunFailure::step) {
+            showMessage(utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"), "Error");
+        }
     }
     showRunStatus();
     showCounters();
@@ -196,7 +184,7 @@ void Interfaz_Debug::setRunning(bool running) {
 
 void Interfaz_Debug::showRunStatus() {
     wxString text;
-    if (run.running()) {
+    if (runWorker.busy()) {
         text = utf8("Ejecutando...");
     } else {
         text = wxString::Format(utf8(endTexts[static_cast<int>(run.lastEnd())]),
@@ -240,7 +228,7 @@ void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
 }
 
 void Interfaz_Debug::chooseSource() {
-    if (run.running()) {
+    if (runWorker.busy()) {
         return;
     }
     const std::optional<wxString> path = askOpenPath(
@@ -255,7 +243,7 @@ void Interfaz_Debug::chooseSource() {
 }
 
 void Interfaz_Debug::reassemble() {
-    if (lastSource.empty() || run.running()) {
+    if (lastSource.empty() || runWorker.busy()) {
         return;
     }
     const bool reconnect = statusText->GetValue() == "Conectado";

@@ -58,12 +58,12 @@ void Interfaz_Debug::updateStateViews(bool suspend) {
     listingGrid->Enable();
 }
 
-void Interfaz_Debug::showState() {
+void Interfaz_Debug::showState(bool repaintWindow) {
     // One repaint per grid instead of one per cell.
     const wxGridUpdateLocker dataLock(dataGrid), listingLock(listingGrid);
     fillDataGrid();
     fillRegisterFields();
-    showControlSignals();
+    showControlSignals(repaintWindow);
     markChanges();
 }
 
@@ -95,7 +95,7 @@ const std::string &Interfaz_Debug::decodeMicroOperation() {
     return microOpText;
 }
 
-void Interfaz_Debug::showControlSignals() {
+void Interfaz_Debug::showControlSignals(bool repaintWindow) {
     // Same order as the check boxes of the form.
     const SignalBit bits[] = {
         control_signal::Wreg, control_signal::Wmar, control_signal::IOmdr, control_signal::Wmdr,
@@ -116,7 +116,9 @@ void Interfaz_Debug::showControlSignals() {
     microInstructionLabel->SetLabel(sentence);
     datapathWindow->showSignals(stateRecord);
     datapathWindow->recolour();
-    Refresh();
+    if (repaintWindow) {
+        Refresh();
+    }
 }
 
 void Interfaz_Debug::paintSignalLabels() {

@@ -114,14 +114,22 @@ void Interfaz_Debug::markChanges() {
         for (unsigned i = 0; i < f.count; ++i) {
             changed = changed || changes.byteChanged(f.byte + i);
         }
+        // Only a mark that comes or goes restyles its field: restyling is slow, and a running
+        // program redraws the views many times a second.
         wxFont font = f.field->GetFont();
-        font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-        f.field->SetFont(font);
-        f.field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+        const wxFontWeight weight = changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
+        if (font.GetWeight() != weight) {
+            font.SetWeight(weight);
+            f.field->SetFont(font);
+            f.field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+        }
     }
     flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
-    flagsText->SetForegroundColour(
-        changes.byteChanged(record_byte::SR) ? DataGridMarks::changedColour : wxNullColour);
+    const bool flagsChanged = changes.byteChanged(record_byte::SR);
+    if (flagsChanged != flagsMarked) {
+        flagsMarked = flagsChanged;
+        flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
+    }
     displayLeds->setBytes(dataImage[0x82], dataImage[0x83]);
     dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
 }

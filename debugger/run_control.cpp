@@ -4,9 +4,36 @@
 
 #include <algorithm>
 
+namespace {
+bool isRow(int row, int rows) {
+    return row >= 0 && row < rows;
+}
+} // namespace
+
 void RunControl::toggleBreakpoint(int row) {
-    if (!breakpoints_.erase(row)) {
-        breakpoints_.insert(row);
+    if (isRow(row, rows)) {
+        std::atomic<bool> &mark = breakpoints_[static_cast<std::size_t>(row)];
+        mark = !mark; // only the window toggles
+    }
+}
+
+bool RunControl::hasBreakpoint(int row) const {
+    return isRow(row, rows) && breakpoints_[static_cast<std::size_t>(row)];
+}
+
+std::set<int> RunControl::breakpoints() const {
+    std::set<int> rowsSet;
+    for (int row = 0; row < rows; ++row) {
+        if (hasBreakpoint(row)) {
+            rowsSet.insert(row);
+        }
+    }
+    return rowsSet;
+}
+
+void RunControl::clearBreakpoints() {
+    for (std::atomic<bool> &mark : breakpoints_) {
+        mark = false;
     }
 }
 
@@ -15,17 +42,22 @@ void RunControl::startContinue() {
 }
 
 void RunControl::startToRow(int row) {
-    running_ = true;
     targetRow_ = row;
     end_ = RunEnd::none;
     lastRedraw_ = Clock::time_point{};
     lastDrawing_ = Clock::duration{};
+    running_ = true;
+}
+
+void RunControl::end(RunEnd why) {
+    RunEnd undecided = RunEnd::none;
+    end_.compare_exchange_strong(undecided, why);
+    running_ = false;
 }
 
 void RunControl::stop() {
     if (running_) {
-        running_ = false;
-        end_ = RunEnd::stopped;
+        end(RunEnd::stopped);
     }
 }
 
@@ -36,23 +68,23 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
     const int row = state[record_byte::PC];
     const UnitPhase phase = phaseOf(state);
     if (phase == UnitPhase::wait) {
-        end_ = RunEnd::halted;
+        end(RunEnd::halted);
     } else if (phase == UnitPhase::fetch && row == targetRow_) {
-        end_ = RunEnd::cursor;
+        end(RunEnd::cursor);
     } else if (phase == UnitPhase::fetch && hasBreakpoint(row)) {
-        end_ = RunEnd::breakpoint;
+        end(RunEnd::breakpoint);
     }
-    running_ = end_ == RunEnd::none;
     return end_;
 }
 
 void RunControl::fail() {
-    running_ = false;
     end_ = RunEnd::failed;
+    running_ = false;
 }
 
 std::chrono::milliseconds RunControl::pauseBetweenSteps() const {
-    return animated() ? std::chrono::milliseconds(1000 / speed_) : std::chrono::milliseconds(0);
+    const int speed = speed_;
+    return speed > 0 ? std::chrono::milliseconds(1000 / speed) : std::chrono::milliseconds(0);
 }
 
 bool RunControl::redrawDue(Clock::time_point now) {

@@ -1,11 +1,15 @@
 // The policy of runs that go on by themselves: breakpoints, the stop conditions of "continue"
 // and "run to cursor", the speed of animated runs, how often the views are redrawn, and the
-// cycle and instruction counters. The window does the board requests and the drawing.
+// cycle and instruction counters. The board requests and the drawing are done elsewhere.
+// A run's thread applies the policy after every step while the window toggles breakpoints,
+// changes the speed or stops the run, so everything here but the redraw pacing (the window's
+// own) may be used from both threads at once.
 #pragma once
 
 #include "state_record.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -20,22 +24,23 @@ class RunControl {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // A breakpoint stops a run before the instruction of that listing row is executed.
+    // A breakpoint stops a run before the instruction of that listing row (0 to 255) is
+    // executed.
     void toggleBreakpoint(int row);
-    bool hasBreakpoint(int row) const { return breakpoints_.count(row) != 0; }
-    const std::set<int> &breakpoints() const { return breakpoints_; }
-    void clearBreakpoints() { breakpoints_.clear(); }
+    bool hasBreakpoint(int row) const;
+    std::set<int> breakpoints() const;
+    void clearBreakpoints();
 
     void startContinue();
     void startToRow(int row);
     bool running() const { return running_; }
-    // The user's stop: the run ends at once (the window steps only between two events).
+    // The user's stop: the run ends at once; a step already on its way changes nothing.
     void stop();
     // After one instruction step and the state read that followed it: `none` while the run
     // goes on, else why it ended. A run always takes its first step, so continuing from a
     // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
     RunEnd afterStep(const StateRecord &state);
-    // A step or a state read failed.
+    // A step or a state read failed: that is why the run ended, even when it was being stopped.
     void fail();
     RunEnd lastEnd() const { return end_; }
 
@@ -43,13 +48,12 @@ class RunControl {
     void setSpeed(int instructionsPerSecond) { speed_ = instructionsPerSecond; }
     int speed() const { return speed_; }
     // Animated runs take one step, show it whole, then wait this long; full speed runs step
-    // for `sliceBudget` between two returns to the event loop.
+    // on and the views show the newest state now and then.
     bool animated() const { return speed_ > 0; }
     std::chrono::milliseconds pauseBetweenSteps() const;
-    static constexpr std::chrono::milliseconds sliceBudget{20};
     // Whether the views are due for a redraw: after every step of an animated run, else at
     // most 25 times a second, and rarer when drawing is slow, so that drawing never takes more
-    // than a tenth of a full speed run. A true answer counts as the redraw.
+    // than a tenth of a full speed run. A true answer counts as the redraw. Window's thread only.
     bool redrawDue(Clock::time_point now);
     // How long the last redraw took.
     void redrawTook(Clock::duration drawing) { lastDrawing_ = drawing; }
@@ -64,14 +68,18 @@ class RunControl {
   private:
     static constexpr std::chrono::milliseconds redrawPeriod{40};
     static constexpr int noRow = -1;
+    static constexpr int rows = 256;
 
-    std::set<int> breakpoints_;
-    bool running_ = false;
-    int targetRow_ = noRow;
-    RunEnd end_ = RunEnd::none;
-    int speed_ = 0;
+    // The first end decided wins: a stop and a breakpoint met at once give one answer.
+    void end(RunEnd why);
+
+    std::array<std::atomic<bool>, rows> breakpoints_{};
+    std::atomic<bool> running_{false};
+    std::atomic<int> targetRow_{noRow};
+    std::atomic<RunEnd> end_{RunEnd::none};
+    std::atomic<int> speed_{0};
     Clock::time_point lastRedraw_{};
     Clock::duration lastDrawing_{};
-    std::uint64_t cycles_ = 0;
-    std::uint64_t instructions_ = 0;
+    std::atomic<std::uint64_t> cycles_{0};
+    std::atomic<std::uint64_t> instructions_{0};
 };

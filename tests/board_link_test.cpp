@@ -91,6 +91,45 @@ TEST(BoardLink, SetPortNameAnnouncesAndRedirects) {
     EXPECT_EQ(link.checkBoard(), 0);
 }
 
+// A run holds the port: one opening for all its requests, and no other program gets in.
+TEST(BoardLink, AHeldPortServesManyRequestsAndKeepsOthersOut) {
+    FakeBoard board;
+    board.answerEverything(bytes(288, 0));
+    BoardLink link(board.device(), shortTimeout);
+    BoardLink other(board.device(), shortTimeout);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(link.holdPort());
+    std::uint8_t data[256], state[32];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(link.stepInstruction(), 0);
+        EXPECT_EQ(link.readState(data, state), 0);
+    }
+    EXPECT_EQ(other.checkBoard(), -1);
+    link.releasePort();
+    EXPECT_EQ(other.checkBoard(), 0);
+    const std::string console = testing::internal::GetCapturedStdout();
+    const auto count = [&](const std::string &text) {
+        std::size_t n = 0;
+        for (std::size_t at = console.find(text); at != std::string::npos;
+             at = console.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("Abierto puerto"), 2u) << console; // the held one, then the other's
+    EXPECT_EQ(count("Puerto en uso por otro programa."), 1u) << console;
+    EXPECT_EQ(board.received(), concat({bytes{17, 1, 17, 1, 17, 1}, bytes{128}}));
+}
+
+TEST(BoardLink, APortThatDoesNotOpenIsNotHeld) {
+    BoardLink link("/dev/kyr-no-such-device", shortTimeout);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(link.holdPort());
+    EXPECT_EQ(link.stepInstruction(), -1);
+    link.releasePort();
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(BoardLink, LoadMemories) {
     const bytes program = counting(512, 7);
     const bytes data = counting(256, 100);

@@ -48,7 +48,7 @@ TEST(BuiltinBoard, AnswersTheProtocolAsTheModelRuns) {
 
 TEST(BuiltinBoard, KeepsItsStateWhileTheLinkUsesAnotherDevice) {
     BoardLink link(BoardLink::builtinDevice);
-    link.builtinBoard().setSwitches(0x5A);
+    link.builtinBoard().with([](simulated_board &board) { board.setSwitches(0x5A); });
     const bytes program = assemble("LDI R1, 9\nSTOP\n");
     ASSERT_EQ(link.loadMemories(program.data(), nullptr), 0);
     link.setPortName("/nonexistent/tty");
@@ -56,7 +56,9 @@ TEST(BuiltinBoard, KeepsItsStateWhileTheLinkUsesAnotherDevice) {
     link.setPortName(BoardLink::builtinDevice);
     const bytes payload = read_payload(link);
     EXPECT_EQ(payload[0x80], 0x5A);
-    EXPECT_EQ(link.builtinBoard().state().code[0], program[0]);
+    const std::uint8_t first =
+        link.builtinBoard().with([](simulated_board &board) { return board.state().code[0]; });
+    EXPECT_EQ(first, program[0]);
 }
 
 TEST(BuiltinBoard, HalfSentBlockNeverReachesMemory) {
@@ -75,7 +77,7 @@ TEST(BuiltinBoard, HalfSentBlockNeverReachesMemory) {
     EXPECT_EQ(line.read(reply, 4), 1);
     EXPECT_EQ(reply[0], 0xFF); // a command again, not the rest of a block
     testing::internal::GetCapturedStdout();
-    const auto &data = line.board().state().data;
+    const auto data = line.board().with([](simulated_board &board) { return board.state().data; });
     EXPECT_EQ(bytes(data.begin(), data.begin() + 16), bytes(16, 0));
 }
 

@@ -77,7 +77,7 @@ TEST(BoardPanel, InputsDisplayAndClockRate) {
     panel->rateControl()->SetValue(0);
     wxSpinEvent spun(wxEVT_SPINCTRL, panel->rateControl()->GetId());
     panel->rateControl()->GetEventHandler()->ProcessEvent(spun);
-    EXPECT_EQ(w->builtinBoard().hz(), 0u);
+    EXPECT_EQ(w->builtinBoardHz(), 0u);
 
     panel->Close();
     EXPECT_FALSE(panel->IsShown()); // hidden, kept with its settings

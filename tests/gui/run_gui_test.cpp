@@ -44,8 +44,8 @@ void loadAndStart(DebuggerWindow &w, const std::string &source) {
 }
 
 void waitForRunEnd(DebuggerWindow &w) {
-    pumpEvents(10s, [&] { return !w->run().running(); });
-    ASSERT_FALSE(w->run().running());
+    pumpEvents(10s, [&] { return !w->running(); });
+    ASSERT_FALSE(w->running());
 }
 
 wxString status(DebuggerWindow &w, int field) {
@@ -70,7 +70,7 @@ TEST(Runs, BreakpointIsHitAtItsRowEachTurn) {
     for (const char *product : {"$00", "$06", "$0C"}) {
         w->runBar().continueButton->SetFocus();
         w->click(w->runBar().continueButton);
-        EXPECT_TRUE(w->run().running());
+        EXPECT_TRUE(w->running());
         EXPECT_FALSE(w->instructionButton()->IsEnabled()); // no other request meanwhile
         waitForRunEnd(w);
         EXPECT_EQ(w->stateRecord()[record_byte::PC], addRow);
@@ -124,7 +124,7 @@ TEST(Runs, EscapeStopsAnEndlessLoop) {
     loadAndStart(w, dir.file("loop.asm"));
     w->command(continueId);
     pumpEvents(300ms);
-    ASSERT_TRUE(w->run().running());
+    ASSERT_TRUE(w->running());
     EXPECT_GT(w->run().instructions(), 10u);
     EXPECT_FALSE(w->runBar().continueButton->IsEnabled());
     EXPECT_TRUE(w->runBar().stopButton->IsEnabled());
@@ -134,7 +134,7 @@ TEST(Runs, EscapeStopsAnEndlessLoop) {
     pumpEvents(100ms);
     wxUIActionSimulator keys;
     keys.Char(WXK_ESCAPE);
-    pumpEvents(5s, [&] { return !w->run().running(); });
+    pumpEvents(5s, [&] { return !w->running(); });
     EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
     EXPECT_EQ(utf8(status(w, 0)), "Detenido por el usuario en $00");
     EXPECT_TRUE(w->presenceTimer().IsRunning());
@@ -265,11 +265,11 @@ TEST(Shortcuts, KeysReachTheirCommands) {
     press(WXK_F9);        // off again: the next run goes to STOP unless stopped
     w->run().setSpeed(1); // slow enough to be stopped for sure
     press(WXK_F5);
-    EXPECT_TRUE(w->run().running());
+    EXPECT_TRUE(w->running());
     press(WXK_ESCAPE);
     EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
     press(WXK_F5);
-    EXPECT_TRUE(w->run().running());
+    EXPECT_TRUE(w->running());
     press(WXK_F5, wxMOD_SHIFT);
     EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
     nextOpenPath() = std::nullopt;

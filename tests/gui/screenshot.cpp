@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
             w->listingGrid()->SetGridCursor(std::atoi(argv[5]), 0);
             w->command(breakpointId);
             w->command(continueId);
-            pumpEvents(std::chrono::seconds(10), [&] { return !w->run().running(); });
+            pumpEvents(std::chrono::seconds(10), [&] { return !w->running(); });
         }
         if (!saveWindow(&w.window(), argv[1])) {
             result = 1;

@@ -75,8 +75,13 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
 
-    simulated_board &builtinBoard() const {
-        return w.link.builtinBoard();
+    // A run is under way: its thread has the link, and the window has not taken its end yet.
+    bool running() const {
+        return w.runWorker.busy();
+    }
+    // The rate of the built-in board's free clock.
+    unsigned builtinBoardHz() const {
+        return w.link.builtinBoard().with([](simulated_board &board) { return board.hz(); });
     }
     std::array<wxCheckBox *, 22> checks() const {
         return w.signalChecks();

@@ -1,0 +1,166 @@
+// Runs on their own thread: where they stop, what they leave to be shown, how an animated run
+// waits for the window, and how a failure ends them. The built-in board runs the programs.
+#include "run_worker.h"
+#include "support/fake_board.h"
+#include "support/model_program.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string exampleSource(const char *name) {
+    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The built-in board holding a program, started: the processor stands at FETCH of row 0, as
+// after "Conectar" and "Activar Start".
+struct StartedBoard {
+    BoardLink link{BoardLink::builtinDevice};
+    CodeMemoryImage code{};
+    DataMemoryImage data{};
+    StateRecord state{};
+
+    explicit StartedBoard(const std::string &source) {
+        const bytes program = assemble(source);
+        std::copy(program.begin(), program.end(), code.begin());
+        testing::internal::CaptureStdout(); // the link's console lines
+        link.stopClock();
+        EXPECT_EQ(link.loadMemories(code.data(), nullptr), 0);
+        EXPECT_EQ(link.finishLoad(), 0);
+        EXPECT_EQ(link.stepCycle(), 0);
+        EXPECT_EQ(link.activateStart(), 0);
+        EXPECT_EQ(link.readState(data.data(), state.data()), 0);
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+// Calls of `wake`, which the window turns into a look at the run.
+struct Wakes {
+    std::atomic<int> count{0};
+    std::function<void()> callback() {
+        return [this] { ++count; };
+    }
+};
+
+bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// multiply.asm: ADD on row 7, STS on row 10; 44 instructions to STOP.
+TEST(RunWorker, StopsWhereThePolicySaysAndLeavesTheLastState) {
+    const struct {
+        const char *name;
+        int breakpoint; // -1: none
+        int cursor;     // -1: continue
+        RunEnd end;
+        int pc;
+        std::uint64_t instructions;
+    } cases[] = {
+        {"to STOP", -1, -1, RunEnd::halted, 12, 44},
+        {"to a breakpoint", 7, -1, RunEnd::breakpoint, 7, 7},
+        {"to the cursor", -1, 10, RunEnd::cursor, 10, 42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedBoard board(exampleSource("multiply.asm"));
+        RunControl run;
+        run.toggleBreakpoint(c.breakpoint);
+        Wakes wakes;
+        RunWorker worker(board.link, run, wakes.callback());
+        c.cursor < 0 ? run.startContinue() : run.startToRow(c.cursor);
+        worker.start(board.code, board.state);
+        EXPECT_TRUE(worker.busy());
+        ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
+        EXPECT_GE(wakes.count, 1);
+        EXPECT_TRUE(worker.takeState(board.data, board.state));
+        EXPECT_FALSE(worker.takeState(board.data, board.state)) << "taken already";
+        EXPECT_EQ(worker.finish(), RunFailure::none);
+        EXPECT_FALSE(worker.busy());
+        EXPECT_EQ(run.lastEnd(), c.end);
+        EXPECT_EQ(board.state[record_byte::PC], c.pc);
+        EXPECT_EQ(run.instructions(), c.instructions);
+        EXPECT_EQ(board.data[0x82], c.end == RunEnd::halted ? 0x2A : 0);
+        EXPECT_EQ(board.link.checkBoard(), 0) << "the link is free again";
+    }
+}
+
+TEST(RunWorker, TheUsersStopEndsAnEndlessLoop) {
+    StartedBoard board("loop: JMP loop\n");
+    RunControl run;
+    RunWorker worker(board.link, run, [] {});
+    run.startContinue();
+    worker.start(board.code, board.state);
+    ASSERT_TRUE(waitFor([&] { return run.instructions() > 100; }));
+    worker.stop();
+    ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
+    EXPECT_EQ(worker.finish(), RunFailure::none);
+    EXPECT_EQ(run.lastEnd(), RunEnd::stopped);
+}
+
+TEST(RunWorker, AnAnimatedRunWaitsForEachStepToBeTakenAndAStopCutsItsPause) {
+    StartedBoard board("loop: JMP loop\n");
+    RunControl run;
+    run.setSpeed(1); // a pause of a second after each step taken
+    Wakes wakes;
+    RunWorker worker(board.link, run, wakes.callback());
+    run.startContinue();
+    worker.start(board.code, board.state);
+    ASSERT_TRUE(waitFor([&] { return wakes.count == 1; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(run.instructions(), 1u) << "no second step before the first is taken";
+    ASSERT_TRUE(worker.takeState(board.data, board.state));
+    worker.stop();
+    ASSERT_TRUE(waitFor([&] { return worker.ended(); }, 500ms)) << "the pause was not cut";
+    EXPECT_EQ(worker.finish(), RunFailure::none);
+    EXPECT_EQ(run.instructions(), 1u);
+}
+
+TEST(RunWorker, AFailedRequestEndsTheRunAndSaysWhichOne) {
+    const struct {
+        const char *name;
+        RunFailure failure;
+    } cases[] = {
+        {"a step without reply", RunFailure::step},
+        {"a state read without reply", RunFailure::stateRead},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBoard fake;
+        fake.answerEverything(bytes(288, 0));
+        if (c.failure == RunFailure::step) {
+            fake.script(17, {});
+        } else {
+            fake.script(1, {});
+        }
+        BoardLink link(fake.device(), 30ms);
+        RunControl run;
+        RunWorker worker(link, run, [] {});
+        testing::internal::CaptureStdout();
+        run.startContinue();
+        worker.start(CodeMemoryImage{}, StateRecord{});
+        ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
+        EXPECT_EQ(worker.finish(), c.failure);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run.lastEnd(), RunEnd::failed);
+        EXPECT_EQ(link.checkBoard(), 0) << "the port is released";
+    }
+}
+
+} // namespace
