@@ -141,6 +141,23 @@ TEST(Runs, EscapeStopsAnEndlessLoop) {
     EXPECT_TRUE(takeMessages().empty());
 }
 
+TEST(Runs, ClosingTheWindowDuringARunEndsItAndFreesThePort) {
+    Sim sim;
+    temp_dir dir;
+    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
+    {
+        DebuggerWindow w(sim.device, false, 1000ms);
+        loadAndStart(w, dir.file("loop.asm"));
+        w->command(continueId);
+        pumpEvents(100ms);
+        ASSERT_TRUE(w->running());
+    } // the window goes with its run under way
+    BoardLink other(sim.device);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(other.checkBoard(), 0);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(Runs, AnimatedRunsShowEveryStep) {
     Sim sim;
     temp_dir dir;
@@ -167,22 +184,31 @@ TEST(Runs, AnimatedRunsShowEveryStep) {
     }
 }
 
-TEST(Runs, AFailedStepEndsTheRunWithItsMessage) {
-    FakeBoard board;
-    board.answerEverything(bytes(288, 0));
-    DebuggerWindow w(board.device());
-    std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
-    w->click(w->connectButton());
-    ASSERT_TRUE(w->boardReady());
-    takeMessages();
-    board.script(17, {}); // silence
-    w->command(continueId);
-    waitForRunEnd(w);
-    EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
-    EXPECT_EQ(takeMessages(), (std::vector<recorded_message>{
-                                  {"Error", "Imposible dejecutar una instrucción,\r\n¿Está "
-                                            "conectado?"}}));
-    EXPECT_TRUE(w->instructionButton()->IsEnabled());
+TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
+    const struct {
+        std::uint8_t silentCommand;
+        const char *message;
+    } cases[] = {
+        {17, "Imposible dejecutar una instrucción,\r\n¿Está conectado?"},
+        {1, "Error obteniendo datos del KYR, datos no actualizados."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        FakeBoard board;
+        board.answerEverything(bytes(288, 0));
+        DebuggerWindow w(board.device());
+        std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+        w->click(w->connectButton());
+        ASSERT_TRUE(w->boardReady());
+        takeMessages();
+        board.script(c.silentCommand, {}); // silence
+        w->command(continueId);
+        waitForRunEnd(w);
+        EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
+        EXPECT_EQ(takeMessages(), (std::vector<recorded_message>{{"Error", c.message}}));
+        EXPECT_TRUE(w->instructionButton()->IsEnabled());
+        EXPECT_TRUE(w->presenceTimer().IsRunning());
+    }
 }
 
 TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
