@@ -8,7 +8,6 @@
 #include "source_view.h"
 #include "tool_messages.h"
 #include "tool_runner.h"
-#include "utf8_repair.h"
 #include "window_text.h"
 #include "work_files.h"
 
@@ -38,10 +37,9 @@ std::optional<WorkFiles> workFilesLogged(wxListCtrl *logList) {
     std::string problem;
     std::optional<WorkFiles> files = prepareWorkFiles(problem);
     if (!files) {
-        showMessage(utf8("Directorio de trabajo no válido: ") + wxString::FromUTF8(problem),
-                    "Error");
+        showMessage(utf8("Directorio de trabajo no válido: ") + fromLocalText(problem), "Error");
     } else if (!files->notice.empty()) {
-        addLogLine(logList, "Interfaz_Debug: ", wxString::FromUTF8(files->notice));
+        addLogLine(logList, "Interfaz_Debug: ", fromLocalText(files->notice));
     }
     return files;
 }
@@ -68,15 +66,8 @@ std::optional<wxString> readDiagnostics(const std::string &path) {
     if (!errors.is_open()) {
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(errors)),
-                            std::istreambuf_iterator<char>());
-#ifdef _WIN32
-    // The assembler echoes the source's bytes, which Windows editors write in the 8-bit code
-    // page: taken as they are.
-    return wxString(bytes.data(), wxConvLibc, bytes.size());
-#else
-    return wxString::FromUTF8(repairUtf8(bytes));
-#endif
+    return diagnosticsText(
+        std::string((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>()));
 }
 
 } // namespace
@@ -215,7 +206,7 @@ bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) 
                     (reason.empty() ? wxString() : "\n\n\n" + wxString::FromUTF8(reason)));
         return false;
     }
-    const wxString listing = wxString::FromUTF8(files.listing);
+    const wxString listing = fromLocalText(files.listing);
     logDebug(listing);
     fillListing(listing);
     return true;
@@ -267,7 +258,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
     if (!assembled) {
         asmPicker->SetPath(wxEmptyString);
     } else {
-        binPicker->SetPath(wxString::FromUTF8(files->image));
+        binPicker->SetPath(fromLocalText(files->image));
         asmPicker->SetPath(source);
         const wxString image = binPicker->GetPath();
         if (loadImageFile(0, image) != 0) {

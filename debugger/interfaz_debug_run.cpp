@@ -267,7 +267,7 @@ void Interfaz_Debug::showAssemblyDiagnostics() {
     std::string line;
     while (std::getline(errors, line)) {
         if (!line.empty()) {
-            list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line));
+            list->InsertItem(list->GetItemCount(), diagnosticsText(line));
         }
     }
     if (list->GetItemCount() > 0) {

@@ -146,7 +146,7 @@ void Interfaz_Debug::OnGoToAddress(wxCommandEvent &) {
 void Interfaz_Debug::showSource(const wxString &source, const std::string &mapPath) {
     const std::optional<SourceMap> map = SourceMap::parse(fileContent(mapPath));
     if (!map) {
-        logDebug("Mapa de direcciones no válido: " + wxString::FromUTF8(mapPath));
+        logDebug("Mapa de direcciones no válido: " + fromLocalText(mapPath));
         sourceView->clearSource();
         dimListingAfter(imageProgramLength(codeImage));
         return;

@@ -52,6 +52,11 @@ TEST(WindowsBuild, DiagnosticsKeepTheSourcesEightBitText) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("Line 2 token \"\xC3\xA9\""), std::string::npos)
         << messages[0].text;
+    pumpEvents(std::chrono::milliseconds(20)); // the diagnostics window is filled afterwards
+    wxListCtrl *kept = w->diagnosticsWindow()->lineList;
+    ASSERT_GE(kept->GetItemCount(), 1);
+    EXPECT_NE(utf8(kept->GetItemText(0)).find("token \"\xC3\xA9\""), std::string::npos)
+        << utf8(kept->GetItemText(0));
 }
 
 TEST(WindowsToolRunner, EachArgumentArrivesWhole) {
@@ -99,6 +104,28 @@ TEST(WindowsWorkFiles, UnderTheUsersTemporaryFolder) {
     EXPECT_EQ(files->directory, expected);
     EXPECT_EQ(files->errors, expected + "KYRASM_errores.txt");
     EXPECT_NE(GetFileAttributesA(expected.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A user called José: the temporary folder's path holds a letter of the 8-bit code page, which
+// the work files' paths must keep on their way through the window and the tools.
+TEST(WindowsWorkFiles, AssemblingWorksUnderATemporaryFolderWithAnAccent) {
+    temp_dir dir;
+    const std::wstring folder = wxString::FromUTF8(dir.path() + "\\Jos\xC3\xA9\\").ToStdWstring();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    wchar_t saved[MAX_PATH + 1] = L"";
+    const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    {
+        DebuggerWindow w("COM1");
+        choose(w->asmPicker(), EXAMPLES_DIR "/multiply.asm");
+        const std::vector<recorded_message> messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");
+        EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $06");
+        EXPECT_NE(utf8(w->binPicker()->GetPath()).find("\\Jos\xC3\xA9\\kyr\\"), std::string::npos)
+            << utf8(w->binPicker()->GetPath());
+    }
+    SetEnvironmentVariableW(L"TMP", savedLength > 0 ? saved : nullptr);
 }
 
 } // namespace
