@@ -300,7 +300,7 @@ void Interfaz_Debug::setListingCell(int row, const wxString &text) {
 
 void Interfaz_Debug::fillListing(const wxString &path) {
     logDebug("Desensamblado :" + path);
-    std::ifstream listing(std::string(path.utf8_str()));
+    std::ifstream listing(localText(path));
     if (!listing.is_open()) {
         return;
     }

@@ -43,6 +43,15 @@ void loadAndStart(DebuggerWindow &w, const std::string &source) {
     takeMessages();
 }
 
+// An endless loop, running.
+void runEndlessLoop(DebuggerWindow &w, const temp_dir &dir) {
+    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
+    loadAndStart(w, dir.file("loop.asm"));
+    w->command(continueId);
+    pumpEvents(300ms);
+    ASSERT_TRUE(w->running());
+}
+
 void waitForRunEnd(DebuggerWindow &w) {
     pumpEvents(10s, [&] { return !w->running(); });
     ASSERT_FALSE(w->running());
@@ -119,16 +128,12 @@ TEST(Runs, StopEndsARunAndTheCountersAddUp) {
 TEST(Runs, EscapeStopsAnEndlessLoop) {
     Sim sim;
     temp_dir dir;
-    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
     DebuggerWindow w(sim.device, false, 1000ms);
-    loadAndStart(w, dir.file("loop.asm"));
-    w->command(continueId);
-    pumpEvents(300ms);
-    ASSERT_TRUE(w->running());
+    runEndlessLoop(w, dir);
     EXPECT_GT(w->run().instructions(), 10u);
     EXPECT_FALSE(w->runBar().continueButton->IsEnabled());
     EXPECT_TRUE(w->runBar().stopButton->IsEnabled());
-    // A real key press, queued by the display server while a slice runs.
+    // A real key press, queued by the display server while the run goes on.
     w.window().Raise();
     w->listingGrid()->SetFocus();
     pumpEvents(100ms);
@@ -144,13 +149,9 @@ TEST(Runs, EscapeStopsAnEndlessLoop) {
 TEST(Runs, ClosingTheWindowDuringARunEndsItAndFreesThePort) {
     Sim sim;
     temp_dir dir;
-    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
     {
         DebuggerWindow w(sim.device, false, 1000ms);
-        loadAndStart(w, dir.file("loop.asm"));
-        w->command(continueId);
-        pumpEvents(100ms);
-        ASSERT_TRUE(w->running());
+        runEndlessLoop(w, dir);
     } // the window goes with its run under way
     BoardLink other(sim.device);
     testing::internal::CaptureStdout();
