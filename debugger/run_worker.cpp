@@ -5,13 +5,15 @@ RunWorker::RunWorker(BoardLink &link, RunControl &policy, std::function<void()> 
 
 RunWorker::~RunWorker() {
     if (busy()) {
-        policy.stop();
         stop();
         finish();
     }
 }
 
 void RunWorker::start(const CodeMemoryImage &code, const StateRecord &state) {
+    if (busy()) {
+        return; // one run at a time: the link is the run's
+    }
     {
         const std::lock_guard<std::mutex> hold(mutex);
         published = taken = 0;

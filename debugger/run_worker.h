@@ -27,8 +27,9 @@ class RunWorker {
     RunWorker(const RunWorker &) = delete;
     RunWorker &operator=(const RunWorker &) = delete;
 
-    // Starts the thread on a run the policy has just started. `state` is the state shown before
-    // the run and `code` the program in the board, which the counters need.
+    // Starts the thread on a run the policy has just started, unless one is under way. `state`
+    // is the state shown before the run and `code` the program in the board, which the
+    // counters need.
     void start(const CodeMemoryImage &code, const StateRecord &state);
     // From `start` until `finish`: meanwhile the link is the run's, and nobody else's.
     bool busy() const { return thread.joinable(); }
