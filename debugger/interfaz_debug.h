@@ -15,9 +15,11 @@
 
 #include <wx/timer.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DisplayLeds;
 class FileAccess;
@@ -112,6 +114,13 @@ class Interfaz_Debug : public interfaz {
     // source view (interfaz_debug_views.cpp).
     void buildExtraViews();
     void markChanges();
+    // The register and bus fields, each with the record bytes it shows.
+    struct MarkedField {
+        wxTextCtrl *field;
+        unsigned byte, count;
+    };
+    std::array<MarkedField, 19> markedFields() const;
+    static void styleField(wxTextCtrl *field, bool changed);
     void showSource(const wxString &source, const std::string &mapPath);
     void dimListingAfter(unsigned programLength);
     void OnGoToAddress(wxCommandEvent &event);
@@ -138,7 +147,8 @@ class Interfaz_Debug : public interfaz {
     ChangeTracker changes;
     std::unique_ptr<DataGridMarks> dataMarks;
     wxStaticText *flagsText = nullptr;
-    bool flagsMarked = false; // shown in the colour of a change
+    std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
+    bool flagsMarked = false;     // the flags shown in the colour of a change
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
     SourceView *sourceView = nullptr;

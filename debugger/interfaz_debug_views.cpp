@@ -87,17 +87,18 @@ void Interfaz_Debug::buildExtraViews() {
     };
     sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
     sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
+    // Every field gets its font now, before the first layout: a font set later changes the
+    // fields' height, and the window would be laid out anew under a run.
+    for (const MarkedField &f : markedFields()) {
+        styleField(f.field, false);
+    }
+    fieldMarks.assign(markedFields().size(), false);
     InvalidateBestSize();
     Layout();
 }
 
-void Interfaz_Debug::markChanges() {
-    changes.update(stateRecord, dataImage);
-    // Each field with the record bytes it shows.
-    const struct {
-        wxTextCtrl *field;
-        unsigned byte, count;
-    } fields[] = {
+std::array<Interfaz_Debug::MarkedField, 19> Interfaz_Debug::markedFields() const {
+    return {{
         {r0Text, record_byte::R0, 1},      {r1Text, record_byte::R0 + 1, 1},
         {r2Text, record_byte::R0 + 2, 1},  {r3Text, record_byte::R0 + 3, 1},
         {r4Text, record_byte::R0 + 4, 1},  {r5Text, record_byte::R0 + 5, 1},
@@ -108,25 +109,34 @@ void Interfaz_Debug::markChanges() {
         {spText, record_byte::SP, 1},      {mdrText, record_byte::MDR, 1},
         {marText, record_byte::MAR, 1},    {srText, record_byte::SR, 1},
         {irText, record_byte::IR_HIGH, 2},
-    };
-    for (const auto &f : fields) {
+    }};
+}
+
+void Interfaz_Debug::styleField(wxTextCtrl *field, bool changed) {
+    wxFont font = field->GetFont();
+    font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    field->SetFont(font);
+    field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+}
+
+void Interfaz_Debug::markChanges() {
+    changes.update(stateRecord, dataImage);
+    // Only a mark that comes or goes restyles its field: restyling is slow, and a running
+    // program redraws the views many times a second.
+    const auto fields = markedFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         bool changed = false;
-        for (unsigned i = 0; i < f.count; ++i) {
-            changed = changed || changes.byteChanged(f.byte + i);
+        for (unsigned b = 0; b < fields[i].count; ++b) {
+            changed = changed || changes.byteChanged(fields[i].byte + b);
         }
-        // Only a mark that comes or goes restyles its field: restyling is slow, and a running
-        // program redraws the views many times a second.
-        wxFont font = f.field->GetFont();
-        const wxFontWeight weight = changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
-        if (font.GetWeight() != weight) {
-            font.SetWeight(weight);
-            f.field->SetFont(font);
-            f.field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+        if (fieldMarks[i] != changed) {
+            fieldMarks[i] = changed;
+            styleField(fields[i].field, changed);
         }
     }
     flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
     const bool flagsChanged = changes.byteChanged(record_byte::SR);
-    if (flagsChanged != flagsMarked) {
+    if (flagsMarked != flagsChanged) {
         flagsMarked = flagsChanged;
         flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
     }

@@ -34,11 +34,17 @@ SourceView::SourceView(wxWindow *parent, const wxColour &markColour, const wxCol
     SetRowLabelSize(36);
     SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
     SetMinSize(wxSize(300, 200));
-    // The text column takes whatever width the view has.
+    // The text column takes whatever width the view has, and the marked line stays in sight
+    // when the window's layout changes the view's height.
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();
         SetColSize(textColumn,
                    std::max(200, GetGridWindow()->GetClientSize().x - GetColSize(addressColumn)));
+        CallAfter([this] {
+            if (marked >= 0) {
+                MakeCellVisible(marked, textColumn);
+            }
+        });
     });
 }
 

@@ -259,6 +259,26 @@ TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
     }
 }
 
+// A run's end can mark a line while the window's layout has the view squeezed; once the view
+// has its height again, the marked line must be in sight.
+TEST(SourceView, TheMarkedLineStaysInSightWhenTheViewIsResized) {
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(500, 400));
+    auto *view = new SourceView(frame, wxColour(255, 197, 0), *wxWHITE);
+    frame->Show();
+    const std::optional<SourceMap> map = SourceMap::parse("00 50\n");
+    ASSERT_TRUE(map);
+    view->showSource(std::vector<std::string>(60, "NOP"), *map);
+    view->SetSize(wxSize(400, 1));
+    pumpEvents(50ms);
+    view->markAddress(0);
+    ASSERT_EQ(view->markedRow(), 49);
+    view->SetSize(wxSize(400, 150));
+    pumpEvents(50ms);
+    EXPECT_TRUE(view->IsVisible(49, 1))
+        << "first row in sight: " << view->GetFirstFullyVisibleRow();
+    frame->Destroy();
+}
+
 TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     temp_dir dir;
     write_file(dir.file("p.asm"), "; three words\nLDI R1, 1\n\nST (R0), R0\nSTOP\n");
