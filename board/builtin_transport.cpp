@@ -25,6 +25,11 @@ int builtin_transport::read(std::uint8_t *buffer, int count) {
     const std::size_t n = std::min(waiting, static_cast<std::size_t>(std::max(count, 0)));
     std::copy_n(sent.begin() + static_cast<std::ptrdiff_t>(readFrom), n, buffer);
     readFrom += n;
+    if (readFrom == sent.size()) {
+        // All taken: a port held for a whole run must not keep every reply it ever read.
+        sent.clear();
+        readFrom = 0;
+    }
     return static_cast<int>(n);
 }
 

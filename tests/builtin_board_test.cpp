@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,6 +46,27 @@ TEST(BuiltinBoard, AnswersTheProtocolAsTheModelRuns) {
         step_instruction(model);
         EXPECT_EQ(read_payload(link), model_payload(model)) << "instruction " << i;
     }
+}
+
+long peakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A run holds the port for millions of requests: the replies read must not pile up.
+TEST(BuiltinBoard, AHeldPortKeepsNoReplyOnceRead) {
+    BoardLink link(BoardLink::builtinDevice);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(link.holdPort());
+    std::uint8_t data[256], state[32];
+    const long before = peakMemoryKiB();
+    for (int i = 0; i < 100000; ++i) { // 29 MB of replies
+        ASSERT_EQ(link.readState(data, state), 0);
+    }
+    EXPECT_LT(peakMemoryKiB() - before, 8 * 1024);
+    link.releasePort();
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(BuiltinBoard, KeepsItsStateWhileTheLinkUsesAnotherDevice) {
