@@ -21,6 +21,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr auto block_silence_limit = std::chrono::seconds(2);
+// How often a line left in exclusive mode by a client that died is looked for.
+constexpr auto stale_exclusive_period = std::chrono::seconds(1);
 // A client that takes none of the board's bytes for this long loses them.
 constexpr auto output_stall_limit = std::chrono::seconds(2);
 
@@ -34,7 +36,7 @@ void on_signal(int) {
 class board_server {
   public:
     board_server(const sim_options &options, const pty_device &device)
-        : options(options), line(device.line()),
+        : options(options), device(device), line(device.line()),
           output(device.line(), options.line_rate, output_stall_limit), protocol(cpu),
           clock(options.hz) {
         cpu.switches = options.switches;
@@ -46,9 +48,9 @@ class board_server {
     int run();
 
   private:
-    // How long poll may wait, or nothing for no limit. To the nanosecond: a paced line's bytes
-    // are a few dozen microseconds apart.
-    std::optional<timespec> poll_timeout(clock_type::time_point now) const;
+    // How long poll may wait. To the nanosecond: a paced line's bytes are a few dozen
+    // microseconds apart.
+    timespec poll_timeout(clock_type::time_point now) const;
     void serve_line();
     void serve_output();
     bool serve_panel(); // false when the panel says quit
@@ -57,6 +59,7 @@ class board_server {
     void show_display_change();
 
     const sim_options &options;
+    const pty_device &device;
     const int line;
     line_output output;
     processor cpu;
@@ -65,21 +68,21 @@ class board_server {
     std::string panel_buffer;
     free_clock clock;
     clock_type::time_point last_block_byte;
+    clock_type::time_point last_exclusive_check;
     std::uint8_t shown_low, shown_high;
 };
 
-std::optional<timespec> board_server::poll_timeout(clock_type::time_point now) const {
-    auto wait = clock_type::duration::max();
+timespec board_server::poll_timeout(clock_type::time_point now) const {
+    auto wait =
+        std::max(clock_type::duration::zero(), last_exclusive_check + stale_exclusive_period - now);
     if (protocol.receivingBlock()) {
-        wait = std::max(clock_type::duration::zero(), last_block_byte + block_silence_limit - now);
+        wait = std::min(wait, std::max(clock_type::duration::zero(),
+                                       last_block_byte + block_silence_limit - now));
     }
     if (protocol.clockRunning()) {
         wait = std::min(wait, clock.nextEdge(now) - now);
     }
     wait = std::min(wait, output.wait(now));
-    if (wait == clock_type::duration::max()) {
-        return std::nullopt;
-    }
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
@@ -195,8 +198,8 @@ int board_server::run() {
         pollfd watched[3] = {{line, line_events, 0},
                              {signal_pipe[0], POLLIN, 0},
                              {panel_open ? STDIN_FILENO : -1, POLLIN, 0}};
-        const std::optional<timespec> timeout = poll_timeout(now);
-        const int ready = ppoll(watched, 3, timeout ? &*timeout : nullptr, nullptr);
+        const timespec timeout = poll_timeout(now);
+        const int ready = ppoll(watched, 3, &timeout, nullptr);
         if (ready < 0 && errno != EINTR) {
             std::perror("kyrsim: poll");
             return 1;
@@ -223,6 +226,10 @@ int board_server::run() {
             }
         }
         run_clock();
+        if (clock_type::now() - last_exclusive_check >= stale_exclusive_period) {
+            last_exclusive_check = clock_type::now();
+            device.release_stale_exclusive();
+        }
     }
 }
 

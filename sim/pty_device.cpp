@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,4 +65,11 @@ bool pty_device::link(const std::string &path, std::string &error) {
     }
     link_path = path;
     return true;
+}
+
+void pty_device::release_stale_exclusive() const {
+    if (device_side >= 0 && flock(device_side, LOCK_EX | LOCK_NB) == 0) {
+        ioctl(device_side, TIOCNXCL);
+        flock(device_side, LOCK_UN);
+    }
 }

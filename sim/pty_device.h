@@ -17,6 +17,11 @@ class pty_device {
     // symbolic link; an old link is replaced.
     bool link(const std::string &path, std::string &error);
 
+    // A client that died while it held the line leaves the line in exclusive mode, which keeps
+    // every later client out until the mode is cleared. A live client holds the line's lock as
+    // well: when nobody does, the mode is stale and goes.
+    void release_stale_exclusive() const;
+
     // The board's end of the line, non-blocking.
     int line() const { return master; }
     const std::string &path() const { return device; }

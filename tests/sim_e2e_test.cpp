@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -236,6 +239,36 @@ TEST(KyrsimLineOutput, PacedQueuedAndDroppedWhenNobodyReads) {
     EXPECT_FALSE(unpaced.pending());
     close(reader);
     close(master);
+}
+
+// Whether the line is in exclusive mode: a user that is not root cannot even open it then.
+bool exclusiveMode(const std::string &device) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return errno == EBUSY;
+    }
+    int exclusive = 0;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    close(fd);
+    return exclusive != 0;
+}
+
+// A debugger killed in the middle of a run leaves the line exclusive; the board clears that
+// once nobody holds the line's lock, and never while somebody does.
+TEST_F(Kyrsim, ExclusiveModeOfADeadClientIsCleared) {
+    start_sim();
+    const int holder = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(exclusiveMode(device)) << "a live holder keeps it";
+    close(holder); // dies without clearing it
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (exclusiveMode(device) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(exclusiveMode(device));
+    EXPECT_EQ(link->checkBoard(), 0);
 }
 
 TEST_F(Kyrsim, QuitOnThePanelEnds) {
