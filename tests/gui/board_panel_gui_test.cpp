@@ -1,5 +1,6 @@
 // The built-in board's panel, opened from the menu "Placa": its switches and buttons reach the
-// program, its LEDs follow the display while the free clock runs, its rate sets the clock's.
+// program, while the free clock runs and during a run, its LEDs follow the display, its rate
+// sets the clock's.
 #include "board_panel.h"
 #include "gui_support.h"
 #include "simulated_board.h"
@@ -84,6 +85,36 @@ TEST(BoardPanel, InputsDisplayAndClockRate) {
     EXPECT_EQ(openPanel(w.window()), panel);
     EXPECT_EQ(panel->rateControl()->GetValue(), 0);
     takeMessages();
+}
+
+// The panel and a run's thread reach the board at once: the inputs get to the running program.
+TEST(BoardPanel, InputsReachAProgramThatRuns) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    PanelPlaca *panel = openPanel(w.window());
+    ASSERT_NE(panel, nullptr);
+    choose(w->asmPicker(), EXAMPLES_DIR "/switches.asm");
+    takeMessages();
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    w->click(w->startButton());
+    w->command(continueId);
+    pumpEvents(100ms);
+    ASSERT_TRUE(w->running());
+
+    std::array<wxCheckBox *, 8> switches{}, buttons{};
+    for (int bit = 0; bit < 8; ++bit) {
+        switches[bit] = panel->switchBox(bit);
+        buttons[bit] = panel->buttonBox(bit);
+    }
+    setBits(switches.data(), 0x15, *w);
+    const std::array<std::uint8_t, 2> copied = {0x15, 0x2A};
+    pumpEvents(2s, [&] { return panel->displayLeds()->bytes() == copied; });
+    EXPECT_EQ(panel->displayLeds()->bytes(), copied);
+    setBits(buttons.data(), 0x01, *w); // the program stops
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::halted);
+    EXPECT_EQ(w->dataImage()[0x83], 0x2A);
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 } // namespace
