@@ -145,6 +145,9 @@ void Interfaz_Debug::redrawDuringRun() {
 void Interfaz_Debug::stopRun() {
     if (runWorker.busy()) {
         runWorker.stop(); // the thread ends after its request and says so
+        // A board that fell silent in the middle of a request holds the end back until the
+        // link gives up on it: the stop is seen to be taken meanwhile.
+        SetStatusText(utf8("Deteniendo..."), 0);
     }
 }
 

@@ -212,6 +212,30 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
     }
 }
 
+// A board that falls silent holds the run's end back until the link gives up; the window keeps
+// answering and says that the stop was taken.
+TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
+    FakeBoard board;
+    board.answerEverything(bytes(288, 0));
+    DebuggerWindow w(board.device(), false, 1000ms);
+    std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    takeMessages();
+    board.script(1, {}); // the state read after the first step gets no answer
+    w->command(continueId);
+    pumpEvents(200ms);
+    w->command(stopRunId);
+    pumpEvents(100ms);
+    EXPECT_TRUE(w->running());
+    EXPECT_EQ(utf8(status(w, 0)), "Deteniendo...");
+    waitForRunEnd(w);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
+    EXPECT_EQ(takeMessages(),
+              (std::vector<recorded_message>{
+                  {"Error", "Error obteniendo datos del KYR, datos no actualizados."}}));
+}
+
 TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
     Sim sim;
     temp_dir dir;
