@@ -16,6 +16,10 @@ bool BoardLink::openLink() {
     return transport->open(portName);
 }
 
+bool BoardLink::portInUse() const {
+    return portName != builtinDevice && port_in_use(portName.c_str());
+}
+
 bool BoardLink::holdPort() {
     portHeld = openLink();
     if (!portHeld) {

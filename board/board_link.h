@@ -42,6 +42,9 @@ class BoardLink {
     // `byteTimeout` is how long one expected byte may take; tests shorten it.
     explicit BoardLink(const std::string &portName,
                        std::chrono::milliseconds byteTimeout = std::chrono::seconds(1));
+    ~BoardLink() { releasePort(); }
+    BoardLink(const BoardLink &) = delete;
+    BoardLink &operator=(const BoardLink &) = delete;
 
     int setPortName(const std::string &portName);
     bool openLink();
@@ -59,6 +62,10 @@ class BoardLink {
     int loadMemories(const std::uint8_t *program, const std::uint8_t *data);
     // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
     int readState(std::uint8_t *data, std::uint8_t *state);
+
+    // Whether the device is there but held by another program: why a request may have found
+    // no port. Never for the built-in board.
+    bool portInUse() const;
 
     // A run's requests follow each other as fast as the board answers: from `holdPort` to
     // `releasePort` the port stays open, and ours, instead of being opened for each request.

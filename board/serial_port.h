@@ -25,6 +25,9 @@ constexpr port_handle invalid_port = -1;
 // line "Puerto en uso por otro programa."); the line is then held exclusively until
 // close_port, which also puts back the terminal settings it had.
 port_handle open_port(const char *device);
+// Whether the device is there but another program holds it, as open_port would find it now.
+// Prints nothing.
+bool port_in_use(const char *device);
 // Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
 // characters compared). Returns the settings it applied.
 port_settings configure_port(port_handle port, port_speed speed, const char *framing);

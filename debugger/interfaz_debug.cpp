@@ -140,8 +140,11 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
     }
     const int r = link.checkBoard();
     if (r == -1) {
-        showMessage(utf8("Imposible abrir conexión, compruebe que el puerto serie existe."),
-                    "Importante");
+        // The port may well exist: another program (another debugger, a terminal) may hold it.
+        showMessage(
+            utf8("Imposible abrir conexión, compruebe que el puerto serie existe.") +
+                (link.portInUse() ? utf8("\n\nPuerto en uso por otro programa.") : wxString()),
+            "Importante");
         return;
     }
     if (r != 0) {

@@ -121,6 +121,21 @@ TEST(BoardLink, AHeldPortServesManyRequestsAndKeepsOthersOut) {
     EXPECT_EQ(board.received(), concat({bytes{17, 1, 17, 1, 17, 1}, bytes{128}}));
 }
 
+TEST(BoardLink, APortInUseIsToldFromOneThatIsMissingOrFree) {
+    FakeBoard board;
+    BoardLink holder(board.device(), shortTimeout);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(BoardLink(board.device()).portInUse());
+    ASSERT_TRUE(holder.holdPort());
+    EXPECT_TRUE(BoardLink(board.device()).portInUse());
+    holder.releasePort();
+    EXPECT_FALSE(BoardLink(board.device()).portInUse());
+    EXPECT_FALSE(BoardLink("/dev/kyr-no-such-device").portInUse());
+    EXPECT_FALSE(BoardLink(BoardLink::builtinDevice).portInUse());
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.find("Puerto en uso"), std::string::npos) << "the question prints nothing";
+}
+
 TEST(BoardLink, APortThatDoesNotOpenIsNotHeld) {
     BoardLink link("/dev/kyr-no-such-device", shortTimeout);
     testing::internal::CaptureStdout();

@@ -12,6 +12,9 @@ using namespace std::chrono_literals;
 
 const recorded_message cannotOpen = {
     "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe."};
+const recorded_message heldByAnother = {
+    "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe.\n\nPuerto en "
+                  "uso por otro programa."};
 const recorded_message wrongReply = {"Importante",
                                      "Paquete recibido distinto del esperado, ¿Está Realmente el "
                                      "KYR en el puerto serie especificado?."};
@@ -45,21 +48,32 @@ TEST(Connecting, RepliesToTheCheck) {
     struct connect_case {
         const char *name;
         bool device;
+        bool held; // by another program
         command_script check;
         std::vector<recorded_message> messages;
         const char *status;
     };
     const connect_case cases[] = {
-        {"no device", false, {{0xFF}, 0, {}}, {cannotOpen}, "Desconectado"},
-        {"silent board", true, {{}, 0, {}}, {cannotOpen}, "Desconectado"},
-        {"0xF8 to 128", true, {{0xF8}, 0, {}}, {wrongReply}, "Desconectado"},
-        {"board present", true, {{0xFF}, 0, {}}, {}, "Conectado"},
+        {"no device", false, false, {{0xFF}, 0, {}}, {cannotOpen}, "Desconectado"},
+        {"silent board", true, false, {{}, 0, {}}, {cannotOpen}, "Desconectado"},
+        {"port held by another program",
+         true,
+         true,
+         {{0xFF}, 0, {}},
+         {heldByAnother},
+         "Desconectado"},
+        {"0xF8 to 128", true, false, {{0xF8}, 0, {}}, {wrongReply}, "Desconectado"},
+        {"board present", true, false, {{0xFF}, 0, {}}, {}, "Conectado"},
     };
     for (const connect_case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeBoard board;
         board.script(128, c.check);
         DebuggerWindow w(c.device ? board.device() : "/dev/kyr-none");
+        BoardLink other(board.device());
+        if (c.held) {
+            ASSERT_TRUE(other.holdPort());
+        }
         connect(w);
         EXPECT_EQ(takeMessages(), c.messages);
         EXPECT_EQ(utf8(w->statusText()->GetValue()), c.status);

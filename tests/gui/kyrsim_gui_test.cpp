@@ -1,4 +1,5 @@
-// The main window driving kyrsim, the board in software: a short program, started and stepped.
+// The main window driving kyrsim, the board in software: a short program, started and stepped,
+// and a line that another program holds.
 #include "gui_support.h"
 #include "kyrsim_board.h"
 #include "support/files.h"
@@ -32,6 +33,25 @@ TEST(WithKyrsim, StartAndStepThroughAProgram) {
     EXPECT_EQ(w->pcText()->GetValue(), "$04");
     EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(0x82, 0)), "DISP");
     EXPECT_EQ(w->dataImage()[0x82], 0x0D);
+}
+
+// Another debugger in the middle of a run holds the line: the message says why it did not open.
+TEST(WithKyrsim, APortHeldByAnotherProgramIsSaidSo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine lets a second program open a COM port that one holds; Windows does not";
+#endif
+    kyrsim_board sim;
+    BoardLink other(sim.device());
+    ASSERT_TRUE(other.holdPort());
+    DebuggerWindow w(sim.device(), false, 1000ms);
+    w->click(w->connectButton());
+    const std::vector<recorded_message> messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Imposible abrir conexión, compruebe que el puerto serie "
+                                "existe.\n\nPuerto en uso por otro programa.");
+    other.releasePort();
+    w->click(w->connectButton());
+    EXPECT_TRUE(w->boardReady());
 }
 
 } // namespace
