@@ -90,3 +90,15 @@ class BoardLink {
     board_transport *transport = &serial; // the one the current request uses
     bool portHeld = false;
 };
+
+// Holds the link's port for as long as it lives: a run's requests, one opening for all.
+class held_port {
+  public:
+    explicit held_port(BoardLink &link) : link(link) { link.holdPort(); }
+    ~held_port() { link.releasePort(); }
+    held_port(const held_port &) = delete;
+    held_port &operator=(const held_port &) = delete;
+
+  private:
+    BoardLink &link;
+};

@@ -68,39 +68,43 @@ void RunWorker::waitBetweenSteps() {
 }
 
 void RunWorker::loop(CodeMemoryImage code, StateRecord state) {
-    // A port that does not open is left to the first request, which fails as it should.
-    link.holdPort();
-    DataMemoryImage data{};
     RunFailure failed = RunFailure::none;
-    while (policy.running()) {
-        const StateRecord before = state;
-        if (link.stepInstruction() != 0) {
-            failed = RunFailure::step;
-            break;
-        }
-        policy.countInstructionStep(before, code);
-        const bool read = link.readState(data.data(), state.data()) == 0;
-        publish(data, state);
-        if (!read) {
-            failed = RunFailure::stateRead;
-            break;
-        }
-        if (policy.afterStep(state) != RunEnd::none) {
-            break;
-        }
-        if (policy.animated()) {
-            wake();
-            waitBetweenSteps();
-        }
+    {
+        // A port that does not open is left to the first request, which fails as it should.
+        const held_port held(link);
+        failed = steps(code, state);
     }
     if (failed != RunFailure::none) {
         policy.fail();
     }
-    link.releasePort();
     {
         const std::lock_guard<std::mutex> hold(mutex);
         threadEnded = true;
         failure = failed;
     }
     wake();
+}
+
+RunFailure RunWorker::steps(const CodeMemoryImage &code, StateRecord state) {
+    DataMemoryImage data{};
+    while (policy.running()) {
+        const StateRecord before = state;
+        if (link.stepInstruction() != 0) {
+            return RunFailure::step;
+        }
+        policy.countInstructionStep(before, code);
+        const bool read = link.readState(data.data(), state.data()) == 0;
+        publish(data, state);
+        if (!read) {
+            return RunFailure::stateRead;
+        }
+        if (policy.afterStep(state) != RunEnd::none) {
+            return RunFailure::none;
+        }
+        if (policy.animated()) {
+            wake();
+            waitBetweenSteps();
+        }
+    }
+    return RunFailure::none;
 }

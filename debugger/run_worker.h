@@ -44,6 +44,8 @@ class RunWorker {
 
   private:
     void loop(CodeMemoryImage code, StateRecord state);
+    // Steps and reads until the policy ends the run or a request fails.
+    RunFailure steps(const CodeMemoryImage &code, StateRecord state);
     void publish(const DataMemoryImage &data, const StateRecord &state);
     // An animated run: waits until the window has taken the step, then for the pause; a stop
     // cuts both short.

@@ -51,6 +51,9 @@ run_result run_on_model(const program_image &program, const data_image &data,
 
 run_result run_on_board(BoardLink &link, const program_image &program, const data_image &data,
                         std::uint64_t max_cycles) {
+    // Nothing else steps the board during the run, and the console gets one line for it
+    // instead of two for every cycle.
+    const held_port held(link);
     if (link.checkBoard() != 0) {
         return unreachable("no board answers");
     }

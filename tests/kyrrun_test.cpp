@@ -274,7 +274,10 @@ TEST(KyrrunDevice, SameJsonAsTheModelForEveryExample) {
         EXPECT_EQ(model.exit_code, 0) << model.err;
         EXPECT_EQ(board.exit_code, 0) << board.err;
         EXPECT_EQ(board.out, model.out);
-        EXPECT_NE(board.err.find("Abierto puerto " + device), std::string::npos);
+        const std::size_t opened = board.err.find("Abierto puerto " + device);
+        EXPECT_NE(opened, std::string::npos);
+        EXPECT_EQ(board.err.find("Abierto puerto", opened + 1), std::string::npos)
+            << "one opening for the whole run";
     }
 }
 
