@@ -22,6 +22,10 @@ TEST(WithKyrsim, StartAndStepThroughAProgram) {
     pumpEvents(20ms);
     ASSERT_TRUE(w->boardReady());
     w->click(w->startButton());
+    pumpEvents(50ms);
+    EXPECT_TRUE(w->runBar().continueButton->IsEnabled());
+    EXPECT_TRUE(w->runBar().cursorButton->IsEnabled());
+    EXPECT_FALSE(w->runBar().stopButton->IsEnabled());
     for (int i = 0; i < 4; ++i) {
         w->click(w->instructionButton());
     }
