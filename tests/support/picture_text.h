@@ -1,7 +1,7 @@
 // Reads back the values written over the datapath picture, glyph by glyph.
 #pragma once
 
-#include "datapath/font5x7.h"
+#include "font5x7.h"
 #include "datapath_values.h"
 
 #include <string>

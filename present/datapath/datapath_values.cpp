@@ -1,7 +1,7 @@
 #include "datapath_values.h"
 
 #include "byte_text.h"
-#include "datapath/font5x7.h"
+#include "font5x7.h"
 
 #include <algorithm>
 
