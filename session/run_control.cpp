@@ -66,12 +66,12 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
         return end_;
     }
     const int row = state[record_byte::PC];
-    const UnitPhase phase = phaseOf(state);
-    if (phase == UnitPhase::wait) {
+    const unit_phase phase = phaseOf(state);
+    if (phase == unit_phase::wait) {
         end(RunEnd::halted);
-    } else if (phase == UnitPhase::fetch && row == targetRow_) {
+    } else if (phase == unit_phase::fetch && row == targetRow_) {
         end(RunEnd::cursor);
-    } else if (phase == UnitPhase::fetch && hasBreakpoint(row)) {
+    } else if (phase == unit_phase::fetch && hasBreakpoint(row)) {
         end(RunEnd::breakpoint);
     }
     return end_;
@@ -102,11 +102,11 @@ void RunControl::resetCounters() {
 }
 
 void RunControl::countCycleStep(const StateRecord &before, const StateRecord &after) {
-    if (phaseOf(before) == UnitPhase::wait) {
+    if (phaseOf(before) == unit_phase::wait) {
         return; // the clock edge changes nothing in WAIT
     }
     ++cycles_;
-    if (phaseOf(after) != UnitPhase::execute) {
+    if (phaseOf(after) != unit_phase::execute) {
         ++instructions_; // back at FETCH (or in WAIT after STOP): one instruction done
     }
 }
