@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 
-
 class BoardLink {
   public:
     static constexpr const char *builtinDevice = "sim";
@@ -55,6 +54,7 @@ class BoardLink {
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
     shared_board &builtinBoard() { return builtin.board(); }
+    bool usesBuiltinBoard() const { return portName == builtinDevice; }
 
   private:
     bool beginRequest();
