@@ -23,6 +23,14 @@ struct RunTally {
     bool stopped = false; // the control unit waits again (STOP), rather than the limit reached
 };
 
+// A look at a board in this process without a request: its state, and what its free clock has run.
+struct MachinePeek {
+    DataMemoryImage data{};
+    StateRecord record{};
+    std::uint64_t freeCycles = 0;
+    std::uint64_t freeInstructions = 0;
+};
+
 class Machine {
   public:
     virtual ~Machine() = default;
@@ -55,6 +63,8 @@ class Machine {
     virtual void interrupt() {}
     // Why a request may have found no line: another program holds it.
     virtual bool portInUse() const { return false; }
+    // Only for a board in this process: false elsewhere, where only requests can tell.
+    virtual bool peek(MachinePeek &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }
 };

@@ -44,8 +44,6 @@ void RunControl::startContinue() {
 void RunControl::startToRow(int row) {
     targetRow_ = row;
     end_ = RunEnd::none;
-    lastRedraw_ = Clock::time_point{};
-    lastDrawing_ = Clock::duration{};
     running_ = true;
 }
 
@@ -87,15 +85,6 @@ std::chrono::milliseconds RunControl::pauseBetweenSteps() const {
     return speed > 0 ? std::chrono::milliseconds(1000 / speed) : std::chrono::milliseconds(0);
 }
 
-bool RunControl::redrawDue(Clock::time_point now) {
-    if (!animated() &&
-        now - lastRedraw_ < std::max<Clock::duration>(redrawPeriod, 10 * lastDrawing_)) {
-        return false;
-    }
-    lastRedraw_ = now;
-    return true;
-}
-
 void RunControl::resetCounters() {
     cycles_ = 0;
     instructions_ = 0;
@@ -115,4 +104,9 @@ void RunControl::countInstructionStep(const StateRecord &before, const CodeMemor
     const unsigned edges = instructionStepCycles(before, code);
     cycles_ += edges;
     instructions_ += edges > 0 ? 1 : 0;
+}
+
+void RunControl::addCounts(std::uint64_t cycles, std::uint64_t instructions) {
+    cycles_ += cycles;
+    instructions_ += instructions;
 }

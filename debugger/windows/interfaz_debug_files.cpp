@@ -82,11 +82,13 @@ FileAccess Interfaz_Debug::fileAccess() const {
 // ---- program and data import
 
 int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
+    CodeMemoryImage program{};
+    DataMemoryImage data{};
     ImageKind image;
     if (kind == 0) {
-        image = {512, codeImage.data(), codeImage.size()};
+        image = {512, program.data(), program.size()};
     } else if (kind == 1) {
-        image = {256, dataImage.data(), dataImage.size()};
+        image = {256, data.data(), data.size()};
     } else {
         showMessage("Tipo de fichero no reconocido.", "Error");
         return -1;
@@ -109,7 +111,11 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
         return -1;
     }
     logDebug(utf8("Tamaño cargado en memoria."));
-    if (kind == 1) {
+    if (kind == 0) {
+        session.setProgram(program, localText(loadedProgram));
+    } else {
+        // Sent at once while connected: the board is loaded again with the program.
+        session.setData(data);
         fillDataGrid();
     }
     return 0;
@@ -118,28 +124,17 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
 void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
     if (loadImageFile(1, dataPicker->GetPath()) != 0) {
         showMessage("Imposible cargar archivo de datos.");
-        return;
-    }
-    dataLoaded = true;
-    if (boardReady) {
-        initialiseBoard();
     }
 }
 
 // ---- data memory grid and its file
 
-void Interfaz_Debug::sendDataToBoard() {
-    wxBusyCursor busy;
-    // A lost board is noticed by the presence check, not here.
-    link.loadMemories(nullptr, dataImage.data());
-}
-
 void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
     logDebug("Modificando grid de datos.");
     const int row = event.GetRow();
     const int column = event.GetCol() == 0 ? 0 : 1;
-    const DataCellEdit edit =
-        editDataCell(column, localText(dataGrid->GetCellValue(row, column)), dataImage[row]);
+    const DataCellEdit edit = editDataCell(column, localText(dataGrid->GetCellValue(row, column)),
+                                           session.state().data[row]);
     if (edit.reportInvalidHex) {
         logDebug(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
     }
@@ -150,12 +145,8 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
     if (!edit.accepted) {
         return;
     }
-    dataImage[row] = edit.value;
-    changes.acceptEdit(unsigned(row), edit.value);
-    dataLoaded = true;
-    if (boardReady) {
-        sendDataToBoard();
-    }
+    wxBusyCursor busy;
+    session.editData(unsigned(row), edit.value);
 }
 
 void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
@@ -175,6 +166,7 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
     }
     FileAccess file = fileAccess();
     file.setPath(localText(*path));
+    const DataMemoryImage &dataImage = session.state().data;
     if (!file.writeFrom(dataImage.data(), dataImage.size())) {
         showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
                     "Error.");
@@ -213,6 +205,7 @@ bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) 
 }
 
 void Interfaz_Debug::programImageChosen() {
+    loadedProgram = binPicker->GetPath();
     if (loadImageFile(0, binPicker->GetPath()) != 0) {
         showDisconnected(true);
         connectButton->Disable();
@@ -224,7 +217,7 @@ void Interfaz_Debug::programImageChosen() {
     sourceView->clearSource();
     if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
         disassemble(binPicker->GetPath(), *files);
-        dimListingAfter(imageProgramLength(codeImage));
+        dimListingAfter(imageProgramLength(session.program()));
     }
     showDisconnected(false);
     asmPicker->SetPath(wxEmptyString);
@@ -243,6 +236,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         return;
     }
     const std::string sourcePath = localText(source);
+    loadedProgram = source;
     const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;

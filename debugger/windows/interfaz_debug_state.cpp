@@ -18,44 +18,17 @@ wxString hexText(std::uint8_t value) {
 
 // ---- state display
 
-void Interfaz_Debug::updateStateViews(bool suspend) {
-    wxWindow *const fields[] = {irText, pcText,   marText,  mdrText,  srText,    spText,
-                                acText, busCText, aluAText, aluBText, aluOutText};
-    if (suspend) {
-        for (wxCheckBox *check : signalChecks()) {
-            check->Disable();
-        }
-        paintSignalLabels();
-        for (wxWindow *field : fields) {
-            field->Disable();
-        }
-        if (boardReady) {
-            dataGrid->Disable();
-        }
-        enableGeneralRegisterFields(false);
-        listingGrid->Disable();
-        return;
-    }
-    int r;
-    {
-        wxBusyCursor busy;
-        r = link.readState(dataImage.data(), stateRecord.data());
-    }
-    if (r != 0) {
-        showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
-    } else {
-        showState();
-    }
+void Interfaz_Debug::enableStateViews(bool enable) {
     for (wxCheckBox *check : signalChecks()) {
-        check->Enable();
+        check->Enable(enable);
     }
     paintSignalLabels();
-    for (wxWindow *field : fields) {
-        field->Enable();
+    for (wxWindow *field : std::initializer_list<wxWindow *>{
+             irText, pcText, marText, mdrText, srText, spText, acText, busCText, aluAText, aluBText,
+             aluOutText, r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text}) {
+        field->Enable(enable);
     }
-    dataGrid->Enable();
-    enableGeneralRegisterFields(true);
-    listingGrid->Enable();
+    listingGrid->Enable(enable);
 }
 
 void Interfaz_Debug::showState(bool repaintWindow) {
@@ -63,11 +36,16 @@ void Interfaz_Debug::showState(bool repaintWindow) {
     const wxGridUpdateLocker dataLock(dataGrid), listingLock(listingGrid);
     fillDataGrid();
     fillRegisterFields();
+    const int row = session.markedRow() == BoardSession::noRow ? noRow : session.markedRow();
+    if (row != highlightedRow) {
+        markCurrentRow(row);
+    }
     showControlSignals(repaintWindow);
     markChanges();
 }
 
 void Interfaz_Debug::fillRegisterFields() {
+    const StateRecord &stateRecord = session.state().record;
     wxTextCtrl *const general[] = {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text};
     for (unsigned i = 0; i < 8; ++i) {
         general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
@@ -78,21 +56,12 @@ void Interfaz_Debug::fillRegisterFields() {
     aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
     acText->SetValue(hexText(stateRecord[record_byte::AC]));
     pcText->SetValue(hexText(stateRecord[record_byte::PC]));
-    // The listing mark moves only when an instruction is fetched.
-    if (control_signal::Wir.in(stateRecord)) {
-        markCurrentRow(stateRecord[record_byte::PC]);
-    }
     spText->SetValue(hexText(stateRecord[record_byte::SP]));
     mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
     marText->SetValue(hexText(stateRecord[record_byte::MAR]));
     srText->SetValue(hexText(stateRecord[record_byte::SR]));
     irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
                      formatHexByte(stateRecord[record_byte::IR_LOW]));
-}
-
-const std::string &Interfaz_Debug::decodeMicroOperation() {
-    microOpText = ::decodeMicroOperation(stateRecord);
-    return microOpText;
 }
 
 void Interfaz_Debug::showControlSignals(bool repaintWindow) {
@@ -104,12 +73,13 @@ void Interfaz_Debug::showControlSignals(bool repaintWindow) {
         control_signal::Isp,  control_signal::Dsp,  control_signal::Csp,   control_signal::Rsp,
         control_signal::Wac,  control_signal::Rac,  control_signal::OP3,   control_signal::OP2,
         control_signal::OP1,  control_signal::OP0};
+    const StateRecord &stateRecord = session.state().record;
     const auto checks = signalChecks();
     for (std::size_t i = 0; i < checks.size(); ++i) {
         checks[i]->SetValue(bits[i].in(stateRecord));
     }
     paintSignalLabels();
-    const std::string &sentence = decodeMicroOperation();
+    const std::string sentence = decodeMicroOperation(stateRecord);
     if (!sentence.empty()) {
         logDebug(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
     }
@@ -134,12 +104,6 @@ void Interfaz_Debug::paintSignalLabels() {
     }
 }
 
-void Interfaz_Debug::enableGeneralRegisterFields(bool enable) {
-    for (wxTextCtrl *field : {r0Text, r1Text, r2Text, r3Text, r4Text, r5Text, r6Text, r7Text}) {
-        field->Enable(enable);
-    }
-}
-
 void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
     showControlSignals();
 }
@@ -158,6 +122,7 @@ void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
 // ---- data memory grid and listing
 
 void Interfaz_Debug::fillDataGrid() {
+    const DataMemoryImage &dataImage = session.state().data;
     static const char *const deviceNames[] = {"SW", "BTN", "DISP", "DISP"};
     for (int r = 0; r < 256; ++r) {
         if (r >= 128 && r <= 131) {
@@ -171,6 +136,7 @@ void Interfaz_Debug::fillDataGrid() {
 }
 
 void Interfaz_Debug::markCurrentRow(int row) {
+    markingRow = true;
     if (highlightedRow != noRow) {
         listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
     }
@@ -185,4 +151,5 @@ void Interfaz_Debug::markCurrentRow(int row) {
     }
     listingGrid->ForceRefresh();
     sourceView->markAddress(row);
+    markingRow = false;
 }

@@ -47,7 +47,7 @@ wxBoxSizer *wrapInRow(wxWindow *existing, int rowFlags) {
 } // namespace
 
 void Interfaz_Debug::buildExtraViews() {
-    dataMarks = std::make_unique<DataGridMarks>(dataGrid, dataImage);
+    dataMarks = std::make_unique<DataGridMarks>(dataGrid, session.state().data);
 
     flagsText = new wxStaticText(srText->GetParent(), wxID_ANY, "----");
     flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
@@ -80,10 +80,10 @@ void Interfaz_Debug::buildExtraViews() {
     // Breakpoints as in the listing: a double click on a line of code, a red row label.
     sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
         const int address = sourceView->addressAt(row);
-        return address >= 0 && run.hasBreakpoint(address);
+        return address >= 0 && session.runControl().hasBreakpoint(address);
     }));
     const auto toggle = [this](wxGridEvent &event) {
-        toggleBreakpoint(sourceView->addressAt(event.GetRow()));
+        session.toggleBreakpoint(sourceView->addressAt(event.GetRow()));
     };
     sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
     sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
@@ -120,7 +120,9 @@ void Interfaz_Debug::styleField(wxTextCtrl *field, bool changed) {
 }
 
 void Interfaz_Debug::markChanges() {
-    changes.update(stateRecord, dataImage);
+    const ChangeTracker &changes = session.changes();
+    const StateRecord &stateRecord = session.state().record;
+    const DataMemoryImage &dataImage = session.state().data;
     // Only a mark that comes or goes restyles its field: restyling is slow, and a running
     // program redraws the views many times a second.
     const auto fields = markedFields();
@@ -140,7 +142,7 @@ void Interfaz_Debug::markChanges() {
         flagsMarked = flagsChanged;
         flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
     }
-    displayLeds->setBytes(dataImage[0x82], dataImage[0x83]);
+    displayLeds->setBytes(dataImage[display_low_address], dataImage[display_high_address]);
     dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
 }
 
@@ -158,7 +160,7 @@ void Interfaz_Debug::showSource(const wxString &source, const std::string &mapPa
     if (!map) {
         logDebug("Mapa de direcciones no válido: " + fromLocalText(mapPath));
         sourceView->clearSource();
-        dimListingAfter(imageProgramLength(codeImage));
+        dimListingAfter(imageProgramLength(session.program()));
         return;
     }
     sourceView->showSource(splitLines(fileContent(localText(source))), *map);
