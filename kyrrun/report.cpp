@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "json_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -35,23 +37,6 @@ unsigned field_value(const run_result &result, const record_field &field) {
         return unsigned(result.record[18]) << 8 | result.record[19];
     }
     return result.record[field.index];
-}
-
-std::string json_string(const std::string &text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace
