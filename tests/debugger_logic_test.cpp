@@ -127,4 +127,32 @@ TEST(StartUp, PortFromTheEnvironmentOrTheDefault) {
     unsetenv("KYR_PORT");
 }
 
+// The desktop menu starts "DebugKYR --default-port=sim FILE": the built-in board, unless the
+// session's KYR_PORT names a device.
+TEST(StartUp, DefaultPortOptionGivesWayToTheEnvironment) {
+    const struct {
+        const char *environment; // nullptr: unset
+        std::vector<const char *> argv;
+        const char *port;
+    } cases[] = {
+        {nullptr, {"DebugKYR", "--default-port=sim", "a.asm"}, "sim"},
+        {nullptr, {"DebugKYR", "-debug", "--default-port=sim"}, "sim"},
+        {"", {"DebugKYR", "--default-port=/dev/ttyUSB0"}, "/dev/ttyUSB0"},
+        {"/dev/ttyACM0", {"DebugKYR", "--default-port=sim"}, "/dev/ttyACM0"},
+        {nullptr, {"DebugKYR", "--default-port="}, "/dev/ttyS0"},
+        {nullptr, {"DebugKYR", "--default-port", "sim"}, "/dev/ttyS0"},
+        {nullptr, {"DebugKYR", "-debug"}, "/dev/ttyS0"},
+    };
+    for (const auto &c : cases) {
+        if (c.environment != nullptr) {
+            setenv("KYR_PORT", c.environment, 1);
+        } else {
+            unsetenv("KYR_PORT");
+        }
+        EXPECT_EQ(defaultPortName(static_cast<int>(c.argv.size()), c.argv.data()), c.port)
+            << c.argv.back();
+    }
+    unsetenv("KYR_PORT");
+}
+
 } // namespace
