@@ -28,6 +28,7 @@ class LinkMachine : public Machine {
 
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
+    void interrupt() override { link.interrupt(); }
     bool portInUse() const override { return link.portInUse(); }
     bool peek(MachinePeek &look) override;
     shared_board *inProcessBoard() override;

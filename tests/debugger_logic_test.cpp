@@ -155,4 +155,26 @@ TEST(StartUp, DefaultPortOptionGivesWayToTheEnvironment) {
     unsetenv("KYR_PORT");
 }
 
+// "DebugKYR FILE", as dragging a file onto the program or "Open with" starts it.
+TEST(StartUp, TheFileToOpenIsTheLastPlainArgument) {
+    const struct {
+        std::vector<const char *> argv;
+        int file; // -1: none
+    } cases[] = {
+        {{"DebugKYR"}, -1},
+        {{"DebugKYR", "contador.asm"}, 1},
+        {{"DebugKYR", "-debug"}, -1},
+        {{"DebugKYR", "-debug", "prog.bin"}, 2},
+        {{"DebugKYR", "--default-port=sim", "a b.asm"}, 2},
+        {{"DebugKYR", "a.asm", "--default-port=sim"}, 1},
+        {{"DebugKYR", "x.asm", "-debug"}, 2},
+        {{"DebugKYR", ""}, -1},
+    };
+    for (const auto &c : cases) {
+        const std::optional<int> file =
+            fileArgument(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(file.value_or(-1), c.file) << c.argv.back();
+    }
+}
+
 } // namespace

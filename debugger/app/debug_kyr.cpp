@@ -1,6 +1,6 @@
 // DebugKYR: the application object. The first argument, when exactly "-debug", shows the log
 // window and switches logging on; "--default-port=DEV" anywhere chooses the device to start with
-// when KYR_PORT does not.
+// when KYR_PORT does not; a file argument is opened as if chosen in its picker.
 #include "app_icon.h"
 #include "interfaz_debug.h"
 #include "start_up.h"
@@ -31,6 +31,10 @@ bool DebugKYR::OnInit() {
     auto *window = new Interfaz_Debug(defaultPort, debugFlag);
     window->SetIcon(applicationIcon());
     window->Show();
+    if (const std::optional<int> file = fileArgument(argc, arguments.data())) {
+        const wxString path = argv[*file];
+        window->CallAfter([window, path] { window->openFile(path); });
+    }
     return true;
 }
 

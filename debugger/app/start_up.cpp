@@ -25,3 +25,13 @@ std::string defaultPortName(int argc, const char *const *argv) {
     return "/dev/ttyS0";
 #endif
 }
+
+std::optional<int> fileArgument(int argc, const char *const *argv) {
+    std::optional<int> file;
+    for (int i = debugSwitch(argc, argv) ? 2 : 1; i < argc; ++i) {
+        if (argv[i] != nullptr && argv[i][0] != '\0' && std::strncmp(argv[i], "--", 2) != 0) {
+            file = i;
+        }
+    }
+    return file;
+}

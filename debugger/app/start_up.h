@@ -1,6 +1,7 @@
 // What the command line and the environment decide at start-up.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Only the first argument counts, and only when it is exactly "-debug".
@@ -9,3 +10,6 @@ bool debugSwitch(int argc, const char *const *argv);
 // argument "--default-port=DEV" names (the desktop menu starts on the built-in board this way,
 // and a KYR_PORT set for the session still wins); otherwise the platform's default.
 std::string defaultPortName(int argc = 0, const char *const *argv = nullptr);
+// The program or source file to open: the last argument that is neither the first "-debug"
+// nor an option ("--..."); nothing when there is none.
+std::optional<int> fileArgument(int argc, const char *const *argv);
