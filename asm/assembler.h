@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+// The last diagnostic of a source with errors.
+constexpr const char *no_code_message = "fatal error: no binary code was generated\n";
+
 // Parses the whole source and resolves labels. Returns the code of the last error, 0 if none.
 int assemble(FILE *source);
 // The 512-byte image of the last run: words high byte first, zero past the program.
