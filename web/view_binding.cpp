@@ -1,0 +1,150 @@
+// What the page's views show, from the same plain code as the desktop's: the assembler, the
+// listing, the micro-operation sentence, the flags, the data cell rules and the datapath
+// picture. The script only draws what these return.
+#include "assemble_text.h"
+#include "byte_text.h"
+#include "data_cell.h"
+#include "datapath_picture.h"
+#include "datapath_values.h"
+#include "decode.h"
+#include "memory_text.h"
+#include "micro_operation.h"
+#include "source_map.h"
+#include "status_flags.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+template <std::size_t N> std::array<std::uint8_t, N> bytesOf(const val &array) {
+    std::array<std::uint8_t, N> bytes{};
+    const std::vector<std::uint8_t> given = emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+    std::copy_n(given.begin(), std::min(given.size(), N), bytes.begin());
+    return bytes;
+}
+
+val copyOf(const std::uint8_t *bytes, std::size_t count) {
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(count, bytes)).call<val>("slice");
+}
+
+// {code, diagnostics, image, lines}: lines[address] is the source line of each instruction
+// word (0 past the program), as kyrasm's map gives it.
+val assemble(const std::string &source) {
+    const text_assembly run = assemble_text(source);
+    val result = val::object();
+    result.set("code", run.code);
+    result.set("diagnostics", run.diagnostics);
+    result.set("image", copyOf(run.image.data(), run.image.size()));
+    val lines = val::array();
+    if (const std::optional<SourceMap> map = SourceMap::parse(run.map)) {
+        for (unsigned address = 0; address < 256; ++address) {
+            lines.call<void>("push", map->lineOf(address));
+        }
+        result.set("length", map->programLength());
+    }
+    result.set("lines", lines);
+    return result;
+}
+
+// One line of assembly text per instruction word of a 512-byte image, as kyrdis writes them.
+val listing(const val &image) {
+    const CodeMemoryImage code = bytesOf<code_memory_bytes>(image);
+    val rows = val::array();
+    for (unsigned i = 0; i < code.size(); i += 2) {
+        rows.call<void>("push", disassemble_word(code[i], code[i + 1]));
+    }
+    return rows;
+}
+
+unsigned programLength(const val &image) {
+    return imageProgramLength(bytesOf<code_memory_bytes>(image));
+}
+
+std::string microOperation(const val &record) {
+    return decodeMicroOperation(bytesOf<state_record_size>(record));
+}
+
+std::string hexByte(int value) {
+    return formatHexByte(static_cast<std::int16_t>(value));
+}
+
+std::string flags(int sr) {
+    return flagLetters(static_cast<std::uint8_t>(sr));
+}
+
+// {accepted, value, hexText, decText}
+val editCell(int column, const std::string &typed, int current) {
+    const DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
+    val result = val::object();
+    result.set("accepted", edit.accepted);
+    result.set("value", edit.value);
+    result.set("hexText", edit.hexText);
+    result.set("decText", edit.decText);
+    return result;
+}
+
+// The address typed into "Ir a", or -1.
+int dataAddress(const std::string &text) {
+    const std::optional<std::uint8_t> address = parseDataAddress(text);
+    return address ? *address : -1;
+}
+
+std::string signedValue(int value) {
+    return signedValueText(static_cast<std::uint8_t>(value));
+}
+
+// The datapath picture recoloured for a state, with its values, as RGBA for a canvas.
+class DatapathPicture {
+  public:
+    DatapathPicture()
+        : index(datapathPixels, datapathWidth, datapathHeight),
+          shown(datapathPixels, datapathPixels + datapathBytes),
+          rgba(std::size_t(datapathWidth) * datapathHeight * 4, 255) {}
+
+    int width() const { return datapathWidth; }
+    int height() const { return datapathHeight; }
+
+    // Draws the state; the returned view lives in the module's memory until the next draw.
+    val draw(const val &recordBytes) {
+        const StateRecord record = bytesOf<state_record_size>(recordBytes);
+        DatapathRegions regions = initialRegions();
+        showSignals(regions, record);
+        index.recolour(shown.data(), regions);
+        drawValues(datapathPixels, shown.data(), record);
+        for (std::size_t p = 0, q = 0; p < shown.size(); p += 3, q += 4) {
+            rgba[q] = shown[p];
+            rgba[q + 1] = shown[p + 1];
+            rgba[q + 2] = shown[p + 2];
+        }
+        return val(emscripten::typed_memory_view(rgba.size(), rgba.data()));
+    }
+
+  private:
+    RegionIndex index;
+    std::vector<std::uint8_t> shown;
+    std::vector<std::uint8_t> rgba;
+};
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(kyr_views) {
+    emscripten::function("assemble", &assemble);
+    emscripten::function("listing", &listing);
+    emscripten::function("programLength", &programLength);
+    emscripten::function("microOperation", &microOperation);
+    emscripten::function("hexByte", &hexByte);
+    emscripten::function("flags", &flags);
+    emscripten::function("editCell", &editCell);
+    emscripten::function("dataAddress", &dataAddress);
+    emscripten::function("signedValue", &signedValue);
+    emscripten::class_<DatapathPicture>("DatapathPicture")
+        .constructor<>()
+        .function("width", &DatapathPicture::width)
+        .function("height", &DatapathPicture::height)
+        .function("draw", &DatapathPicture::draw);
+}
