@@ -23,13 +23,16 @@ namespace {
 
 template <std::size_t N> std::array<std::uint8_t, N> bytesOf(const val &array) {
     std::array<std::uint8_t, N> bytes{};
-    const std::vector<std::uint8_t> given = emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+    const std::vector<std::uint8_t> given =
+        emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
     std::copy_n(given.begin(), std::min(given.size(), N), bytes.begin());
     return bytes;
 }
 
 val copyOf(const std::uint8_t *bytes, std::size_t count) {
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(count, bytes)).call<val>("slice");
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(count, bytes))
+        .call<val>("slice");
 }
 
 // {code, diagnostics, image, lines}: lines[address] is the source line of each instruction
