@@ -12,6 +12,8 @@
 #include "source_map.h"
 #include "status_flags.h"
 
+#include "js_bytes.h"
+
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -20,20 +22,6 @@
 using emscripten::val;
 
 namespace {
-
-template <std::size_t N> std::array<std::uint8_t, N> bytesOf(const val &array) {
-    std::array<std::uint8_t, N> bytes{};
-    const std::vector<std::uint8_t> given =
-        emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
-    std::copy_n(given.begin(), std::min(given.size(), N), bytes.begin());
-    return bytes;
-}
-
-val copyOf(const std::uint8_t *bytes, std::size_t count) {
-    return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(count, bytes))
-        .call<val>("slice");
-}
 
 // {code, diagnostics, image, lines}: lines[address] is the source line of each instruction
 // word (0 past the program), as kyrasm's map gives it.
