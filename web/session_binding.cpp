@@ -4,6 +4,7 @@
 #include "board_link.h"
 #include "board_session.h"
 #include "link_machine.h"
+#include "redraw_pacer.h"
 #include "session_texts.h"
 
 #include "js_bytes.h"
@@ -47,6 +48,13 @@ class PageSession : public SessionObserver {
         session.runCarrier().runSlice(std::chrono::microseconds(std::int64_t(milliseconds * 1000)));
     }
     bool follow() { return session.follow(); }
+    // Whether a frame of a run should redraw the views: the desktop's pacing.
+    bool redrawDue() {
+        return pacer.due(RedrawPacer::Clock::now(), session.runControl().animated());
+    }
+    void redrawTook(double milliseconds) {
+        pacer.took(std::chrono::microseconds(std::int64_t(milliseconds * 1000)));
+    }
     void toggleBreakpoint(int row) { session.toggleBreakpoint(row); }
     bool hasBreakpoint(int row) const { return session.runControl().hasBreakpoint(row); }
     void setSpeed(int speed) { session.runControl().setSpeed(speed); }
@@ -119,6 +127,7 @@ class PageSession : public SessionObserver {
     BoardLink link;
     LinkMachine machine;
     BoardSession session;
+    RedrawPacer pacer;
     val events = val::array();
 };
 
@@ -139,6 +148,8 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("stop", &PageSession::stop)
         .function("runSlice", &PageSession::runSlice)
         .function("follow", &PageSession::follow)
+        .function("redrawDue", &PageSession::redrawDue)
+        .function("redrawTook", &PageSession::redrawTook)
         .function("toggleBreakpoint", &PageSession::toggleBreakpoint)
         .function("hasBreakpoint", &PageSession::hasBreakpoint)
         .function("setSpeed", &PageSession::setSpeed)

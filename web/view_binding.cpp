@@ -89,6 +89,60 @@ std::string signedValue(int value) {
     return signedValueText(static_cast<std::uint8_t>(value));
 }
 
+// The register and bus fields in the order "Registros y Buses" shows them: {name, byte, bytes}.
+val registerFields() {
+    struct Field {
+        const char *name;
+        unsigned byte, bytes;
+    };
+    static const Field fields[] = {
+        {"R0", record_byte::R0, 1},       {"R1", record_byte::R0 + 1, 1},
+        {"R2", record_byte::R0 + 2, 1},   {"R3", record_byte::R0 + 3, 1},
+        {"R4", record_byte::R0 + 4, 1},   {"R5", record_byte::R0 + 5, 1},
+        {"R6", record_byte::R0 + 6, 1},   {"R7", record_byte::R0 + 7, 1},
+        {"ALU_A", record_byte::ALU_A, 1}, {"ALU_B", record_byte::ALU_B, 1},
+        {"BUS_C", record_byte::BUS_C, 1}, {"ALU_OUT", record_byte::ALU_OUT, 1},
+        {"AC", record_byte::AC, 1},       {"PC", record_byte::PC, 1},
+        {"SP", record_byte::SP, 1},       {"MDR", record_byte::MDR, 1},
+        {"MAR", record_byte::MAR, 1},     {"SR", record_byte::SR, 1},
+        {"IR", record_byte::IR_HIGH, 2},
+    };
+    val list = val::array();
+    for (const Field &field : fields) {
+        val f = val::object();
+        f.set("name", std::string(field.name));
+        f.set("byte", field.byte);
+        f.set("bytes", field.bytes);
+        list.call<void>("push", f);
+    }
+    return list;
+}
+
+// The 22 control signals with their record byte and bit, as "Señales de Control" lists them.
+val controlSignals() {
+    using namespace control_signal;
+    struct Named {
+        const char *name;
+        SignalBit bit;
+    };
+    static const Named signals[] = {
+        {"Wreg", Wreg}, {"Wmar", Wmar}, {"I/O* mdr", IOmdr}, {"Wmdr", Wmdr}, {"Ipc", Ipc},
+        {"Rpc", Rpc},   {"Wpc", Wpc},   {"Wir", Wir},        {"inm", inm},   {"Ws", Ws},
+        {"Isp", Isp},   {"Dsp", Dsp},   {"Csp", Csp},        {"Rsp", Rsp},   {"Wmem", Wmem},
+        {"Rmem", Rmem}, {"Wac", Wac},   {"Rac", Rac},        {"OP3", OP3},   {"OP2", OP2},
+        {"OP1", OP1},   {"OP0", OP0},
+    };
+    val list = val::array();
+    for (const Named &signal : signals) {
+        val s = val::object();
+        s.set("name", std::string(signal.name));
+        s.set("byte", signal.bit.byte);
+        s.set("bit", signal.bit.bit);
+        list.call<void>("push", s);
+    }
+    return list;
+}
+
 // The datapath picture recoloured for a state, with its values, as RGBA for a canvas.
 class DatapathPicture {
   public:
@@ -133,6 +187,8 @@ EMSCRIPTEN_BINDINGS(kyr_views) {
     emscripten::function("editCell", &editCell);
     emscripten::function("dataAddress", &dataAddress);
     emscripten::function("signedValue", &signedValue);
+    emscripten::function("registerFields", &registerFields);
+    emscripten::function("controlSignals", &controlSignals);
     emscripten::class_<DatapathPicture>("DatapathPicture")
         .constructor<>()
         .function("width", &DatapathPicture::width)
