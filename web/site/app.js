@@ -328,7 +328,10 @@ function bindCommands() {
   });
   $('loadData').addEventListener('change', async (e) => {
     const file = e.target.files[0];
-    if (file) command(() => session.setData(new Uint8Array(await file.arrayBuffer())));
+    if (file) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      command(() => session.setData(bytes));
+    }
     e.target.value = '';
   });
   $('saveData').addEventListener('click', () => download('datos.bin', session.data(), 'application/octet-stream'));
