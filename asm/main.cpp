@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
         std::fclose(source);
     }
     if (code != 0) {
-        std::fputs("fatal error: no binary code was generated\n", stderr);
+        std::fputs(no_code_message, stderr);
         return code;
     }
 

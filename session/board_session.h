@@ -8,8 +8,8 @@
 #include "advance.h"
 #include "change_tracker.h"
 #include "machine.h"
+#include "run_carrier.h"
 #include "run_control.h"
-#include "run_worker.h"
 #include "session_error.h"
 #include "session_observer.h"
 
@@ -93,6 +93,8 @@ class BoardSession {
     // Counters that follow the free clock, where the board allows it.
     bool countersKnown() const { return !(mode_ == SessionMode::freeClock && !freeClockSeen); }
     Machine &machine() { return board; }
+    // What carries the runs: where it is slices (the web page), the front end lends it time.
+    RunCarrier &runCarrier() { return worker; }
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
@@ -138,5 +140,5 @@ class BoardSession {
     std::vector<Edit> deferredEdits; // made while a run held the board
 
     RunControl control;
-    RunWorker worker;
+    RunCarrier worker;
 };

@@ -6,6 +6,7 @@
 #include "breakpoint_labels.h"
 #include "byte_text.h"
 #include "dialogs.h"
+#include "session_texts.h"
 #include "source_view.h"
 #include "window_text.h"
 #include "work_files.h"
@@ -16,61 +17,6 @@ namespace {
 
 // How often a run, or the free clock, is looked at; the pacer decides about redraws.
 constexpr int followPeriodMs = 10;
-
-const char *const endTexts[] = {
-    // indexed by RunEnd
-    "",
-    "Punto de ruptura en $%s",
-    "Detenido en el cursor, $%s",
-    "Programa terminado (STOP)",
-    "Detenido por el usuario en $%s",
-    "Ejecución interrumpida por un error",
-};
-
-// What the window says for each of the session's errors: a message box (with its title) or,
-// for a refusal, a line in the status bar.
-struct ErrorText {
-    SessionError error;
-    const char *text;  // UTF-8
-    const char *title; // null: the status line
-};
-
-const ErrorText errorTexts[] = {
-    {SessionError::noPort, "Imposible abrir conexión, compruebe que el puerto serie existe.",
-     "Importante"},
-    {SessionError::portInUse,
-     "Imposible abrir conexión, compruebe que el puerto serie existe.\n\nPuerto en uso por otro "
-     "programa.",
-     "Importante"},
-    {SessionError::wrongReply,
-     "Paquete recibido distinto del esperado, ¿Está Realmente el KYR en el puerto serie "
-     "especificado?.",
-     "Importante"},
-    {SessionError::initialiseFailed, "Imposible inicializar el KYR,\r\n¿Está conectado?", "Error"},
-    {SessionError::connectFailed, "Imposible inicializar KYR.", "Error"},
-    {SessionError::startFailed, "Imposible activar start del KYR,\r\n¿Está conectado?", "Error"},
-    {SessionError::cycleFailed, "Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?",
-     "Error"},
-    {SessionError::instructionFailed, "Imposible dejecutar una instrucción,\r\n¿Está conectado?",
-     "Error"},
-    {SessionError::clockOnFailed, "Imposible habilitar el reloj del KYR,\r\n¿Está conectado?",
-     "Error"},
-    {SessionError::clockOffFailed, "Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?",
-     "Error"},
-    {SessionError::stateReadFailed, "Error obteniendo datos del KYR, datos no actualizados.",
-     "Error"},
-    {SessionError::notConnected, "Sin placa conectada: pulse «Conectar».", nullptr},
-    {SessionError::busy, "Espere: la placa está ejecutando el programa.", nullptr},
-    {SessionError::noProgram, "No hay programa cargado.", nullptr},
-    {SessionError::waitingForStart, "El programa espera «Activar Start».", nullptr},
-};
-
-const char *const noticeTexts[] = {
-    // indexed by SessionNotice
-    "Programa iniciado con «Activar Start». ",
-    "Puerto en uso por otro programa.",
-    "Reloj libre: esta placa no deja seguir los contadores.",
-};
 
 } // namespace
 
@@ -226,16 +172,11 @@ void Interfaz_Debug::breakpointsChanged() {
 }
 
 void Interfaz_Debug::failed(SessionError error) {
-    for (const ErrorText &e : errorTexts) {
-        if (e.error != error) {
-            continue;
-        }
-        if (e.title != nullptr) {
-            showMessage(utf8(e.text), e.title);
-        } else {
-            SetStatusText(utf8(e.text), 0);
-        }
-        return;
+    const ErrorText words = errorText(error);
+    if (words.title != nullptr) {
+        showMessage(utf8(words.text), words.title);
+    } else {
+        SetStatusText(utf8(words.text), 0);
     }
 }
 
@@ -245,10 +186,10 @@ void Interfaz_Debug::notice(SessionNotice notice) {
         return; // said with the run's own status
     }
     if (notice == SessionNotice::sendingData) {
-        logDebug(utf8("Se envia posición datos."));
+        logDebug(utf8(noticeText(notice))); // the debug log's line, not the status line's
         return;
     }
-    SetStatusText(utf8(noticeTexts[static_cast<int>(notice)]), 0);
+    SetStatusText(utf8(noticeText(notice)), 0);
 }
 
 void Interfaz_Debug::applyMode() {
@@ -304,7 +245,8 @@ void Interfaz_Debug::showRunStatus() {
     wxString text;
     switch (session.mode()) {
     case SessionMode::running:
-        text = (startedByRun ? utf8(noticeTexts[0]) : wxString()) + utf8("Ejecutando...");
+        text = (startedByRun ? utf8(noticeText(SessionNotice::started)) : wxString()) +
+               utf8("Ejecutando...");
         break;
     case SessionMode::freeClock:
         text = "Reloj libre";
