@@ -213,8 +213,8 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
     }
 }
 
-// A board that falls silent holds the run's end back until the link gives up; the window keeps
-// answering and says that the stop was taken.
+// A board that falls silent would hold the run's end back until the link gives up: the window
+// says that the stop was taken, and the stop cuts the waiting request short.
 TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     FakeBoard board;
     board.answerEverything(bytes(288, 0));
@@ -228,10 +228,11 @@ TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     w->command(continueId);
     pumpEvents(200ms);
     w->command(stopRunId);
-    pumpEvents(100ms);
     EXPECT_TRUE(w->running());
     EXPECT_EQ(utf8(status(w, 0)), "Deteniendo...");
+    const auto stopped = std::chrono::steady_clock::now();
     waitForRunEnd(w);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 900ms) << "not the link's time-out";
     EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
     EXPECT_EQ(takeMessages(),
               (std::vector<recorded_message>{
