@@ -335,6 +335,51 @@ TEST(Shortcuts, KeysReachTheirCommands) {
     EXPECT_EQ(messages[0].caption, "open dialog");
 }
 
+// The keys work whichever window of the debugger has the focus.
+TEST(Shortcuts, KeysWorkFromEveryWindow) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    wxMenuBar *menus = w.window().GetMenuBar();
+    w->command(menus->FindMenuItem("Placa", wxString::FromUTF8("Panel de la placa integrada…")));
+    wxFrame *panel = nullptr;
+    for (wxWindow *child : w.window().GetChildren()) {
+        if (child->GetLabel() == wxString::FromUTF8("Placa integrada (puerto sim)")) {
+            panel = static_cast<wxFrame *>(child);
+        }
+    }
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char *name;
+        wxFrame *window;
+    } windows[] = {
+        {"diagnostics", w->diagnosticsWindow()},
+        {"debug log", w->logWindow()},
+        {"board panel", panel},
+        {"datapath", w->datapathWindow()},
+    };
+    wxUIActionSimulator keys;
+    for (const auto &c : windows) {
+        SCOPED_TRACE(c.name);
+        c.window->Show();
+        c.window->Raise();
+        c.window->SetFocus();
+        pumpEvents(200ms);
+        const std::uint64_t before = w->run().instructions();
+        keys.Char(WXK_F10);
+        pumpEvents(100ms);
+        EXPECT_EQ(w->run().instructions(), before + 1);
+        w->run().setSpeed(1); // slow enough to be stopped for sure
+        keys.Char(WXK_F5);
+        pumpEvents(100ms);
+        EXPECT_TRUE(w->running());
+        keys.Char(WXK_ESCAPE);
+        pumpEvents(1s, [&] { return !w->running(); });
+        EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+        c.window->Hide();
+    }
+}
+
 TEST(Reassembling, CtrlRPicksUpTheEditedSourceAndConnectsAgain) {
     Sim sim;
     temp_dir dir;
