@@ -178,7 +178,7 @@ void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
     if (event.GetId() == binPickerId) {
         programImageChosen();
     } else if (event.GetId() == asmPickerId) {
-        sourceChosen(event.GetPath());
+        sourceChosen(event.GetPath(), false);
     }
 }
 
@@ -217,7 +217,7 @@ void Interfaz_Debug::programImageChosen() {
     listingGrid->Enable();
 }
 
-void Interfaz_Debug::sourceChosen(const wxString &source) {
+bool Interfaz_Debug::sourceChosen(const wxString &source, bool quiet) {
     const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
@@ -225,7 +225,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         connectButton->Disable();
         views->blankListing();
         listingGrid->Disable();
-        return;
+        return false;
     }
     const std::string sourcePath = localText(source);
     loadedProgram = source;
@@ -242,7 +242,9 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         reason = toolFailureReason("kyrasm", result);
     }
     if (!assembled) {
-        asmPicker->SetPath(wxEmptyString);
+        if (!quiet) {
+            asmPicker->SetPath(wxEmptyString);
+        }
     } else {
         binPicker->SetPath(fromLocalText(files->image));
         asmPicker->SetPath(source);
@@ -268,7 +270,14 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
     }
 
-    if (!assembled) {
+    if (quiet) {
+        // Ctrl+R: the previous program, its views and the board stay when the source fails;
+        // the diagnostics window says why.
+        SetStatusText(assembled ? wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
+                                                   imageProgramLength(session.program()))
+                                : wxString("Archivo binario NO generado."),
+                      0);
+    } else if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
         views->sourceView->clearSource();
         showDisconnected(true);
@@ -278,4 +287,5 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
+    return assembled;
 }

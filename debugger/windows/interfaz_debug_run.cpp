@@ -296,13 +296,19 @@ void Interfaz_Debug::reassemble() {
     if (lastSource.empty() || session.busy()) {
         return;
     }
+    // Edit, Ctrl+R, F5: the program is loaded, connected as before and started, with no box.
     const bool reconnect = session.connected();
-    sourceChosen(lastSource);
+    const bool assembled = sourceChosen(lastSource, true);
+    const wxString said = GetStatusBar()->GetStatusText(0);
     showAssemblyDiagnostics();
-    if (reconnect && !binPicker->GetPath().empty()) {
+    if (assembled && reconnect && !binPicker->GetPath().empty()) {
         wxCommandEvent click(wxEVT_BUTTON, connectButton->GetId());
         OnConnect(click);
+        if (session.mode() == SessionMode::waitingStart) {
+            session.activateStart();
+        }
     }
+    SetStatusText(said, 0);
 }
 
 void Interfaz_Debug::showAssemblyDiagnostics() {
@@ -320,7 +326,7 @@ void Interfaz_Debug::showAssemblyDiagnostics() {
             list->InsertItem(list->GetItemCount(), diagnosticsText(line));
         }
     }
-    if (list->GetItemCount() > 0) {
-        diagnosticsWindow->Show();
+    if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
+        diagnosticsWindow->ShowWithoutActivating(); // the keys stay with the main window
     }
 }
