@@ -111,9 +111,7 @@ void Interfaz_Debug::bindRunCommands() {
 
 void Interfaz_Debug::commitOpenEdit() {
     if (dataGrid->IsCellEditControlEnabled()) {
-        dataGrid->SaveEditControlValue();
-        dataGrid->HideCellEditControl();
-        dataGrid->DisableCellEditControl();
+        dataGrid->DisableCellEditControl(); // which saves the value, as Enter would
     }
 }
 

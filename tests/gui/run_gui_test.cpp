@@ -335,6 +335,28 @@ TEST(Shortcuts, KeysReachTheirCommands) {
     EXPECT_EQ(messages[0].caption, "open dialog");
 }
 
+// An edit still open in a cell's editor is the user's: it reaches the board before the run,
+// which never shares the board with the window.
+TEST(Runs, AnOpenCellEditIsSentBeforeTheRunStarts) {
+    temp_dir dir;
+    DebuggerWindow w(BoardLink::builtinDevice, false, 1000ms);
+    writeFile(dir.file("loop.asm"), "loop: LDS R1, $05\nJMP loop\n");
+    loadAndStart(w, dir.file("loop.asm"));
+    w->dataGrid()->SetGridCursor(5, 0);
+    w->dataGrid()->EnableCellEditControl();
+    wxGridCellEditor *editor = w->dataGrid()->GetCellEditor(5, 0);
+    static_cast<wxTextCtrl *>(editor->GetControl())->SetValue("5a"); // typed, Enter not pressed
+    editor->DecRef();
+    w->command(continueId);
+    pumpEvents(200ms);
+    w->command(stopRunId);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(w->dataImage()[5], 0x5A);
+    EXPECT_EQ(field(w->registerFields()[12]), "$5A") << "the running program read it";
+}
+
 // The keys work whichever window of the debugger has the focus.
 TEST(Shortcuts, KeysWorkFromEveryWindow) {
     Sim sim;
