@@ -49,9 +49,8 @@ std::wstring wide(const std::string &text) {
 std::string versionValue(const std::string &program, const wchar_t *name) {
     DWORD ignored = 0;
     std::vector<char> block(GetFileVersionInfoSizeW(wide(program).c_str(), &ignored));
-    if (block.empty() ||
-        !GetFileVersionInfoW(wide(program).c_str(), 0, static_cast<DWORD>(block.size()),
-                             block.data())) {
+    if (block.empty() || !GetFileVersionInfoW(wide(program).c_str(), 0,
+                                              static_cast<DWORD>(block.size()), block.data())) {
         return "(no version information)";
     }
     wchar_t *value = nullptr;
@@ -81,16 +80,18 @@ TEST(WindowsBuild, EveryProgramCarriesTheManifestAndItsVersion) {
     };
     for (const auto &p : programs) {
         SCOPED_TRACE(p.path);
-        const HMODULE module = LoadLibraryExW(
-            wide(p.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        const HMODULE module =
+            LoadLibraryExW(wide(p.path).c_str(), nullptr,
+                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module, nullptr);
         int manifests = 0;
         EnumResourceNamesW(module, RT_MANIFEST, countName, reinterpret_cast<LONG_PTR>(&manifests));
         EXPECT_EQ(manifests, 1);
         const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
         ASSERT_NE(found, nullptr);
-        const std::string manifest(static_cast<const char *>(LockResource(LoadResource(module, found))),
-                                   SizeofResource(module, found));
+        const std::string manifest(
+            static_cast<const char *>(LockResource(LoadResource(module, found))),
+            SizeofResource(module, found));
         FreeLibrary(module);
         for (const char *setting :
              {">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",

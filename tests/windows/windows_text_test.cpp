@@ -20,8 +20,12 @@ namespace {
 
 // One folder name per kind of letter the old 8-bit calls lost: Spanish, a dash and the euro sign
 // of code page 1252 (not in Latin-1), Polish, Chinese.
-const char *const unicodeFolders[] = {"Pr\xC3\xA1" "ctica 1 \xE2\x80\x93 KYR", "Precio \xE2\x82\xAC",
-                                      "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xE4\xB8\xAD\xE6\x96\x87"};
+const char *const unicodeFolders[] = {"Pr\xC3\xA1"
+                                      "ctica 1 \xE2\x80\x93 KYR",
+                                      "Precio \xE2\x82\xAC",
+                                      "\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA",
+                                      "\xE4\xB8\xAD\xE6\x96\x87"};
 
 const char *const program = "LDI R1, 6\nSTS $82, R1\nSTOP\n";
 
@@ -142,8 +146,9 @@ TEST(WindowsText, SplitCharactersAreJoined) {
         {"a broken sequence keeps its bytes",
          warning("1", "\xE2") + warning("1", "\x82") + warning("1", "\xC3") + warning("1", "\xA9"),
          warning("1", "\xE2") + warning("1", "\x82") + warning("1", "\xC3\xA9")},
-        {"line ends of Linux", "Line 4 token \"\xC3\": unexpected character was ignored.\n"
-                               "Line 4 token \"\xA9\": unexpected character was ignored.\n",
+        {"line ends of Linux",
+         "Line 4 token \"\xC3\": unexpected character was ignored.\n"
+         "Line 4 token \"\xA9\": unexpected character was ignored.\n",
          "Line 4 token \"\xC3\xA9\": unexpected character was ignored.\n"},
         {"ASCII tokens are not touched", warning("1", "%") + warning("1", "#"),
          warning("1", "%") + warning("1", "#")},
@@ -164,10 +169,11 @@ TEST(WindowsText, MissingToolsSayToExtractTheZip) {
     wxSetEnv("PATH", path);
     const std::vector<recorded_message> messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.rfind("Archivo binario NO generado.\n\n\nNo se encuentra el programa "
-                                     "kyrasm",
-                                     0),
-              0u)
+    EXPECT_EQ(
+        messages[0].text.rfind("Archivo binario NO generado.\n\n\nNo se encuentra el programa "
+                               "kyrasm",
+                               0),
+        0u)
         << messages[0].text;
     EXPECT_NE(messages[0].text.find("Extraiga el zip completo y abra DebugKYR.exe desde la "
                                     "carpeta extra\xC3\xAD"
@@ -201,12 +207,12 @@ ConsoleRun runInConsole(const std::string &commandLine, const std::string &until
     AllocConsole();
     SetConsoleOutputCP(850);
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                      0, nullptr);
-    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                     0, nullptr);
+    const HANDLE output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -265,8 +271,9 @@ TEST(WindowsConsole, ToolsPrintEveryLetterInASpanishConsole) {
 
 // Double-clicked, the assembler has a console as its input and says what it waits for.
 TEST(WindowsConsole, AssemblerWithoutArgumentsSaysItReadsTheConsole) {
-    const std::string hint = "kyrasm: se lee el programa de la entrada est\xC3\xA1ndar hasta Ctrl+Z "
-                             "e Intro (uso: kyrasm programa.asm programa.bin)";
+    const std::string hint =
+        "kyrasm: se lee el programa de la entrada est\xC3\xA1ndar hasta Ctrl+Z "
+        "e Intro (uso: kyrasm programa.asm programa.bin)";
     const ConsoleRun run = runInConsole(quoted(KYRASM_PATH), hint);
     EXPECT_NE(run.screen.find(hint), std::string::npos) << run.screen;
 }
