@@ -69,16 +69,28 @@ TEST(WindowsText, PathsWithAnyLetterReachTheToolsAndTheFiles) {
     }
 }
 
+// The user's temporary folder as TMP names it, restored however the test ends.
+class TemporaryFolderSet {
+  public:
+    TemporaryFolderSet() { savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1); }
+    ~TemporaryFolderSet() { SetEnvironmentVariableW(L"TMP", savedLength > 0 ? saved : nullptr); }
+    void to(const std::string &folder) {
+        SetEnvironmentVariableW(L"TMP", wxString::FromUTF8(folder).ToStdWstring().c_str());
+    }
+
+  private:
+    wchar_t saved[MAX_PATH + 1] = L"";
+    DWORD savedLength = 0;
+};
+
 // The user's temporary folder may hold any letter (it holds the user's name): the window's
 // assembling, its tools and its listing go through it.
 TEST(WindowsText, AssemblingWorksUnderATemporaryFolderWithAnyLetter) {
-    wchar_t saved[MAX_PATH + 1] = L"";
-    const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
+    temp_dir dir;
+    TemporaryFolderSet temporary;
     for (const std::string name : unicodeFolders) {
         SCOPED_TRACE(name);
-        temp_dir dir;
-        const std::string folder = folderIn(dir, name);
-        SetEnvironmentVariableW(L"TMP", wxString::FromUTF8(folder).ToStdWstring().c_str());
+        temporary.to(folderIn(dir, name));
         std::string problem;
         const std::optional<WorkFiles> files = prepareWorkFiles(problem);
         ASSERT_TRUE(files) << problem;
@@ -93,7 +105,6 @@ TEST(WindowsText, AssemblingWorksUnderATemporaryFolderWithAnyLetter) {
         EXPECT_NE(utf8(w->binPicker()->GetPath()).find(name), std::string::npos)
             << utf8(w->binPicker()->GetPath());
     }
-    SetEnvironmentVariableW(L"TMP", savedLength > 0 ? saved : nullptr);
 }
 
 // "año" as a UTF-8 editor and as an 8-bit one (code page 1252) write it: the assembler warns
