@@ -26,7 +26,7 @@ bool readByteWarning(const std::string &text, ByteWarning &warning) {
     if (text.compare(0, linePrefix.size(), linePrefix) != 0) {
         return false;
     }
-    std::size_t at = linePrefix.size();
+    const std::size_t at = linePrefix.size();
     const std::size_t digits = text.find_first_not_of("0123456789", at);
     if (digits == at || digits == std::string::npos ||
         text.compare(digits, tokenStart.size(), tokenStart) != 0) {
