@@ -1,5 +1,6 @@
 #include "assembler.h"
 
+#include "file_check.h"
 #include "isa.h"
 #include "scanner.h"
 #include "t-error.h"
@@ -9,6 +10,14 @@
 
 int yyparse();
 void reset_parser();
+
+FILE *open_source(const char *path) {
+    FILE *source = is_special_file(path) ? nullptr : std::fopen(path, "r");
+    if (source == nullptr) {
+        std::fprintf(stderr, "Can't open source file '%s'\n", path);
+    }
+    return source;
+}
 
 int assemble(FILE *source) {
     fatal_error = 0;

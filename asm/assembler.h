@@ -3,6 +3,12 @@
 
 #include <cstdio>
 
+// Opens a named source, or says on standard error that it cannot. A FIFO or a device is refused
+// without being opened: either could hold the run for good.
+FILE *open_source(const char *path);
+// The last diagnostic of a source with errors.
+constexpr const char *no_code_message = "fatal error: no binary code was generated\n";
+
 // Parses the whole source and resolves labels. Returns the code of the last error, 0 if none.
 int assemble(FILE *source);
 // The 512-byte image of the last run: words high byte first, zero past the program.

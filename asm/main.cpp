@@ -1,13 +1,12 @@
 // kyrasm: KYR assembly source to a 512-byte program image, or every error of the source.
 #include "assembler.h"
 #include "console_text.h"
+#include "file_check.h"
 #include "scanner.h"
 #include "types.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -15,6 +14,9 @@
 #endif
 
 namespace {
+
+// The map could not be written; the image was, unless the map would have replaced a file in use.
+constexpr int map_not_written = 10;
 
 void print_usage() {
     std::printf("Usage: kyrasm [--map MAP] [source [image]]\n"
@@ -25,10 +27,15 @@ void print_usage() {
                 "With --map, MAP receives one line per instruction after a successful run:\n"
                 "its address in two hexadecimal digits and its source line number.\n"
                 "\n"
+                "No output may name the source, another output, standard input or standard\n"
+                "output: nothing is written then.\n"
+                "\n"
                 "Exit codes: 0 image written, 1 source not readable, 2 image not writable or\n"
                 "            source read error, 3 undefined label, 4 integer out of range,\n"
                 "            5 malformed literal, 7 syntax error, 8 redefined label,\n"
-                "            9 program longer than 256 instructions, 255 out of memory.\n");
+                "            9 program longer than 256 instructions, 10 map not writable (the\n"
+                "            image is written all the same, unless the map names a file in use),\n"
+                "            255 out of memory.\n");
 }
 
 } // namespace
@@ -58,9 +65,8 @@ int main(int argc, char **argv) {
 
     FILE *source = stdin;
     if (argc > 1) {
-        source = std::fopen(argv[1], "r");
+        source = open_source(argv[1]);
         if (source == nullptr) {
-            std::fprintf(stderr, "Can't open source file '%s'\n", argv[1]);
             return 1;
         }
         source_name = argv[1];
@@ -78,23 +84,30 @@ int main(int argc, char **argv) {
         std::fclose(source);
     }
     if (code != 0) {
-        std::fputs("fatal error: no binary code was generated\n", stderr);
+        std::fputs(no_code_message, stderr);
         return code;
+    }
+
+    // Every output is checked before anything is written: a refused one leaves all files as
+    // they were.
+    const char *source_path = argc > 1 ? argv[1] : nullptr;
+    const char *image_path = argc > 2 ? argv[2] : nullptr;
+    if (image_path != nullptr && clashes(image_path, {source_path})) {
+        std::fprintf(stderr, "Can't write target file '%s' \n", image_path);
+        return 2;
+    }
+    if (map_name != nullptr && clashes(map_name, {source_path, image_path})) {
+        std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
+        return map_not_written;
     }
 
     FILE *image = stdout;
     const char *image_name = "standard output";
-    if (argc > 2) {
-        image_name = argv[2];
-        // The image would replace the source it was made from.
-        std::error_code ignored;
-        if (std::filesystem::equivalent(argv[1], argv[2], ignored)) {
-            std::fprintf(stderr, "Can't write target file '%s' \n", argv[2]);
-            return 2;
-        }
-        image = std::fopen(argv[2], "wb");
+    if (image_path != nullptr) {
+        image_name = image_path;
+        image = std::fopen(image_path, "wb");
         if (image == nullptr) {
-            std::fprintf(stderr, "Can't open target file '%s' \n", argv[2]);
+            std::fprintf(stderr, "Can't open target file '%s' \n", image_path);
             return 2;
         }
     }
@@ -113,23 +126,15 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (map_name != nullptr) {
-        // The map would replace the source or the image just written.
-        std::error_code ignored;
-        for (int i = 1; i < argc && i < 3; ++i) {
-            if (std::filesystem::equivalent(argv[i], map_name, ignored)) {
-                std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
-                return 2;
-            }
-        }
         FILE *map = std::fopen(map_name, "w");
         if (map == nullptr) {
             std::fprintf(stderr, "Can't open map file '%s' \n", map_name);
-            return 2;
+            return map_not_written;
         }
         const bool mapped = write_map(map);
         if (std::fclose(map) != 0 || !mapped) {
             std::fprintf(stderr, "Can't write map file '%s' \n", map_name);
-            return 2;
+            return map_not_written;
         }
     }
     return 0;

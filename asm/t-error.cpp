@@ -5,13 +5,14 @@
 #include <cstdio>
 
 int fatal_error = 0;
+FILE *diagnostics = stderr;
 
 void yyerror(const char *message) {
-    std::fprintf(stderr, "Line %u: %s.\n", static_cast<unsigned>(yylineno), message);
+    std::fprintf(diagnostics, "Line %u: %s.\n", static_cast<unsigned>(yylineno), message);
 }
 
 void yyerror_wrong_token(unsigned line, const char *token, const char *message) {
-    std::fprintf(stderr, "Line %u token \"%s\": %s.\n", line, token, message);
+    std::fprintf(diagnostics, "Line %u token \"%s\": %s.\n", line, token, message);
 }
 
 void report_token_error(const char *token, const char *message, int code) {

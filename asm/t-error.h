@@ -1,6 +1,12 @@
 // The assembler's two diagnostic forms and the code of the last error found.
 #pragma once
 
+#include <cstdio>
+
+// Where the diagnostics go: standard error, unless a front end that shows them itself (the web
+// page) sets another stream for its run.
+extern FILE *diagnostics;
+
 // Code of the last error found; 0 while the source is clean. It becomes the exit code.
 extern int fatal_error;
 

@@ -1,9 +1,15 @@
 #include "board_link.h"
 
+#include <algorithm>
 #include <cstdio>
 
+namespace {
+// The longest single wait for bytes: how late an interruption may be seen.
+constexpr std::chrono::milliseconds waitSlice{50};
+} // namespace
+
 BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byteTimeout)
-    : portName(portName), serial(byteTimeout) {}
+    : portName(portName), byteTimeout(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
     portName = name;
@@ -36,6 +42,7 @@ void BoardLink::releasePort() {
 }
 
 bool BoardLink::beginRequest() {
+    requestInterruptions = interruptions.load();
     return portHeld || openLink();
 }
 
@@ -45,12 +52,34 @@ void BoardLink::endRequest() {
     }
 }
 
-int BoardLink::readOne(std::uint8_t &byte) {
-    return transport->read(&byte, 1);
+int BoardLink::receive(std::uint8_t *buffer, int count) {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
+    const clock::time_point blockEnd = start + byteTimeout * count;
+    clock::time_point lastByte = start;
+    int got = 0;
+    while (got < count && interruptions.load() == requestInterruptions) {
+        const clock::time_point limit = std::min(blockEnd, lastByte + byteTimeout);
+        const clock::time_point now = clock::now();
+        if (now >= limit) {
+            break;
+        }
+        const auto slice =
+            std::min(std::chrono::ceil<std::chrono::milliseconds>(limit - now), waitSlice);
+        const int n = transport->read(buffer + got, count - got, slice);
+        if (n < 0) {
+            break;
+        }
+        if (n > 0) {
+            got += n;
+            lastByte = clock::now();
+        }
+    }
+    return got;
 }
 
-int BoardLink::readBlock(std::uint8_t *buffer, int count) {
-    return transport->read(buffer, count);
+int BoardLink::readOne(std::uint8_t &byte) {
+    return receive(&byte, 1);
 }
 
 void BoardLink::writeOne(std::uint8_t byte) {
@@ -142,9 +171,9 @@ int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
     int result = 0;
     if (readOne(reply) < 1 || reply != board_bytes::accepted) {
         result = -1;
-    } else if (readBlock(data, board_bytes::dataBytes) < board_bytes::dataBytes) {
+    } else if (receive(data, board_bytes::dataBytes) < board_bytes::dataBytes) {
         result = -2;
-    } else if (readBlock(state, board_bytes::stateBytes) < board_bytes::stateBytes) {
+    } else if (receive(state, board_bytes::stateBytes) < board_bytes::stateBytes) {
         result = -3;
     } else if (readOne(reply) < 1) {
         result = -4;

@@ -1,39 +1,19 @@
 // The debugger's only way to the board: one command byte, one reply byte, and for three
 // commands a block in one direction. Every request opens the port, exchanges its bytes and
 // closes it again, unless the port is held for a run. Results: 0 for success, a negative code
-// naming the failing step.
+// naming the failing step. Each expected byte may take one second; a block read gives up after
+// one second without any byte.
 // The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
 #include "builtin_transport.h"
+#include "protocol_bytes.h"
 #include "serial_transport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
-
-namespace board_bytes {
-constexpr std::uint8_t readState = 1;
-constexpr std::uint8_t writeData = 2;
-constexpr std::uint8_t writeProgram = 3;
-constexpr std::uint8_t finishLoad = 4;
-constexpr std::uint8_t activateStart = 8;
-constexpr std::uint8_t stepCycle = 16;
-constexpr std::uint8_t stepInstruction = 17;
-constexpr std::uint8_t stopClock = 32;
-constexpr std::uint8_t enableClock = 64;
-constexpr std::uint8_t checkBoard = 128;
-
-constexpr std::uint8_t accepted = 0xF8;
-constexpr std::uint8_t programReceived = 0xFE;
-constexpr std::uint8_t dataReceived = 0xFC;
-constexpr std::uint8_t stateEnd = 0xE0;
-constexpr std::uint8_t present = 0xFF;
-
-constexpr int programBytes = 512;
-constexpr int dataBytes = 256;
-constexpr int stateBytes = 32;
-} // namespace board_bytes
 
 class BoardLink {
   public:
@@ -63,6 +43,10 @@ class BoardLink {
     // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
     int readState(std::uint8_t *data, std::uint8_t *state);
 
+    // Callable from any thread: the request now waiting for bytes, if any, stops waiting within
+    // a wait slice and fails as on a silent board. Requests begun after the call are not cut.
+    void interrupt() { ++interruptions; }
+
     // Whether the device is there but held by another program: why a request may have found
     // no port. Never for the built-in board.
     bool portInUse() const;
@@ -76,15 +60,21 @@ class BoardLink {
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
     shared_board &builtinBoard() { return builtin.board(); }
+    bool usesBuiltinBoard() const { return portName == builtinDevice; }
 
   private:
     bool beginRequest();
     void endRequest();
+    // Up to `count` bytes: fewer when the board fell silent for a byte time, when the block's
+    // whole time (a byte time per byte) ran out, or when the request was interrupted.
+    int receive(std::uint8_t *buffer, int count);
     int readOne(std::uint8_t &byte);
-    int readBlock(std::uint8_t *buffer, int count);
     void writeOne(std::uint8_t byte);
 
     std::string portName;
+    std::chrono::milliseconds byteTimeout;
+    std::atomic<unsigned> interruptions{0};
+    unsigned requestInterruptions = 0; // the count when the current request began
     serial_transport serial;
     builtin_transport builtin;
     board_transport *transport = &serial; // the one the current request uses

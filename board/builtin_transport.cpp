@@ -20,8 +20,11 @@ bool builtin_transport::open(const std::string &device) {
     return true;
 }
 
-int builtin_transport::read(std::uint8_t *buffer, int count) {
+int builtin_transport::read(std::uint8_t *buffer, int count, std::chrono::milliseconds) {
     const std::size_t waiting = sent.size() - readFrom;
+    if (waiting == 0) {
+        return -1;
+    }
     const std::size_t n = std::min(waiting, static_cast<std::size_t>(std::max(count, 0)));
     std::copy_n(sent.begin() + static_cast<std::ptrdiff_t>(readFrom), n, buffer);
     readFrom += n;

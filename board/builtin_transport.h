@@ -11,7 +11,8 @@
 class builtin_transport : public board_transport {
   public:
     bool open(const std::string &device) override;
-    int read(std::uint8_t *buffer, int count) override;
+    // Never waits: what the board has not sent yet it never will.
+    int read(std::uint8_t *buffer, int count, std::chrono::milliseconds wait) override;
     int write(const std::uint8_t *data, int count) override;
     // Like a line closed in the middle of a block: the part sent is thrown away, and so is any
     // reply left unread.

@@ -29,9 +29,10 @@ port_handle open_port(const char *device);
 // Prints nothing.
 bool port_in_use(const char *device);
 // Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
-// characters compared). Returns the settings it applied.
+// characters compared). Returns the settings it applied. A port that is not open is left alone,
+// silently: open_port has said why already.
 port_settings configure_port(port_handle port, port_speed speed, const char *framing);
-// 1 on success, 0 on failure.
+// 1 on success, 0 on failure (silently for a port that is not open).
 int set_read_timeout(port_handle port, unsigned char tenths);
 int bytes_available(port_handle port);
 // Waits up to count x the port's time-out (VTIME tenths, 10 when VTIME is 0) for count
@@ -40,6 +41,11 @@ int bytes_available(port_handle port);
 // `tenth` is the length of one VTIME unit; tests shorten it, everything else keeps 100 ms.
 int read_bytes(port_handle port, unsigned char *buffer, int count,
                std::chrono::microseconds tenth = std::chrono::milliseconds(100));
+// Waits up to `wait` for the first byte, then takes those that have come, at most `count`,
+// whatever the port's time-out: the count read, 0 when none came in time, -1 when the line is
+// gone (hang-up, I/O error) or the port is not open.
+int read_available(port_handle port, unsigned char *buffer, int count,
+                   std::chrono::milliseconds wait);
 int write_bytes(port_handle port, const unsigned char *data, int count);
 // 1 if closed, 0 otherwise (and for an invalid port).
 int close_port(port_handle port);

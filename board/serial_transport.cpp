@@ -5,13 +5,10 @@
 #endif
 
 namespace {
-// One second per expected byte, in the port's tenths of a second.
+// One second per expected byte, in the port's tenths of a second: what the port is set to, as
+// every board program expects, though the link times its reads itself.
 constexpr unsigned char linkTimeoutTenths = 10;
 } // namespace
-
-serial_transport::serial_transport(std::chrono::milliseconds byteTimeout)
-    : tenth(std::chrono::duration_cast<std::chrono::microseconds>(byteTimeout) /
-            linkTimeoutTenths) {}
 
 bool serial_transport::open(const std::string &device) {
     portHandle = open_port(device.c_str());
@@ -24,8 +21,8 @@ bool serial_transport::open(const std::string &device) {
     return portHandle != invalid_port;
 }
 
-int serial_transport::read(std::uint8_t *buffer, int count) {
-    return read_bytes(portHandle, buffer, count, tenth);
+int serial_transport::read(std::uint8_t *buffer, int count, std::chrono::milliseconds wait) {
+    return read_available(portHandle, buffer, count, wait);
 }
 
 int serial_transport::write(const std::uint8_t *data, int count) {

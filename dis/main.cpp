@@ -1,12 +1,11 @@
 // kyrdis: program image (high byte first per word) to one line of assembly per word.
 #include "console_text.h"
 #include "decode.h"
+#include "file_check.h"
 #include "isa.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -65,9 +64,9 @@ int main(int argc, char **argv) {
     const char *out_name = "standard output";
     if (argc > 2) {
         out_name = argv[2];
-        // Creating the listing would empty the image before it is read.
-        std::error_code ignored;
-        if (std::filesystem::equivalent(argv[1], argv[2], ignored)) {
+        // Creating the listing would empty the image before it is read, or write into a stream
+        // in use.
+        if (clashes(argv[2], {argv[1]})) {
             std::fprintf(stderr, "Can't write target file '%s' \n", argv[2]);
             return 2;
         }

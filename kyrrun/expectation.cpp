@@ -12,23 +12,22 @@ struct named_place {
     unsigned largest;
 };
 
-// Record indexes are the state record's layout; flag bits are SR's (V N Z C).
 const named_place places[] = {
-    {"R0", expectation::source::record_byte, 0, 255},
-    {"R1", expectation::source::record_byte, 1, 255},
-    {"R2", expectation::source::record_byte, 2, 255},
-    {"R3", expectation::source::record_byte, 3, 255},
-    {"R4", expectation::source::record_byte, 4, 255},
-    {"R5", expectation::source::record_byte, 5, 255},
-    {"R6", expectation::source::record_byte, 6, 255},
-    {"R7", expectation::source::record_byte, 7, 255},
-    {"AC", expectation::source::record_byte, 12, 255},
-    {"PC", expectation::source::record_byte, 13, 255},
-    {"SP", expectation::source::record_byte, 14, 255},
-    {"MDR", expectation::source::record_byte, 15, 255},
-    {"MAR", expectation::source::record_byte, 16, 255},
-    {"SR", expectation::source::record_byte, 17, 255},
-    {"IR", expectation::source::instruction_register, 18, 0xFFFF},
+    {"R0", expectation::source::record_byte, record_byte::R0 + 0, 255},
+    {"R1", expectation::source::record_byte, record_byte::R0 + 1, 255},
+    {"R2", expectation::source::record_byte, record_byte::R0 + 2, 255},
+    {"R3", expectation::source::record_byte, record_byte::R0 + 3, 255},
+    {"R4", expectation::source::record_byte, record_byte::R0 + 4, 255},
+    {"R5", expectation::source::record_byte, record_byte::R0 + 5, 255},
+    {"R6", expectation::source::record_byte, record_byte::R0 + 6, 255},
+    {"R7", expectation::source::record_byte, record_byte::R0 + 7, 255},
+    {"AC", expectation::source::record_byte, record_byte::AC, 255},
+    {"PC", expectation::source::record_byte, record_byte::PC, 255},
+    {"SP", expectation::source::record_byte, record_byte::SP, 255},
+    {"MDR", expectation::source::record_byte, record_byte::MDR, 255},
+    {"MAR", expectation::source::record_byte, record_byte::MAR, 255},
+    {"SR", expectation::source::record_byte, record_byte::SR, 255},
+    {"IR", expectation::source::instruction_register, record_byte::IR_HIGH, 0xFFFF},
     {"C", expectation::source::flag, flag::C, 1},
     {"Z", expectation::source::flag, flag::Z, 1},
     {"N", expectation::source::flag, flag::N, 1},
@@ -127,7 +126,7 @@ unsigned value_in(const run_result &result, const expectation &e) {
     case expectation::source::instruction_register:
         return unsigned(result.record[e.where]) << 8 | result.record[e.where + 1];
     case expectation::source::flag:
-        return (result.record[17] & e.where) != 0 ? 1 : 0;
+        return (result.record[record_byte::SR] & e.where) != 0 ? 1 : 0;
     case expectation::source::memory:
         return result.data[e.where];
     }

@@ -8,12 +8,21 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 constexpr int usage_error = 64;
+// A run whose report did not reach its reader is no success, whatever the run gave.
+constexpr int report_not_written = 74;
+
+int unwritten_reports(int error) {
+    std::fprintf(stderr, "kyrrun: the report could not be written: %s\n", std::strerror(error));
+    return report_not_written;
+}
 
 run_result failed_to_load(const std::string &why) {
     run_result result;
@@ -53,12 +62,16 @@ int main(int argc, char **argv) {
     std::unique_ptr<BoardLink> link;
     if (!options->device.empty()) {
         reports = separate_reports_from_console();
+        if (reports == nullptr) {
+            return unwritten_reports(errno);
+        }
         link = std::make_unique<BoardLink>(options->device);
     }
     const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
                             options->max_cycles};
 
     int worst = 0;
+    int write_error = 0; // errno of the first report that did not go out
     for (const std::string &path : options->programs) {
         std::string why = data_error;
         std::optional<program_image> program;
@@ -72,9 +85,13 @@ int main(int argc, char **argv) {
         const std::string report =
             options->json ? json_report(path, result, checks) : text_report(path, result, checks);
         std::fflush(stderr); // the assembler's messages for this program come before its report
-        std::fputs(report.c_str(), reports);
-        std::fflush(reports);
+        if (!put_report(reports, report) && write_error == 0) {
+            write_error = errno != 0 ? errno : EIO;
+        }
         worst = std::max(worst, exit_code(result, checks));
     }
-    return worst;
+    if (!finish_reports(reports) && write_error == 0) {
+        write_error = errno != 0 ? errno : EIO;
+    }
+    return write_error != 0 ? std::max(worst, unwritten_reports(write_error)) : worst;
 }

@@ -6,23 +6,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
-// The whole file, or nothing when it cannot be opened or read (a folder, a read error).
+// The file's bytes, at most `limit` + 1 of them (one more than the largest size tells the caller
+// it is too long), or nothing when it is no regular file or cannot be read: a FIFO could hold the
+// run for ever, a device could fill the memory.
 std::optional<std::string> file_bytes(const std::string &path, std::size_t limit) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
     std::string bytes;
     char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) {
-            return bytes; // too long already: the caller refuses it, whatever follows
+    while (bytes.size() <= limit) {
+        const std::size_t room = limit - bytes.size();
+        in.read(buffer, room < sizeof buffer ? static_cast<std::streamsize>(room + 1)
+                                             : static_cast<std::streamsize>(sizeof buffer));
+        if (in.gcount() == 0) {
+            break;
         }
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) {
         return std::nullopt;
@@ -37,9 +48,8 @@ bool is_source(const std::string &path) {
 }
 
 std::optional<program_image> assemble_source(const std::string &path, std::string &error) {
-    FILE *source = std::fopen(path.c_str(), "r");
+    FILE *source = open_source(path.c_str());
     if (source == nullptr) {
-        std::fprintf(stderr, "Can't open source file '%s'\n", path.c_str());
         error = "cannot open '" + path + "'";
         return std::nullopt;
     }
@@ -77,8 +87,9 @@ std::optional<program_image> load_program(const std::string &path, std::string &
         error = "cannot read '" + path + "'";
         return std::nullopt;
     }
-    if (bytes->size() > code_memory_bytes || bytes->size() % 2 != 0) {
-        error = "'" + path + "' is not a program image: at most 512 bytes, an even number";
+    // An empty image would run its zero words to the cycle limit: a mistake, never a program.
+    if (bytes->empty() || bytes->size() > code_memory_bytes || bytes->size() % 2 != 0) {
+        error = "'" + path + "' is not a program image: 2 to 512 bytes, an even number";
         return std::nullopt;
     }
     program_image image{};

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-using program_image = std::array<std::uint8_t, code_memory_bytes>;
-using data_image = std::array<std::uint8_t, data_memory_size>;
+using program_image = CodeMemoryImage;
+using data_image = DataMemoryImage;
 
 // A name ending in ".asm" is a source, assembled as kyrasm does, with kyrasm's diagnostics on
 // standard error; any other name is a program image. Nothing (and `error` says why, for

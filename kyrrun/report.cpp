@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "json_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,34 +26,19 @@ struct record_field {
     unsigned index;
 };
 const record_field special_registers[] = {
-    {"PC", "pc", 13}, {"SP", "sp", 14},   {"SR", "sr", 17},   {"AC", "ac", 12},
-    {"IR", "ir", 18}, {"MDR", "mdr", 15}, {"MAR", "mar", 16},
+    {"PC", "pc", record_byte::PC},      {"SP", "sp", record_byte::SP},
+    {"SR", "sr", record_byte::SR},      {"AC", "ac", record_byte::AC},
+    {"IR", "ir", record_byte::IR_HIGH}, {"MDR", "mdr", record_byte::MDR},
+    {"MAR", "mar", record_byte::MAR},
 };
 const std::pair<const char *, std::uint8_t> flag_bits[] = {
     {"C", flag::C}, {"Z", flag::Z}, {"N", flag::N}, {"V", flag::V}};
 
 unsigned field_value(const run_result &result, const record_field &field) {
-    if (field.index == 18) { // IR: two bytes, high first
-        return unsigned(result.record[18]) << 8 | result.record[19];
+    if (field.index == record_byte::IR_HIGH) {
+        return instructionRegister(result.record);
     }
     return result.record[field.index];
-}
-
-std::string json_string(const std::string &text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace
@@ -88,7 +75,7 @@ std::string text_report(const std::string &program, const run_result &result,
         out += " after " + std::to_string(result.cycles) + " cycles, " +
                std::to_string(result.instructions) + " instructions\n ";
         for (unsigned r = 0; r < 8; ++r) {
-            out += " R" + std::to_string(r) + "=" + hex(result.record[r]);
+            out += " R" + std::to_string(r) + "=" + hex(result.record[record_byte::R0 + r]);
         }
         out += "\n ";
         for (const record_field &field : special_registers) {
@@ -97,7 +84,8 @@ std::string text_report(const std::string &program, const run_result &result,
         }
         out += "\n  flags";
         for (const auto &[name, bit] : flag_bits) {
-            out += std::string(" ") + name + "=" + ((result.record[17] & bit) ? "1" : "0");
+            out += std::string(" ") + name + "=" +
+                   ((result.record[record_byte::SR] & bit) ? "1" : "0");
         }
         out += "\n  display $82=" + hex(result.data[0x82]) + " $83=" + hex(result.data[0x83]);
         out += "\n  memory";
@@ -131,7 +119,8 @@ std::string json_report(const std::string &program, const run_result &result,
     out += ",\"cycles\":" + std::to_string(result.cycles) +
            ",\"instructions\":" + std::to_string(result.instructions) + ",\"registers\":{";
     for (unsigned r = 0; r < 8; ++r) {
-        out += (r ? ",\"R" : "\"R") + std::to_string(r) + "\":" + std::to_string(result.record[r]);
+        out += (r ? ",\"R" : "\"R") + std::to_string(r) +
+               "\":" + std::to_string(result.record[record_byte::R0 + r]);
     }
     out += "}";
     for (const record_field &field : special_registers) {
@@ -142,7 +131,7 @@ std::string json_report(const std::string &program, const run_result &result,
     bool first = true;
     for (const auto &[name, bit] : flag_bits) {
         out += std::string(first ? "\"" : ",\"") + name +
-               "\":" + ((result.record[17] & bit) ? "1" : "0");
+               "\":" + ((result.record[record_byte::SR] & bit) ? "1" : "0");
         first = false;
     }
     out += "},\"memory\":[";

@@ -9,8 +9,8 @@ const char *const kyrrun_usage =
     "\n"
     "  PROGRAM            a KYR source (name ends in .asm, assembled with kyrasm's rules; its\n"
     "                     diagnostics go to standard error as kyrasm writes them) or a program\n"
-    "                     image (any other name: at most 512 bytes, even length, padded with\n"
-    "                     zero words)\n"
+    "                     image (any other name: 2 to 512 bytes, even length, padded with\n"
+    "                     zero words); either a regular file\n"
     "  --data FILE        256-byte data memory image loaded before the run (default: all zero)\n"
     "  --sw N, --btn N    switch and button inputs (0-255), seen at $80 and $81\n"
     "  --max-cycles N     stop after N clock cycles (default 1000000)\n"
@@ -25,8 +25,8 @@ const char *const kyrrun_usage =
     "\n"
     "Exit status: 0 every program stopped and every expectation held; 1 an expectation\n"
     "failed; 2 a program hit the cycle limit; 3 a program could not be read or assembled;\n"
-    "4 the board could not be reached; 64 usage error. With several programs the highest\n"
-    "code wins.\n";
+    "4 the board could not be reached; 64 usage error; 74 a report could not be written.\n"
+    "With several programs the highest code wins.\n";
 
 namespace {
 

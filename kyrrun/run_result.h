@@ -15,6 +15,6 @@ struct run_result {
     std::string message; // with status error: why
     std::uint64_t cycles = 0;
     std::uint64_t instructions = 0;
-    std::array<std::uint8_t, data_memory_size> data{};
-    std::array<std::uint8_t, state_record_size> record{}; // the state record's 32 bytes
+    DataMemoryImage data{};
+    StateRecord record{};
 };

@@ -44,8 +44,6 @@ void RunControl::startContinue() {
 void RunControl::startToRow(int row) {
     targetRow_ = row;
     end_ = RunEnd::none;
-    lastRedraw_ = Clock::time_point{};
-    lastDrawing_ = Clock::duration{};
     running_ = true;
 }
 
@@ -66,12 +64,12 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
         return end_;
     }
     const int row = state[record_byte::PC];
-    const UnitPhase phase = phaseOf(state);
-    if (phase == UnitPhase::wait) {
+    const unit_phase phase = phaseOf(state);
+    if (phase == unit_phase::wait) {
         end(RunEnd::halted);
-    } else if (phase == UnitPhase::fetch && row == targetRow_) {
+    } else if (phase == unit_phase::fetch && row == targetRow_) {
         end(RunEnd::cursor);
-    } else if (phase == UnitPhase::fetch && hasBreakpoint(row)) {
+    } else if (phase == unit_phase::fetch && hasBreakpoint(row)) {
         end(RunEnd::breakpoint);
     }
     return end_;
@@ -87,26 +85,17 @@ std::chrono::milliseconds RunControl::pauseBetweenSteps() const {
     return speed > 0 ? std::chrono::milliseconds(1000 / speed) : std::chrono::milliseconds(0);
 }
 
-bool RunControl::redrawDue(Clock::time_point now) {
-    if (!animated() &&
-        now - lastRedraw_ < std::max<Clock::duration>(redrawPeriod, 10 * lastDrawing_)) {
-        return false;
-    }
-    lastRedraw_ = now;
-    return true;
-}
-
 void RunControl::resetCounters() {
     cycles_ = 0;
     instructions_ = 0;
 }
 
 void RunControl::countCycleStep(const StateRecord &before, const StateRecord &after) {
-    if (phaseOf(before) == UnitPhase::wait) {
+    if (phaseOf(before) == unit_phase::wait) {
         return; // the clock edge changes nothing in WAIT
     }
     ++cycles_;
-    if (phaseOf(after) != UnitPhase::execute) {
+    if (phaseOf(after) != unit_phase::execute) {
         ++instructions_; // back at FETCH (or in WAIT after STOP): one instruction done
     }
 }
@@ -115,4 +104,9 @@ void RunControl::countInstructionStep(const StateRecord &before, const CodeMemor
     const unsigned edges = instructionStepCycles(before, code);
     cycles_ += edges;
     instructions_ += edges > 0 ? 1 : 0;
+}
+
+void RunControl::addCounts(std::uint64_t cycles, std::uint64_t instructions) {
+    cycles_ += cycles;
+    instructions_ += instructions;
 }

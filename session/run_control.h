@@ -1,9 +1,8 @@
 // The policy of runs that go on by themselves: breakpoints, the stop conditions of "continue"
-// and "run to cursor", the speed of animated runs, how often the views are redrawn, and the
-// cycle and instruction counters. The board requests and the drawing are done elsewhere.
-// A run's thread applies the policy after every step while the window toggles breakpoints,
-// changes the speed or stops the run, so everything here but the redraw pacing (the window's
-// own) may be used from both threads at once.
+// and "run to cursor", the speed of animated runs, and the cycle and instruction counters. The
+// board requests and the drawing are done elsewhere. A run's thread applies the policy after every
+// step while the window toggles breakpoints, changes the speed or stops the run, so everything here
+// may be used from both threads at once.
 #pragma once
 
 #include "state_record.h"
@@ -22,8 +21,6 @@ constexpr std::array<int, 6> runSpeeds = {1, 2, 5, 10, 50, 0};
 
 class RunControl {
   public:
-    using Clock = std::chrono::steady_clock;
-
     // A breakpoint stops a run before the instruction of that listing row (0 to 255) is
     // executed.
     void toggleBreakpoint(int row);
@@ -43,6 +40,8 @@ class RunControl {
     // A step or a state read failed: that is why the run ended, even when it was being stopped.
     void fail();
     RunEnd lastEnd() const { return end_; }
+    // Loading, connecting or starting: the last run's end is no longer news.
+    void forgetEnd() { end_ = RunEnd::none; }
 
     // Instructions per second, one of `runSpeeds`; 0 runs at full speed.
     void setSpeed(int instructionsPerSecond) { speed_ = instructionsPerSecond; }
@@ -51,22 +50,17 @@ class RunControl {
     // on and the views show the newest state now and then.
     bool animated() const { return speed_ > 0; }
     std::chrono::milliseconds pauseBetweenSteps() const;
-    // Whether the views are due for a redraw: after every step of an animated run, else at
-    // most 25 times a second, and rarer when drawing is slow, so that drawing never takes more
-    // than a tenth of a full speed run. A true answer counts as the redraw. Window's thread only.
-    bool redrawDue(Clock::time_point now);
-    // How long the last redraw took.
-    void redrawTook(Clock::duration drawing) { lastDrawing_ = drawing; }
 
     // Counted since the last start (or connection): what the board ran on our behalf.
     void resetCounters();
     void countCycleStep(const StateRecord &before, const StateRecord &after);
     void countInstructionStep(const StateRecord &before, const CodeMemoryImage &code);
+    // What the board ran by itself (its free clock), where it can tell.
+    void addCounts(std::uint64_t cycles, std::uint64_t instructions);
     std::uint64_t cycles() const { return cycles_; }
     std::uint64_t instructions() const { return instructions_; }
 
   private:
-    static constexpr std::chrono::milliseconds redrawPeriod{40};
     static constexpr int noRow = -1;
     static constexpr int rows = 256;
 
@@ -78,8 +72,6 @@ class RunControl {
     std::atomic<int> targetRow_{noRow};
     std::atomic<RunEnd> end_{RunEnd::none};
     std::atomic<int> speed_{0};
-    Clock::time_point lastRedraw_{};
-    Clock::duration lastDrawing_{};
     std::atomic<std::uint64_t> cycles_{0};
     std::atomic<std::uint64_t> instructions_{0};
 };

@@ -1,7 +1,7 @@
 #include "run_worker.h"
 
-RunWorker::RunWorker(BoardLink &link, RunControl &policy, std::function<void()> wake)
-    : link(link), policy(policy), wake(std::move(wake)) {}
+RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake)
+    : machine(machine), policy(policy), wake(std::move(wake)) {}
 
 RunWorker::~RunWorker() {
     if (busy()) {
@@ -10,7 +10,7 @@ RunWorker::~RunWorker() {
     }
 }
 
-void RunWorker::start(const CodeMemoryImage &code, const StateRecord &state) {
+void RunWorker::start(const CodeMemoryImage &code, const MachineState &state) {
     if (busy()) {
         return; // one run at a time: the link is the run's
     }
@@ -18,7 +18,7 @@ void RunWorker::start(const CodeMemoryImage &code, const StateRecord &state) {
         const std::lock_guard<std::mutex> hold(mutex);
         published = taken = 0;
         threadEnded = false;
-        failure = RunFailure::none;
+        failure = StepFailure::none;
     }
     thread = std::thread(&RunWorker::loop, this, code, state);
 }
@@ -34,19 +34,18 @@ bool RunWorker::ended() const {
     return threadEnded;
 }
 
-bool RunWorker::takeState(DataMemoryImage &data, StateRecord &state) {
+bool RunWorker::takeState(MachineState &state) {
     const std::lock_guard<std::mutex> hold(mutex);
     if (taken == published) {
         return false;
     }
-    data = newestData;
-    state = newestState;
+    state = newest;
     taken = published;
     changed.notify_all();
     return true;
 }
 
-RunFailure RunWorker::finish() {
+StepFailure RunWorker::finish() {
     if (thread.joinable()) {
         thread.join();
     }
@@ -54,10 +53,9 @@ RunFailure RunWorker::finish() {
     return failure;
 }
 
-void RunWorker::publish(const DataMemoryImage &data, const StateRecord &state) {
+void RunWorker::publish(const MachineState &state) {
     const std::lock_guard<std::mutex> hold(mutex);
-    newestData = data;
-    newestState = state;
+    newest = state;
     ++published;
 }
 
@@ -67,14 +65,14 @@ void RunWorker::waitBetweenSteps() {
     changed.wait_for(hold, policy.pauseBetweenSteps(), [this] { return !policy.running(); });
 }
 
-void RunWorker::loop(CodeMemoryImage code, StateRecord state) {
-    RunFailure failed = RunFailure::none;
+void RunWorker::loop(CodeMemoryImage code, MachineState state) {
+    StepFailure failed = StepFailure::none;
     {
         // A port that does not open is left to the first request, which fails as it should.
-        const held_port held(link);
+        const HeldMachine held(machine);
         failed = steps(code, state);
     }
-    if (failed != RunFailure::none) {
+    if (failed != StepFailure::none) {
         policy.fail();
     }
     {
@@ -85,26 +83,22 @@ void RunWorker::loop(CodeMemoryImage code, StateRecord state) {
     wake();
 }
 
-RunFailure RunWorker::steps(const CodeMemoryImage &code, StateRecord state) {
-    DataMemoryImage data{};
+StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
-        const StateRecord before = state;
-        if (link.stepInstruction() != 0) {
-            return RunFailure::step;
+        const StepFailure failed = advance(machine, StepKind::instruction, code, state, policy);
+        if (failed != StepFailure::step) {
+            publish(state); // after a failed read: what arrived
         }
-        policy.countInstructionStep(before, code);
-        const bool read = link.readState(data.data(), state.data()) == 0;
-        publish(data, state);
-        if (!read) {
-            return RunFailure::stateRead;
+        if (failed != StepFailure::none) {
+            return failed;
         }
-        if (policy.afterStep(state) != RunEnd::none) {
-            return RunFailure::none;
+        if (policy.afterStep(state.record) != RunEnd::none) {
+            return StepFailure::none;
         }
         if (policy.animated()) {
             wake();
             waitBetweenSteps();
         }
     }
-    return RunFailure::none;
+    return StepFailure::none;
 }

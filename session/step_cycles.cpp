@@ -4,40 +4,22 @@
 #include "microcode.h"
 #include "processor.h"
 
-namespace {
-
-control_word microWord(const StateRecord &state) {
-    return static_cast<control_word>(state[record_byte::SIGNALS_1]) << 16 |
-           static_cast<control_word>(state[record_byte::SIGNALS_2]) << 8 |
-           state[record_byte::SIGNALS_3];
-}
-
-} // namespace
-
-UnitPhase phaseOf(const StateRecord &state) {
-    const control_word word = microWord(state);
-    if (word == wait_word) {
-        return UnitPhase::wait;
-    }
-    return (word & signal_bit::Wir) != 0 ? UnitPhase::fetch : UnitPhase::execute;
-}
-
 unsigned instructionStepCycles(const StateRecord &before, const CodeMemoryImage &code) {
-    const control_word word = microWord(before);
+    const control_word word = controlWord(before);
     unsigned cycles = 0;
     unsigned done = 0; // steps of the micro-program already run
     std::uint8_t high = before[record_byte::IR_HIGH];
     switch (phaseOf(before)) {
-    case UnitPhase::wait:
+    case unit_phase::wait:
         return 0;
-    case UnitPhase::fetch:
+    case unit_phase::fetch:
         high = code[2u * before[record_byte::PC]];
         cycles = 1;
         if (opcode_of(high) == OP_STOP || !is_defined_word(high)) {
             return cycles;
         }
         break;
-    case UnitPhase::execute: {
+    case unit_phase::execute: {
         const micro_program &running = micro_program_for(opcode_of(high));
         while (done < running.length && running.steps[done] != word) {
             ++done;

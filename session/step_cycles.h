@@ -4,11 +4,6 @@
 
 #include "state_record.h"
 
-enum class UnitPhase { wait, fetch, execute };
-
-// WAIT shows no active signal; FETCH is the micro-instruction that loads IR.
-UnitPhase phaseOf(const StateRecord &state);
-
 // Cycles the control unit runs from `before` until FETCH or WAIT is current again: the rest of
 // the current instruction, or all of the next one when `before` is at FETCH. None in WAIT.
 unsigned instructionStepCycles(const StateRecord &before, const CodeMemoryImage &code);

@@ -20,6 +20,9 @@ class line_output {
     // Drops the pending bytes when the line has taken none for the stall limit; true if it did.
     bool drop_if_stalled(clock_type::time_point now);
 
+    // Drops whatever is pending: its client is gone, or a new one has cleared the line.
+    void clear();
+
     bool pending() const { return head < bytes.size(); }
     // Whether the loop should wait for the line to become writable.
     bool wants_writable(clock_type::time_point now) const;
@@ -27,8 +30,6 @@ class line_output {
     clock_type::duration wait(clock_type::time_point now) const;
 
   private:
-    void clear();
-
     int line;
     std::chrono::nanoseconds byte_time; // zero: no pacing
     clock_type::duration stall_limit;

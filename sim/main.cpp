@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,12 @@ constexpr auto block_silence_limit = std::chrono::seconds(2);
 constexpr auto stale_exclusive_period = std::chrono::seconds(1);
 // A client that takes none of the board's bytes for this long loses them.
 constexpr auto output_stall_limit = std::chrono::seconds(2);
+// Bytes taken from the line while a reply is on its way, kept for after it; what a client sends
+// beyond this without reading its replies is lost. The line is always read, so that what a
+// client leaves behind is here, where it can be dropped, not in the kernel's buffers.
+constexpr std::size_t unread_limit = 4096;
+// The most bytes handled at once: the reply to them is queued whole.
+constexpr std::size_t chunk_size = 1024;
 
 int signal_pipe[2] = {-1, -1};
 
@@ -35,7 +43,7 @@ void on_signal(int) {
 
 class board_server {
   public:
-    board_server(const sim_options &options, const pty_device &device)
+    board_server(const sim_options &options, pty_device &device)
         : options(options), device(device), line(device.line()),
           output(device.line(), options.line_rate, output_stall_limit), protocol(cpu),
           clock(options.hz) {
@@ -52,19 +60,26 @@ class board_server {
     // microseconds apart.
     timespec poll_timeout(clock_type::time_point now) const;
     void serve_line();
+    void handle_unread();
     void serve_output();
+    void serve_clients();
+    // The exchange of a client that is gone or has cleared the line: replies it never read, a
+    // block it never finished.
+    void forget_exchange(const char *why);
     bool serve_panel(); // false when the panel says quit
     bool handle_panel_line(const std::string &text);
     void run_clock();
     void show_display_change();
 
     const sim_options &options;
-    const pty_device &device;
+    pty_device &device;
     const int line;
     line_output output;
     processor cpu;
     board_protocol protocol;
     bool panel_open = true;
+    bool flushed_since_watch = false; // a client flushed the line since the watch was last read
+    std::vector<std::uint8_t> unread; // from the line, not handled yet
     std::string panel_buffer;
     free_clock clock;
     clock_type::time_point last_block_byte;
@@ -95,27 +110,69 @@ void board_server::serve_output() {
     }
 }
 
-void board_server::serve_line() {
-    std::uint8_t buffer[1024];
-    const ssize_t n = read(line, buffer, sizeof buffer);
-    if (n <= 0) {
-        return;
+void board_server::forget_exchange(const char *why) {
+    if (options.trace && (output.pending() || protocol.receivingBlock())) {
+        std::fprintf(stderr, "kyrsim: pending replies dropped: %s\n", why);
     }
-    const bool clock_was_running = protocol.clockRunning();
-    std::vector<std::uint8_t> reply;
-    for (ssize_t i = 0; i < n; ++i) {
-        const std::optional<std::uint8_t> command = protocol.receive(buffer[i], reply);
-        if (command && options.trace) {
-            std::fprintf(stderr, "kyrsim: <- %u %s\n", *command, command_name(*command));
+    output.clear();
+    unread.clear();
+    protocol.dropBlock();
+}
+
+void board_server::serve_clients() {
+    if (device.line_went_free() && !flushed_since_watch) {
+        // The last client left, and no new one has flushed the line yet, so none of ours has
+        // written to it: whatever waits on either side is the old client's and goes.
+        pollfd status = {line, POLLPRI, 0};
+        const bool new_client_flushed = poll(&status, 1, 0) > 0 && (status.revents & POLLPRI);
+        int waiting = 0;
+        ioctl(line, FIONREAD, &waiting);
+        if (!new_client_flushed &&
+            (output.pending() || !unread.empty() || protocol.receivingBlock() || waiting > 0)) {
+            forget_exchange("the client closed the line");
+            tcflush(line, TCIOFLUSH);
         }
     }
-    last_block_byte = clock_type::now();
-    if (!clock_was_running && protocol.clockRunning()) {
-        clock.start(clock_type::now());
+    flushed_since_watch = false;
+}
+
+void board_server::serve_line() {
+    std::uint8_t buffer[chunk_size];
+    const pty_device::received got = device.receive(buffer, sizeof buffer);
+    if (got.flushed) {
+        flushed_since_watch = true;
+        forget_exchange("a client flushed the line");
+        return;
     }
-    output.queue(reply, clock_type::now());
-    serve_output();
-    show_display_change();
+    const std::size_t kept = std::min(got.count, unread_limit - unread.size());
+    unread.insert(unread.end(), buffer, buffer + kept);
+    if (kept < got.count && options.trace) {
+        std::fprintf(stderr, "kyrsim: bytes dropped: the client does not read its replies\n");
+    }
+    handle_unread();
+}
+
+void board_server::handle_unread() {
+    // While a reply is on its way no new command is handled, as on the board.
+    while (!output.pending() && !unread.empty()) {
+        const std::size_t n = std::min(unread.size(), chunk_size);
+        const bool clock_was_running = protocol.clockRunning();
+        std::vector<std::uint8_t> reply;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::optional<std::uint8_t> command = protocol.receive(unread[i], reply);
+            if (command && options.trace) {
+                std::fprintf(stderr, "kyrsim: <- %u %s\n", *command, command_name(*command));
+            }
+        }
+        unread.erase(unread.begin(), unread.begin() + static_cast<std::ptrdiff_t>(n));
+        last_block_byte = clock_type::now();
+        if (!clock_was_running && protocol.clockRunning()) {
+            clock.start(clock_type::now());
+        }
+        output.queue(reply, clock_type::now());
+        serve_output();
+        show_display_change();
+    }
 }
 
 bool board_server::handle_panel_line(const std::string &text) {
@@ -190,16 +247,16 @@ void board_server::show_display_change() {
 
 int board_server::run() {
     for (;;) {
-        // While a reply is on its way no new command is read, as on the board: a client that
-        // sends and never reads then fills its own side of the line, not our memory.
+        // The line is always read, a client's flush (POLLPRI) as well as its bytes.
         const auto now = clock_type::now();
-        const short line_events = static_cast<short>((output.pending() ? 0 : POLLIN) |
-                                                     (output.wants_writable(now) ? POLLOUT : 0));
-        pollfd watched[3] = {{line, line_events, 0},
+        const short line_events =
+            static_cast<short>(POLLIN | POLLPRI | (output.wants_writable(now) ? POLLOUT : 0));
+        pollfd watched[4] = {{line, line_events, 0},
                              {signal_pipe[0], POLLIN, 0},
-                             {panel_open ? STDIN_FILENO : -1, POLLIN, 0}};
+                             {panel_open ? STDIN_FILENO : -1, POLLIN, 0},
+                             {device.client_watch(), POLLIN, 0}};
         const timespec timeout = poll_timeout(now);
-        const int ready = ppoll(watched, 3, &timeout, nullptr);
+        const int ready = ppoll(watched, 4, &timeout, nullptr);
         if (ready < 0 && errno != EINTR) {
             std::perror("kyrsim: poll");
             return 1;
@@ -207,12 +264,17 @@ int board_server::run() {
         if (watched[1].revents & POLLIN) {
             return 0;
         }
-        if (watched[0].revents & POLLIN) {
+        // Comings and goings first: a client's bytes come after its opening.
+        if (watched[3].revents & POLLIN) {
+            serve_clients();
+        }
+        if (watched[0].revents & (POLLIN | POLLPRI)) {
             serve_line();
         }
         if (output.pending()) {
             serve_output();
         }
+        handle_unread();
         if (watched[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!serve_panel()) {
                 return 0;

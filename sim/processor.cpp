@@ -1,5 +1,7 @@
 #include "processor.h"
 
+#include <algorithm>
+
 #include "isa.h"
 #include "microcode.h"
 
@@ -247,26 +249,25 @@ std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
     for (unsigned i = 0; i < data_memory_size; ++i) {
         payload[i] = p.data[i];
     }
-    std::uint8_t *record = payload.data() + data_memory_size;
+    StateRecord record{};
     for (unsigned i = 0; i < 8; ++i) {
-        record[i] = p.r[i];
+        record[record_byte::R0 + i] = p.r[i];
     }
     const control_word micro = current_micro(p);
     const datapath_values v = combinational(p, micro);
-    record[8] = v.alu_a;
-    record[9] = v.alu_b;
-    record[10] = v.bus;
-    record[11] = v.alu.result;
-    record[12] = p.ac;
-    record[13] = p.pc;
-    record[14] = p.sp;
-    record[15] = p.mdr;
-    record[16] = p.mar;
-    record[17] = p.sr;
-    record[18] = static_cast<std::uint8_t>(p.ir >> 8);
-    record[19] = static_cast<std::uint8_t>(p.ir & 0xFF);
-    record[20] = static_cast<std::uint8_t>(micro >> 16);
-    record[21] = static_cast<std::uint8_t>(micro >> 8);
-    record[22] = static_cast<std::uint8_t>(micro);
+    record[record_byte::ALU_A] = v.alu_a;
+    record[record_byte::ALU_B] = v.alu_b;
+    record[record_byte::BUS_C] = v.bus;
+    record[record_byte::ALU_OUT] = v.alu.result;
+    record[record_byte::AC] = p.ac;
+    record[record_byte::PC] = p.pc;
+    record[record_byte::SP] = p.sp;
+    record[record_byte::MDR] = p.mdr;
+    record[record_byte::MAR] = p.mar;
+    record[record_byte::SR] = p.sr;
+    record[record_byte::IR_HIGH] = static_cast<std::uint8_t>(p.ir >> 8);
+    record[record_byte::IR_LOW] = static_cast<std::uint8_t>(p.ir & 0xFF);
+    setControlWord(record, micro);
+    std::copy(record.begin(), record.end(), payload.begin() + data_memory_size);
     return payload;
 }

@@ -1,10 +1,12 @@
 #include "protocol.h"
 
+#include "protocol_bytes.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr std::uint8_t accepted = 0xF8;
+using namespace board_bytes;
 
 struct command_entry {
     std::uint8_t byte;
@@ -12,9 +14,16 @@ struct command_entry {
 };
 
 const command_entry command_names[] = {
-    {1, "read state"},    {2, "write data memory"}, {3, "write program memory"}, {4, "finish load"},
-    {8, "start"},         {16, "step cycle"},       {17, "step instruction"},    {32, "stop clock"},
-    {64, "enable clock"}, {128, "check board"},
+    {readState, "read state"},
+    {writeData, "write data memory"},
+    {writeProgram, "write program memory"},
+    {finishLoad, "finish load"},
+    {activateStart, "start"},
+    {stepCycle, "step cycle"},
+    {stepInstruction, "step instruction"},
+    {stopClock, "stop clock"},
+    {enableClock, "enable clock"},
+    {checkBoard, "check board"},
 };
 
 } // namespace
@@ -49,54 +58,54 @@ void board_protocol::blockByte(std::uint8_t byte, std::vector<std::uint8_t> &rep
         return;
     }
     // Memory changes only once the whole block is in.
-    if (blockCommand == 2) {
+    if (blockCommand == writeData) {
         std::copy(block.begin(), block.end(), cpu.data.begin());
-        reply.push_back(0xFC);
+        reply.push_back(dataReceived);
     } else {
         std::copy(block.begin(), block.end(), cpu.code.begin());
-        reply.push_back(0xFE);
+        reply.push_back(programReceived);
     }
     dropBlock();
 }
 
 void board_protocol::command(std::uint8_t byte, std::vector<std::uint8_t> &reply) {
     switch (byte) {
-    case 128:
-        reply.push_back(0xFF);
+    case checkBoard:
+        reply.push_back(present);
         return;
-    case 1: {
+    case readState: {
         reply.push_back(accepted);
         const auto payload = state_payload(cpu);
         reply.insert(reply.end(), payload.begin(), payload.end());
-        reply.push_back(0xE0);
+        reply.push_back(stateEnd);
         return;
     }
-    case 2:
-    case 3:
+    case writeData:
+    case writeProgram:
         reply.push_back(accepted);
         blockCommand = byte;
-        blockExpected = byte == 2 ? data_memory_size : code_memory_bytes;
+        blockExpected = byte == writeData ? data_memory_size : code_memory_bytes;
         block.clear();
         block.reserve(blockExpected);
         return;
-    case 4:
+    case finishLoad:
         reset(cpu);
         break;
-    case 8:
+    case activateStart:
         start(cpu);
         break;
-    case 16:
+    case stepCycle:
         clockOn = false;
         clock_cycle(cpu);
         break;
-    case 17:
+    case stepInstruction:
         clockOn = false;
         step_instruction(cpu);
         break;
-    case 32:
+    case stopClock:
         clockOn = false;
         break;
-    case 64:
+    case enableClock:
         clockOn = true;
         break;
     default:

@@ -1,11 +1,13 @@
 #include "pty_device.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -25,6 +27,9 @@ pty_device::~pty_device() {
     }
     if (master >= 0) {
         close(master);
+    }
+    if (watch >= 0) {
+        close(watch);
     }
 }
 
@@ -47,7 +52,55 @@ bool pty_device::open(std::string &error) {
     tcgetattr(device_side, &raw);
     cfmakeraw(&raw);
     tcsetattr(device_side, TCSANOW, &raw);
+    int on = 1;
+    if (ioctl(master, TIOCPKT, &on) != 0) {
+        error = "kyrsim: cannot put " + device + " in packet mode: " + std::strerror(errno);
+        return false;
+    }
+    // Without the watch a client that leaves is only noticed by its flush or the stall limit.
+    watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 &&
+        inotify_add_watch(watch, device.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        close(watch);
+        watch = -1;
+    }
     return true;
+}
+
+pty_device::received pty_device::receive(std::uint8_t *buffer, std::size_t size) const {
+    // Packet mode: each read starts with TIOCPKT_DATA and the bytes, or is one status byte.
+    std::uint8_t packet[1025];
+    const ssize_t n = read(master, packet, std::min(size + 1, sizeof packet));
+    received got;
+    if (n <= 0) {
+        return got;
+    }
+    if (packet[0] != TIOCPKT_DATA) {
+        got.flushed = (packet[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE)) != 0;
+        return got;
+    }
+    got.count = static_cast<std::size_t>(n - 1);
+    std::copy(packet + 1, packet + n, buffer);
+    return got;
+}
+
+bool pty_device::line_went_free() {
+    alignas(inotify_event) char events[4096];
+    bool went_free = false;
+    ssize_t n;
+    while ((n = read(watch, events, sizeof events)) > 0) {
+        for (char *at = events; at < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->mask & IN_OPEN) {
+                ++clients;
+            } else if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+                clients -= clients > 0 ? 1 : 0;
+                went_free = went_free || clients == 0;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return went_free;
 }
 
 bool pty_device::link(const std::string &path, std::string &error) {

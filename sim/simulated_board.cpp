@@ -17,6 +17,8 @@ void simulated_board::catchUp(time_point now) {
         return;
     }
     for (std::uint64_t due = clock.due(now); due > 0; --due) {
+        freeRun.instructions += cpu.phase == unit_phase::fetch;
         clock_cycle(cpu);
+        ++freeRun.cycles;
     }
 }

@@ -32,6 +32,13 @@ class simulated_board {
     void setHz(unsigned hz, time_point now) { clock.setRate(hz, now); }
     time_point nextEdge(time_point now) const { return clock.nextEdge(now); }
 
+    // What the free clock has run since the board was made: followers count by difference.
+    struct clock_tally {
+        std::uint64_t cycles = 0;
+        std::uint64_t instructions = 0;
+    };
+    clock_tally freeClockTally() const { return freeRun; }
+
     void setSwitches(std::uint8_t value) { cpu.switches = value; }
     void setButtons(std::uint8_t value) { cpu.buttons = value; }
     const processor &state() const { return cpu; }
@@ -40,4 +47,5 @@ class simulated_board {
     processor cpu;
     board_protocol protocol;
     free_clock clock;
+    clock_tally freeRun;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST(KyrasmProgram, MapFailures) {
     const std::string unwritable = dir.file("no/such/dir.map");
     const process_result map =
         run_process({KYRASM_PATH, "--map", unwritable, dir.file("ok.asm"), dir.file("ok.bin")});
-    EXPECT_EQ(map.exit_code, 2);
+    EXPECT_EQ(map.exit_code, 10);
     EXPECT_EQ(map.err, "Can't open map file '" + unwritable + "' \n");
 
     // The map may not replace the source or the image.
@@ -254,7 +255,7 @@ TEST(KyrasmProgram, MapFailures) {
         const std::string before = read_file(same);
         const process_result r =
             run_process({KYRASM_PATH, "--map", same, dir.file("ok.asm"), dir.file("ok.bin")});
-        EXPECT_EQ(r.exit_code, 2) << same;
+        EXPECT_EQ(r.exit_code, 10) << same;
         EXPECT_EQ(r.err, "Can't write map file '" + same + "' \n");
         EXPECT_EQ(read_file(same), before);
     }
@@ -262,6 +263,83 @@ TEST(KyrasmProgram, MapFailures) {
     const process_result missing = run_process({KYRASM_PATH, "--map"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.err, "Missing map file after --map\n");
+}
+
+// Faults found in the tools' handling of their files, one row each, through a shell: outputs that
+// are the source or a standard stream, and sources that are no regular file. The files named in
+// `intact` must keep their content, whatever the exit code.
+TEST(KyrasmProgram, FaultTable) {
+    temp_dir dir;
+    const std::string source = "RET\n";
+    write_file(dir.file("prog.asm"), source);
+    ASSERT_EQ(run_process({KYRASM_PATH, dir.file("prog.asm"), dir.file("kept.bin")}).exit_code, 0);
+    const std::string image = read_file(dir.file("kept.bin"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.asm").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.asm"));
+    struct fault_case {
+        const char *command; // $K is kyrasm, $D kyrdis, in the test's folder
+        int exit_code;
+        const char *err;
+        std::vector<const char *> intact;
+    };
+    const fault_case cases[] = {
+        {"$K --map prog.asm < prog.asm > out.bin",
+         10,
+         "Can't write map file 'prog.asm' \n",
+         {"prog.asm"}},
+        {"$K --map /proc/self/fd/0 < prog.asm > out.bin",
+         10,
+         "Can't write map file '/proc/self/fd/0' \n",
+         {"prog.asm"}},
+        {"$K --map /dev/stdout prog.asm >> kept.bin",
+         10,
+         "Can't write map file '/dev/stdout' \n",
+         {"prog.asm", "kept.bin"}},
+        {"$K --map kept.bin prog.asm >> kept.bin",
+         10,
+         "Can't write map file 'kept.bin' \n",
+         {"kept.bin"}},
+        {"$K --map new.map prog.asm /dev/stdin < prog.asm",
+         2,
+         "Can't write target file '/dev/stdin' \n",
+         {"prog.asm"}},
+        {"$K prog.asm kept.bin >> kept.bin",
+         2,
+         "Can't write target file 'kept.bin' \n",
+         {"kept.bin"}},
+        {"$D kept.bin /dev/stdin < kept.bin",
+         2,
+         "Can't write target file '/dev/stdin' \n",
+         {"kept.bin"}},
+        {"$D kept.bin /proc/self/fd/1 >> kept.bin",
+         2,
+         "Can't write target file '/proc/self/fd/1' \n",
+         {"kept.bin"}},
+        // A FIFO with no writer would hold the open for ever, a device the read.
+        {"timeout 10 $K fifo.asm out.bin", 1, "Can't open source file 'fifo.asm'\n", {}},
+        {"timeout 10 $K zero.asm out.bin", 1, "Can't open source file 'zero.asm'\n", {}},
+        // The image was written: the map's own code says that only the map is missing.
+        {"$K --map none/p.map prog.asm new.bin && exit 99; test -s new.bin && exit 10",
+         10,
+         "Can't open map file 'none/p.map' \n",
+         {}},
+        // Devices take any number of writers.
+        {"$K --map /dev/null prog.asm > /dev/null", 0, "", {}},
+    };
+    for (const fault_case &c : cases) {
+        SCOPED_TRACE(c.command);
+        std::remove(dir.file("out.bin").c_str());
+        const process_result r = run_process(
+            {"/bin/sh", "-c",
+             "cd '" + dir.path() + "' && K='" KYRASM_PATH "' D='" KYRDIS_PATH "' && " + c.command});
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        for (const char *name : c.intact) {
+            EXPECT_EQ(read_file(dir.file(name)), std::string(name) == "prog.asm" ? source : image)
+                << name;
+        }
+        EXPECT_FALSE(file_exists(dir.file("new.map")));
+    }
 }
 
 TEST(KyrasmProgram, HelpAndVersion) {

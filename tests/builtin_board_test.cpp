@@ -91,13 +91,13 @@ TEST(BuiltinBoard, HalfSentBlockNeverReachesMemory) {
     const bytes partial = {2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     line.write(partial.data(), static_cast<int>(partial.size()));
     std::uint8_t reply[4] = {};
-    EXPECT_EQ(line.read(reply, 4), 1); // only the accept byte: no 0xFC for a short block
+    EXPECT_EQ(line.read(reply, 4, std::chrono::milliseconds(0)), 1); // only the accept byte: no 0xFC for a short block
     EXPECT_EQ(reply[0], 0xF8);
     line.close();
     ASSERT_TRUE(line.open("sim"));
     const std::uint8_t check = 128;
     line.write(&check, 1);
-    EXPECT_EQ(line.read(reply, 4), 1);
+    EXPECT_EQ(line.read(reply, 4, std::chrono::milliseconds(0)), 1);
     EXPECT_EQ(reply[0], 0xFF); // a command again, not the rest of a block
     testing::internal::GetCapturedStdout();
     const auto data = line.board().with([](simulated_board &board) { return board.state().data; });

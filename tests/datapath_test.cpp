@@ -76,6 +76,46 @@ TEST(ApplicationIcon, WindowsIconFileHoldsEverySize) {
     }
 }
 
+// The desktop's icons: the same picture as a PNG of each side asked for, 8-bit RGBA, its pixels
+// in stored zlib blocks, every chunk with its checksum.
+TEST(ApplicationIcon, DesktopIconFilesAreSquarePngs) {
+    temp_dir dir;
+    for (const unsigned side : {16u, 256u}) {
+        SCOPED_TRACE(side);
+        const std::string name = dir.file(std::to_string(side) + ".png");
+        const process_result r =
+            run_process({XPM_TO_PNG_PATH, ICON_XPM, std::to_string(side), name});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string png = read_file(name);
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(png.at(at)); };
+        const auto big = [&](std::size_t at) {
+            return unsigned(byte(at)) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        };
+        ASSERT_EQ(png.substr(0, 16), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+        EXPECT_EQ(big(16), side);
+        EXPECT_EQ(big(20), side);
+        EXPECT_EQ(png.substr(24, 5), std::string("\x08\x06\0\0\0", 5));
+        // Every file ends in the same IEND chunk, whose checksum is known.
+        EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
+        ASSERT_EQ(png.substr(37, 4), "IDAT");
+        std::string raw;
+        // Stored blocks up to the Adler-32 checksum that ends the zlib stream.
+        for (std::size_t at = 43, end = 41 + big(33) - 4; at < end;) {
+            const std::size_t length = byte(at + 1) | byte(at + 2) << 8;
+            ASSERT_EQ(length ^ (byte(at + 3) | byte(at + 4) << 8), 0xFFFFu);
+            raw += png.substr(at + 5, length);
+            at += 5 + length;
+        }
+        ASSERT_EQ(raw.size(), side * (1 + 4 * side));
+        const auto alpha = [&](std::size_t x, std::size_t y) {
+            return static_cast<unsigned char>(raw[y * (1 + 4 * side) + 1 + 4 * x + 3]);
+        };
+        EXPECT_EQ(alpha(0, 0), 0);                 // outside the chip
+        EXPECT_EQ(alpha(side / 2, side / 2), 255); // the chip's body
+    }
+    EXPECT_EQ(run_process({XPM_TO_PNG_PATH, ICON_XPM, "0", dir.file("none.png")}).exit_code, 2);
+}
+
 TEST(DatapathPicture, EveryRegionHasPixelsAndOnlyInsideItsBox) {
     const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
     for (std::size_t region = 0; region < datapathRegionCount; ++region) {

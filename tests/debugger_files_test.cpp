@@ -4,12 +4,14 @@
 #include "fichero.h"
 #include "support/run_process.h"
 #include "tool_messages.h"
+#include "tool_path.h"
 #include "tool_runner.h"
 #include "utf8_repair.h"
 #include "work_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -316,6 +318,48 @@ TEST(ToolRunner, ToolsThatDoNotEndWell) {
         EXPECT_EQ(runTool(c.arguments, "", 300ms), c.expected) << c.arguments.back();
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.arguments.back();
     }
+}
+
+// The debugger runs the kyrasm beside it before any other on the search path: a tool named here
+// is put beside this test program, on a private search path, on both or on neither.
+TEST(ToolPath, BesideTheProgramFirstThenTheSearchPath) {
+    const std::string name = "kyr-probe-" + std::to_string(getpid());
+    const std::string beside = ownDirectory() + "/" + name;
+    ASSERT_TRUE(file_exists(ownDirectory() + "/debugger_files_test"));
+    temp_dir searchPath;
+    const std::string onPath = searchPath.file(name);
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", searchPath.path().c_str(), 1);
+    const auto tool = [](const std::string &path, int status, mode_t mode) {
+        write_file(path, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        chmod(path.c_str(), mode);
+    };
+    const struct {
+        const char *layout;
+        mode_t besideMode; // 0: nothing beside
+        bool onPath;
+        int expected;
+    } cases[] = {
+        {"beside only", 0755, false, 3},
+        {"beside and on the path", 0755, true, 3},
+        {"on the path only", 0, true, 4},
+        {"not executable beside, on the path", 0644, true, 4},
+        {"neither", 0, false, tool_result::notStarted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layout);
+        if (c.besideMode != 0) {
+            tool(beside, 3, c.besideMode);
+        }
+        if (c.onPath) {
+            tool(onPath, 4, 0755);
+        }
+        EXPECT_EQ(toolPath(name), c.besideMode == 0755 ? beside : name);
+        EXPECT_EQ(runTool({name}), c.expected);
+        std::remove(beside.c_str());
+        std::remove(onPath.c_str());
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 } // namespace

@@ -127,4 +127,54 @@ TEST(StartUp, PortFromTheEnvironmentOrTheDefault) {
     unsetenv("KYR_PORT");
 }
 
+// The desktop menu starts "DebugKYR --default-port=sim FILE": the built-in board, unless the
+// session's KYR_PORT names a device.
+TEST(StartUp, DefaultPortOptionGivesWayToTheEnvironment) {
+    const struct {
+        const char *environment; // nullptr: unset
+        std::vector<const char *> argv;
+        const char *port;
+    } cases[] = {
+        {nullptr, {"DebugKYR", "--default-port=sim", "a.asm"}, "sim"},
+        {nullptr, {"DebugKYR", "-debug", "--default-port=sim"}, "sim"},
+        {"", {"DebugKYR", "--default-port=/dev/ttyUSB0"}, "/dev/ttyUSB0"},
+        {"/dev/ttyACM0", {"DebugKYR", "--default-port=sim"}, "/dev/ttyACM0"},
+        {nullptr, {"DebugKYR", "--default-port="}, "/dev/ttyS0"},
+        {nullptr, {"DebugKYR", "--default-port", "sim"}, "/dev/ttyS0"},
+        {nullptr, {"DebugKYR", "-debug"}, "/dev/ttyS0"},
+    };
+    for (const auto &c : cases) {
+        if (c.environment != nullptr) {
+            setenv("KYR_PORT", c.environment, 1);
+        } else {
+            unsetenv("KYR_PORT");
+        }
+        EXPECT_EQ(defaultPortName(static_cast<int>(c.argv.size()), c.argv.data()), c.port)
+            << c.argv.back();
+    }
+    unsetenv("KYR_PORT");
+}
+
+// "DebugKYR FILE", as dragging a file onto the program or "Open with" starts it.
+TEST(StartUp, TheFileToOpenIsTheLastPlainArgument) {
+    const struct {
+        std::vector<const char *> argv;
+        int file; // -1: none
+    } cases[] = {
+        {{"DebugKYR"}, -1},
+        {{"DebugKYR", "contador.asm"}, 1},
+        {{"DebugKYR", "-debug"}, -1},
+        {{"DebugKYR", "-debug", "prog.bin"}, 2},
+        {{"DebugKYR", "--default-port=sim", "a b.asm"}, 2},
+        {{"DebugKYR", "a.asm", "--default-port=sim"}, 1},
+        {{"DebugKYR", "x.asm", "-debug"}, 2},
+        {{"DebugKYR", ""}, -1},
+    };
+    for (const auto &c : cases) {
+        const std::optional<int> file =
+            fileArgument(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(file.value_or(-1), c.file) << c.argv.back();
+    }
+}
+
 } // namespace

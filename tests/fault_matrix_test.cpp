@@ -12,7 +12,9 @@
 #include <functional>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +182,92 @@ TEST(FaultMatrix, ReadingTheState) {
     }
 }
 
+// Faults found in the link, one row each: a board that falls silent in the middle of a block is
+// given up after one byte time, not one per byte still expected; a slow board that keeps sending
+// gets its whole time; an interruption from another thread cuts the waiting request short and
+// only that one.
+TEST(FaultMatrix, LinkFaultTable) {
+    bytes payload(288);
+    std::iota(payload.begin(), payload.end(), 1);
+    const bytes good = FakeBoard::stateReply(payload);
+    struct link_case {
+        std::string name;
+        command_script answer;
+        std::chrono::milliseconds byteTime;
+        std::optional<std::chrono::milliseconds> interruptAfter; // from another thread
+        bool interruptedBefore;                                  // a request cut earlier
+        int expected;
+        std::chrono::milliseconds fastest, slowest;
+    };
+    const link_case cases[] = {
+        {"silent after 10 data bytes",
+         {bytes(good.begin(), good.begin() + 11), 0, {}},
+         1s,
+         {},
+         false,
+         -2,
+         900ms,
+         1500ms},
+        {"silent after the data",
+         {bytes(good.begin(), good.begin() + 257), 0, {}},
+         1s,
+         {},
+         false,
+         -3,
+         900ms,
+         1500ms},
+        {"slow but steady: pieces 80 ms apart, 100 ms per byte",
+         {good, 0, {}, 29, 80ms},
+         100ms,
+         {},
+         false,
+         0,
+         700ms,
+         5s},
+        {"interrupted while the block waits",
+         {bytes(good.begin(), good.begin() + 11), 0, {}},
+         1s,
+         200ms,
+         false,
+         -2,
+         150ms,
+         500ms},
+        {"interrupted before it began", {good, 0, {}}, 1s, {}, true, 0, 0ms, 500ms},
+    };
+    FakeBoard board;
+    for (const link_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardLink link(board.device(), c.byteTime);
+        board.script(1, c.answer);
+        if (c.interruptedBefore) {
+            link.interrupt();
+        }
+        std::thread interrupter;
+        if (c.interruptAfter) {
+            interrupter = std::thread([&link, wait = *c.interruptAfter] {
+                std::this_thread::sleep_for(wait);
+                link.interrupt();
+            });
+        }
+        bytes data(256), state(32);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(link.readState(data.data(), state.data()), c.expected);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (interrupter.joinable()) {
+            interrupter.join();
+        }
+        EXPECT_GE(took, c.fastest);
+        EXPECT_LE(took, c.slowest);
+        if (c.expected == 0) {
+            data.insert(data.end(), state.begin(), state.end());
+            EXPECT_EQ(data, payload);
+        }
+        // Whatever came before, the next request is whole.
+        board.answerEverything(bytes(288, 0));
+        EXPECT_EQ(link.checkBoard(), 0);
+    }
+}
+
 std::string fileText(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -225,7 +313,10 @@ TEST(FaultMatrix, PortsThatAreNoFreeSerialLine) {
         EXPECT_EQ(link.checkBoard(), -1);
         EXPECT_EQ(link.loadMemories(program.data(), nullptr), -1);
         EXPECT_LE(std::chrono::steady_clock::now() - start, overhead);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.console), std::string::npos);
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find(c.console), std::string::npos);
+        // A port that never opened is not configured: no errors of settings it never had.
+        EXPECT_EQ(console.find("onfiguraci"), std::string::npos) << console;
     }
     EXPECT_EQ(fileText(file), "KYR notes");
     EXPECT_EQ(board.receivedAtLeast(1, 1s), bytes{128});

@@ -1,6 +1,7 @@
 // kyrrun as a program: its statuses and exit codes, the expectation forms, the JSON it writes,
 // both program forms, several programs in one call, and the same results through a board.
 #include "expectation.h"
+#include "json_text.h"
 #include "support/child_process.h"
 #include "support/run_process.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -290,6 +292,91 @@ TEST(KyrrunDevice, CycleLimitOnTheBoard) {
     const process_result model = kyrrun(limited), board = kyrrun(on_board);
     EXPECT_EQ(board.exit_code, 2);
     EXPECT_EQ(board.out, model.out);
+}
+
+// Faults found in kyrrun, one row each, through a shell with kyrsim as the board: reports that
+// cannot be written, special files as programs or data, names that are no UTF-8.
+TEST_F(Kyrrun, FaultTable) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    source("ok.asm", "LDI R1, 5\nSTOP\n");
+    source("loops.asm", "loop: JMP loop\n");
+    source("bad\xff\xfe.asm", "STOP\n");
+    source("sur\xed\xa0\x80.asm", "STOP\n");
+    source("empty.bin", "");
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.asm"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.bin"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.asm").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo.bin").c_str(), 0600), 0);
+    const std::string unwritten = "kyrrun: the report could not be written: ";
+    struct fault_case {
+        std::string command; // $R is kyrrun, $DEV kyrsim's line, in the test's folder
+        int exit_code;
+        std::string err; // a part of standard error
+        std::string out; // a part of standard output
+    };
+    const fault_case cases[] = {
+        {"$R --json ok.asm > /dev/full", 74, unwritten + "No space left on device\n", ""},
+        {"$R ok.asm >&-", 74, unwritten + "Bad file descriptor\n", ""},
+        {"$R --device $DEV ok.asm > /dev/full", 74, unwritten, ""},
+        {"$R --device $DEV --json ok.asm >&-", 74, unwritten, ""},
+        {"$R --max-cycles 10 loops.asm ok.asm > /dev/full", 74, unwritten, ""},
+        {"$R --bogus ok.asm >&-", 64, "kyrrun: unknown option", ""},
+        // A device never ends, a FIFO without a writer never opens, an empty image is none.
+        {"timeout 10 $R zero.asm", 3, "Can't open source file 'zero.asm'\n", ": error"},
+        {"timeout 10 $R zero.bin", 3, "", "zero.bin: error (cannot read 'zero.bin')"},
+        {"timeout 10 $R fifo.asm", 3, "Can't open source file 'fifo.asm'\n", ": error"},
+        {"timeout 10 $R fifo.bin", 3, "", "fifo.bin: error (cannot read"},
+        {"timeout 10 $R --data fifo.bin ok.asm", 3, "", "cannot read the data file 'fifo.bin'"},
+        {"timeout 10 $R --data zero.bin ok.asm", 3, "", "cannot read the data file 'zero.bin'"},
+        {"$R /dev/null", 3, "", "/dev/null: error (cannot read"},
+        {"$R empty.bin", 3, "", "'empty.bin' is not a program image"},
+        // JSON is UTF-8 whatever the name; the text report keeps the bytes.
+        {"$R --json bad*.asm", 0, "", "{\"program\":\"bad\xEF\xBF\xBD\xEF\xBF\xBD.asm\","},
+        {"$R --json sur*.asm", 0, "",
+         "{\"program\":\"sur\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.asm\","},
+        {"$R bad*.asm", 0, "", "bad\xff\xfe.asm: stopped"},
+    };
+    for (const fault_case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const process_result r =
+            run_process({"/bin/sh", "-c",
+                         "cd '" + dir.path() + "' && R='" KYRRUN_PATH "' DEV='" + device + "' && " +
+                             c.command});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+}
+
+TEST(KyrrunJson, StringsAreValidUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.asm", "plain.asm"},
+        {"a\"b\\c\n", "a\\\"b\\\\c\\u000a"},
+        {"\xC3\xB1"
+         "and\xC3\xBA",
+         "\xC3\xB1"
+         "and\xC3\xBA"},                                                    // two-byte letters kept
+        {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"}, // three, four
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},                           // never in UTF-8
+        {"\x80x", "\xEF\xBF\xBDx"},                                         // a lone continuation
+        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                           // overlong NUL
+        {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong, three bytes
+        {"\xF0\x80\x80\x80", std::string(4, '.')},                          // overlong, four bytes
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},           // a surrogate
+        {"\xF4\x90\x80\x80", std::string(4, '.')},                          // past U+10FFFF
+        {"\xE2\x82x", "\xEF\xBF\xBDx"},                                     // cut short: one U+FFFD
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD"},                                   // cut at the end
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    for (const auto &[text, expected] : cases) {
+        // Four dots: four replacements.
+        std::string want = expected;
+        if (want == std::string(4, '.')) {
+            want = replacement + replacement + replacement + replacement;
+        }
+        EXPECT_EQ(json_string(text), "\"" + want + "\"") << text;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The run policy of the debugger: breakpoints, stop conditions, pacing and counters.
 #include "processor.h"
+#include "redraw_pacer.h"
 #include "run_control.h"
 #include "step_cycles.h"
 #include "support/run_process.h"
@@ -114,19 +115,17 @@ TEST(RunControl, SpeedsAndRedraws) {
         EXPECT_EQ(run.pauseBetweenSteps(), s.pause) << s.speed;
         EXPECT_EQ(run.animated(), s.speed != 0);
     }
-    const RunControl::Clock::time_point t0 = RunControl::Clock::now();
-    run.setSpeed(0);
-    run.startContinue();
-    EXPECT_TRUE(run.redrawDue(t0));
-    EXPECT_FALSE(run.redrawDue(t0 + 39ms)); // at most 25 redraws a second
-    EXPECT_TRUE(run.redrawDue(t0 + 40ms));
-    EXPECT_FALSE(run.redrawDue(t0 + 41ms));
-    run.redrawTook(8ms); // slow drawing: at most a tenth of the time goes to it
-    EXPECT_FALSE(run.redrawDue(t0 + 119ms));
-    EXPECT_TRUE(run.redrawDue(t0 + 120ms));
-    run.setSpeed(50);
-    EXPECT_TRUE(run.redrawDue(t0 + 121ms)); // animated: every step is shown
-    EXPECT_TRUE(run.redrawDue(t0 + 121ms));
+    RedrawPacer pacer;
+    const RedrawPacer::Clock::time_point t0 = RedrawPacer::Clock::now();
+    EXPECT_TRUE(pacer.due(t0, false));
+    EXPECT_FALSE(pacer.due(t0 + 39ms, false)); // at most 25 redraws a second
+    EXPECT_TRUE(pacer.due(t0 + 40ms, false));
+    EXPECT_FALSE(pacer.due(t0 + 41ms, false));
+    pacer.took(8ms); // slow drawing: at most a tenth of the time goes to it
+    EXPECT_FALSE(pacer.due(t0 + 119ms, false));
+    EXPECT_TRUE(pacer.due(t0 + 120ms, false));
+    EXPECT_TRUE(pacer.due(t0 + 121ms, true)); // animated: every step is shown
+    EXPECT_TRUE(pacer.due(t0 + 121ms, true));
 }
 
 // The processor's state record as the board would send it.

@@ -1,5 +1,6 @@
 // Runs on their own thread: where they stop, what they leave to be shown, how an animated run
 // waits for the window, and how a failure ends them. The built-in board runs the programs.
+#include "link_machine.h"
 #include "run_worker.h"
 #include "support/fake_board.h"
 #include "support/model_program.h"
@@ -26,9 +27,9 @@ std::string exampleSource(const char *name) {
 // after "Conectar" and "Activar Start".
 struct StartedBoard {
     BoardLink link{BoardLink::builtinDevice};
+    LinkMachine machine{link};
     CodeMemoryImage code{};
-    DataMemoryImage data{};
-    StateRecord state{};
+    MachineState now;
 
     explicit StartedBoard(const std::string &source) {
         const bytes program = assemble(source);
@@ -39,7 +40,7 @@ struct StartedBoard {
         EXPECT_EQ(link.finishLoad(), 0);
         EXPECT_EQ(link.stepCycle(), 0);
         EXPECT_EQ(link.activateStart(), 0);
-        EXPECT_EQ(link.readState(data.data(), state.data()), 0);
+        EXPECT_EQ(link.readState(now.data.data(), now.record.data()), 0);
         testing::internal::GetCapturedStdout();
     }
 };
@@ -83,20 +84,20 @@ TEST(RunWorker, StopsWhereThePolicySaysAndLeavesTheLastState) {
         RunControl run;
         run.toggleBreakpoint(c.breakpoint);
         Wakes wakes;
-        RunWorker worker(board.link, run, wakes.callback());
+        RunWorker worker(board.machine, run, wakes.callback());
         c.cursor < 0 ? run.startContinue() : run.startToRow(c.cursor);
-        worker.start(board.code, board.state);
+        worker.start(board.code, board.now);
         EXPECT_TRUE(worker.busy());
         ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
         EXPECT_GE(wakes.count, 1);
-        EXPECT_TRUE(worker.takeState(board.data, board.state));
-        EXPECT_FALSE(worker.takeState(board.data, board.state)) << "taken already";
-        EXPECT_EQ(worker.finish(), RunFailure::none);
+        EXPECT_TRUE(worker.takeState(board.now));
+        EXPECT_FALSE(worker.takeState(board.now)) << "taken already";
+        EXPECT_EQ(worker.finish(), StepFailure::none);
         EXPECT_FALSE(worker.busy());
         EXPECT_EQ(run.lastEnd(), c.end);
-        EXPECT_EQ(board.state[record_byte::PC], c.pc);
+        EXPECT_EQ(board.now.record[record_byte::PC], c.pc);
         EXPECT_EQ(run.instructions(), c.instructions);
-        EXPECT_EQ(board.data[0x82], c.end == RunEnd::halted ? 0x2A : 0);
+        EXPECT_EQ(board.now.data[0x82], c.end == RunEnd::halted ? 0x2A : 0);
         EXPECT_EQ(board.link.checkBoard(), 0) << "the link is free again";
     }
 }
@@ -104,13 +105,13 @@ TEST(RunWorker, StopsWhereThePolicySaysAndLeavesTheLastState) {
 TEST(RunWorker, TheUsersStopEndsAnEndlessLoop) {
     StartedBoard board("loop: JMP loop\n");
     RunControl run;
-    RunWorker worker(board.link, run, [] {});
+    RunWorker worker(board.machine, run, [] {});
     run.startContinue();
-    worker.start(board.code, board.state);
+    worker.start(board.code, board.now);
     ASSERT_TRUE(waitFor([&] { return run.instructions() > 100; }));
     worker.stop();
     ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
-    EXPECT_EQ(worker.finish(), RunFailure::none);
+    EXPECT_EQ(worker.finish(), StepFailure::none);
     EXPECT_EQ(run.lastEnd(), RunEnd::stopped);
 }
 
@@ -119,42 +120,43 @@ TEST(RunWorker, AnAnimatedRunWaitsForEachStepToBeTakenAndAStopCutsItsPause) {
     RunControl run;
     run.setSpeed(1); // a pause of a second after each step taken
     Wakes wakes;
-    RunWorker worker(board.link, run, wakes.callback());
+    RunWorker worker(board.machine, run, wakes.callback());
     run.startContinue();
-    worker.start(board.code, board.state);
+    worker.start(board.code, board.now);
     ASSERT_TRUE(waitFor([&] { return wakes.count == 1; }));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(run.instructions(), 1u) << "no second step before the first is taken";
-    ASSERT_TRUE(worker.takeState(board.data, board.state));
+    ASSERT_TRUE(worker.takeState(board.now));
     worker.stop();
     ASSERT_TRUE(waitFor([&] { return worker.ended(); }, 500ms)) << "the pause was not cut";
-    EXPECT_EQ(worker.finish(), RunFailure::none);
+    EXPECT_EQ(worker.finish(), StepFailure::none);
     EXPECT_EQ(run.instructions(), 1u);
 }
 
 TEST(RunWorker, AFailedRequestEndsTheRunAndSaysWhichOne) {
     const struct {
         const char *name;
-        RunFailure failure;
+        StepFailure failure;
     } cases[] = {
-        {"a step without reply", RunFailure::step},
-        {"a state read without reply", RunFailure::stateRead},
+        {"a step without reply", StepFailure::step},
+        {"a state read without reply", StepFailure::stateRead},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeBoard fake;
         fake.answerEverything(bytes(288, 0));
-        if (c.failure == RunFailure::step) {
+        if (c.failure == StepFailure::step) {
             fake.script(17, {});
         } else {
             fake.script(1, {});
         }
         BoardLink link(fake.device(), 30ms);
+        LinkMachine machine(link);
         RunControl run;
-        RunWorker worker(link, run, [] {});
+        RunWorker worker(machine, run, [] {});
         testing::internal::CaptureStdout();
         run.startContinue();
-        worker.start(CodeMemoryImage{}, StateRecord{});
+        worker.start(CodeMemoryImage{}, MachineState{});
         ASSERT_TRUE(waitFor([&] { return worker.ended(); }));
         EXPECT_EQ(worker.finish(), c.failure);
         testing::internal::GetCapturedStdout();

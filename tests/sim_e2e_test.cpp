@@ -197,6 +197,54 @@ TEST_F(Kyrsim, AClientThatNeverReadsCannotWedgeIt) {
     EXPECT_EQ(sim->wait(2s), 0);
 }
 
+// Faults found in kyrsim, one row each: what a client leaves behind (replies it never read,
+// commands it sent meanwhile, half a block) goes when it closes the line or when the next client
+// flushes it, and the next client is answered at once.
+TEST_F(Kyrsim, FaultTable) {
+    struct client_case {
+        const char *name;
+        bytes sent; // written again and again, the replies never read
+        std::chrono::milliseconds flooding;
+        bool closes; // or stays open, silent, while the next client comes
+    };
+    const client_case cases[] = {
+        {"state reads for 2 s, then closed", bytes{1}, 2s, true},
+        {"half a data block, then closed", bytes{2, 1, 2, 3}, 0ms, true},
+        {"half a data block, still open", bytes{2, 1, 2, 3}, 0ms, false},
+    };
+    start_sim();
+    for (const client_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int client = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(client, 0);
+        termios raw;
+        tcgetattr(client, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(client, TCSANOW, &raw);
+        const auto until = std::chrono::steady_clock::now() + c.flooding;
+        do {
+            if (write(client, c.sent.data(), c.sent.size()) < 0) {
+                std::this_thread::sleep_for(1ms);
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        if (c.closes) {
+            close(client);
+        }
+        // The next client comes a moment later, as another program does. (Bytes still in the
+        // kernel's buffers when it flushes the line are beyond the board's reach.)
+        std::this_thread::sleep_for(100ms);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(link->checkBoard(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(read_payload().size(), 288u);
+        if (!c.closes) {
+            close(client);
+        }
+    }
+    sim->signal(SIGTERM);
+    EXPECT_EQ(sim->wait(2s), 0);
+}
+
 // The output queue on its own, with the clock given by the test.
 TEST(KyrsimLineOutput, PacedQueuedAndDroppedWhenNobodyReads) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -1,10 +1,13 @@
-// DebugKYR: the application object. Only the first argument is read: exactly "-debug"
-// shows the log window and switches logging on.
+// DebugKYR: the application object. The first argument, when exactly "-debug", shows the log
+// window and switches logging on; "--default-port=DEV" anywhere chooses the device to start with
+// when KYR_PORT does not; a file argument is opened as if chosen in its picker.
 #include "app_icon.h"
 #include "interfaz_debug.h"
 #include "start_up.h"
 
 #include <wx/app.h>
+
+#include <vector>
 
 class DebugKYR : public wxApp {
   public:
@@ -15,15 +18,23 @@ class DebugKYR : public wxApp {
 };
 
 bool DebugKYR::OnInit() {
-    const std::string defaultPort = defaultPortName();
-    if (argc > 1) {
-        const wxCharBuffer first = argv[1].mb_str(wxConvLibc);
-        const char *const arguments[] = {"DebugKYR", first.data()};
-        debugFlag = debugSwitch(2, arguments);
+    std::vector<wxCharBuffer> texts; // the arguments in the local 8-bit encoding
+    std::vector<const char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        texts.push_back(argv[i].mb_str(wxConvLibc));
     }
+    for (const wxCharBuffer &text : texts) {
+        arguments.push_back(text.data());
+    }
+    debugFlag = debugSwitch(argc, arguments.data());
+    const std::string defaultPort = defaultPortName(argc, arguments.data());
     auto *window = new Interfaz_Debug(defaultPort, debugFlag);
     window->SetIcon(applicationIcon());
     window->Show();
+    if (const std::optional<int> file = fileArgument(argc, arguments.data())) {
+        const wxString path = argv[*file];
+        window->CallAfter([window, path] { window->openFile(path); });
+    }
     return true;
 }
 

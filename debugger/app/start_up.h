@@ -1,9 +1,15 @@
 // What the command line and the environment decide at start-up.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Only the first argument counts, and only when it is exactly "-debug".
 bool debugSwitch(int argc, const char *const *argv);
-// The platform's default serial device, unless KYR_PORT names another one.
-std::string defaultPortName();
+// The serial device the debugger starts with: the one KYR_PORT names; otherwise the one an
+// argument "--default-port=DEV" names (the desktop menu starts on the built-in board this way,
+// and a KYR_PORT set for the session still wins); otherwise the platform's default.
+std::string defaultPortName(int argc = 0, const char *const *argv = nullptr);
+// The program or source file to open: the last argument that is neither the first "-debug"
+// nor an option ("--..."); nothing when there is none.
+std::optional<int> fileArgument(int argc, const char *const *argv);

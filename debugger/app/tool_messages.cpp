@@ -6,9 +6,8 @@ namespace {
 
 #ifdef _WIN32
 // Started from inside the zip, the debugger is unpacked alone into a temporary folder.
-const std::string missingToolAdvice = " Extraiga el zip completo y abra DebugKYR.exe desde la "
-                                      "carpeta extraída, donde están también kyrasm.exe y "
-                                      "kyrdis.exe.";
+const std::string missingToolAdvice = " No está junto a DebugKYR.exe: extraiga el zip completo y "
+                                      "abra DebugKYR.exe desde la carpeta extraída.";
 #else
 const std::string missingToolAdvice;
 #endif

@@ -1,5 +1,7 @@
 #include "tool_runner.h"
 
+#include "tool_path.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -46,7 +48,9 @@ int runTool(const std::vector<std::string> &arguments, const std::string &standa
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     pid_t child = -1;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const std::string program = toolPath(arguments.front());
+    const int started =
+        posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) {
         return tool_result::notStarted;

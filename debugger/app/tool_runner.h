@@ -1,5 +1,6 @@
-// Runs a tool found through the program search path, each argument passed as it is (no command
-// interpreter), and waits for it, at most `limit`: a tool that runs past it is ended.
+// Runs a tool found beside the debugger or through the program search path (tool_path.h), each
+// argument passed as it is (no command interpreter), and waits for it, at most `limit`: a tool that
+// runs past it is ended.
 #pragma once
 
 #include <chrono>

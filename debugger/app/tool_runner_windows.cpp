@@ -1,3 +1,4 @@
+#include "tool_path.h"
 #include "tool_runner.h"
 
 #include <windows.h>
@@ -43,7 +44,7 @@ int runTool(const std::vector<std::string> &arguments, const std::string &standa
             std::chrono::milliseconds limit) {
     std::string commandLine;
     for (const std::string &argument : arguments) {
-        commandLine += (commandLine.empty() ? "" : " ") + quoted(argument);
+        commandLine += commandLine.empty() ? quoted(toolPath(argument)) : " " + quoted(argument);
     }
 
     STARTUPINFOA startup = {};

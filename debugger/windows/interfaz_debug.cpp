@@ -18,8 +18,6 @@ const wxSize datapathSize(1020, 510); // room for the picture inside the thicker
 #else
 const wxSize datapathSize(1000, 470);
 #endif
-const wxString clockOnLabel = "Deshabilitar Reloj";
-const wxString clockOffLabel = "Habilitar Reloj";
 constexpr std::size_t portNameLimit = 1023;
 const wxSize largestStartSize(1366, 740);
 
@@ -42,11 +40,24 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       logWindow(new consolaLog(this, wxID_ANY, utf8("Log para Debug de la aplicación"),
                                wxDefaultPosition, wxSize(500, 235), childStyle)),
       logList(logWindow->lineList), debugEnabled(debug), link(defaultPort, byteTimeout),
-      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
-      currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
+      // The session's news from a run's thread wait for the window's own thread.
+      session(machine,
+              [this](std::function<void()> task) {
+                  if (wxIsMainThread()) {
+                      task();
+                  } else {
+                      CallAfter(std::move(task));
+                  }
+              }),
+      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort) {
+    session.addObserver(this);
     bindRunCommands();
     addBoardMenu(this, link.builtinBoard());
-    buildExtraViews();
+    datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
+                                       datapathSize, childStyle);
+    datapathWindow->SetIcon(applicationIcon());
+    views = std::make_unique<MachineViews>(*this, session, datapathWindow,
+                                           [this](const wxString &line) { logDebug(line); });
     growToContents();
     // The title bar's height is known only once a window manager has framed the window: the
     // first sensible size after showing is checked again.
@@ -71,9 +82,6 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
         portName.resize(portNameLimit);
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
-    datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       datapathSize, childStyle);
-    datapathWindow->SetIcon(applicationIcon());
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());
@@ -100,6 +108,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
 Interfaz_Debug::~Interfaz_Debug() {
     presenceTimer.Stop();
     runTimer.Stop();
+    session.stop(); // the run's thread ends before the window it reports to
 }
 
 void Interfaz_Debug::growToContents() {
@@ -121,15 +130,11 @@ void Interfaz_Debug::logDebug(const wxString &message) {
     }
 }
 
-void Interfaz_Debug::setClockLabel(bool running) {
-    clockButton->SetLabel(running ? clockOnLabel : clockOffLabel);
-}
-
 // ---- connection and execution control
 
 void Interfaz_Debug::OnChangePort(wxCommandEvent &) {
     portName = deviceName(portText->GetValue());
-    link.setPortName(portName);
+    session.setDevice(portName);
 }
 
 void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
@@ -138,162 +143,56 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
     if (deviceName(portText->GetValue()) != portName) {
         OnChangePort(event);
     }
-    const int r = link.checkBoard();
-    if (r == -1) {
-        // The port may well exist: another program (another debugger, a terminal) may hold it.
-        showMessage(
-            utf8("Imposible abrir conexión, compruebe que el puerto serie existe.") +
-                (link.portInUse() ? utf8("\n\nPuerto en uso por otro programa.") : wxString()),
-            "Importante");
-        return;
-    }
-    if (r != 0) {
-        showMessage(utf8("Paquete recibido distinto del esperado, ¿Está Realmente el KYR en el "
-                         "puerto serie especificado?."),
-                    "Importante");
-        return;
-    }
-    if (initialiseBoard() != 0) {
-        showMessage("Imposible inicializar KYR.", "Error");
-    } else {
-        markCurrentRow(noRow);
-    }
-    showConnected();
-}
-
-int Interfaz_Debug::initialiseBoard() {
-    wxBusyCursor busy;
-    changes.reset(); // a fresh start: its first read marks nothing
-    link.stopClock();
-    setClockLabel(false);
-    clockRunning = false;
-    if (dataLoaded) {
-        logDebug(utf8("Se envia posición datos."));
-    }
-    int r = link.loadMemories(codeImage.data(), dataLoaded ? dataImage.data() : nullptr);
-    if (r == 0) {
-        r = link.finishLoad();
-    }
-    if (r == 0) {
-        r = link.stepCycle();
-    }
-    if (r == 0) {
-        run.resetCounters(); // the board starts over
-        showCounters();
-        updateStateViews(clockRunning);
-        boardReady = true;
-        return 0;
-    }
-    showMessage(utf8("Imposible inicializar el KYR,\r\n¿Está conectado?"), "Error");
-    return r;
-}
-
-void Interfaz_Debug::showConnected() {
-    statusText->SetValue("Conectado");
-    updateStateViews(false);
-    for (wxFilePickerCtrl *picker : {binPicker, asmPicker, dataPicker}) {
-        picker->Enable();
-    }
-    for (wxButton *button :
-         {clockButton, startButton, datapathButton, cycleButton, instructionButton}) {
-        button->Enable();
-    }
-    presenceTimer.Start(presencePeriodMs);
+    session.connect();
 }
 
 void Interfaz_Debug::showDisconnected(bool clearPrograms) {
-    updateStateViews(true);
-    for (wxFilePickerCtrl *picker : {binPicker, asmPicker, dataPicker}) {
-        picker->Enable();
-    }
-    if (binPicker->GetTextCtrlValue().empty()) {
-        connectButton->Disable();
-    }
-    for (wxButton *button : {clockButton, startButton, cycleButton, instructionButton}) {
-        button->Disable();
-    }
-    boardReady = false;
-    statusText->SetValue("Desconectado");
+    session.disconnect();
     if (clearPrograms) {
         binPicker->SetPath(wxEmptyString);
         asmPicker->SetPath(wxEmptyString);
     }
-    presenceTimer.Stop();
+    applyMode();
 }
 
 void Interfaz_Debug::onPresenceTimer() {
-    if (link.checkBoard() != 0) {
-        boardReady = false;
+    session.checkPresence();
+    if (!session.connected()) {
         showDisconnected(true);
     }
 }
 
 void Interfaz_Debug::OnToggleClock(wxCommandEvent &) {
-    if (clockRunning) {
-        switchClockOff();
-    } else {
-        switchClockOn();
-    }
-}
-
-int Interfaz_Debug::switchClockOff() {
     wxBusyCursor busy;
-    return clockCommandDone(false,
-                            utf8("Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?"),
-                            link.stepInstruction());
-}
-
-int Interfaz_Debug::switchClockOn() {
-    wxBusyCursor busy;
-    return clockCommandDone(true, utf8("Imposible habilitar el reloj del KYR,\r\n¿Está conectado?"),
-                            link.enableClock());
-}
-
-int Interfaz_Debug::clockCommandDone(bool running, const wxString &failure, int result) {
-    if (result != 0) {
-        showMessage(failure, "Error");
-        return result;
-    }
-    clockRunning = running;
-    setClockLabel(running);
-    updateStateViews(clockRunning);
-    return 0;
+    session.setClock(session.mode() != SessionMode::freeClock);
 }
 
 void Interfaz_Debug::OnStepInstruction(wxCommandEvent &) {
     wxBusyCursor busy;
-    // With the clock running, the last state read is old news: nothing to count from.
-    const bool counted = !clockRunning;
-    const StateRecord before = stateRecord;
-    if (clockCommandDone(false, utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"),
-                         link.stepInstruction()) == 0 &&
-        counted) {
-        run.countInstructionStep(before, codeImage);
-        showCounters();
-    }
+    session.step(StepKind::instruction);
 }
 
 void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
     wxBusyCursor busy;
-    const bool counted = !clockRunning;
-    const StateRecord before = stateRecord;
-    if (clockCommandDone(false, utf8("Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?"),
-                         link.stepCycle()) == 0 &&
-        counted) {
-        run.countCycleStep(before, stateRecord);
-        showCounters();
-    }
+    session.step(StepKind::cycle);
 }
 
 void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
     wxBusyCursor busy;
-    if (link.activateStart() != 0) {
-        showMessage(utf8("Imposible activar start del KYR,\r\n¿Está conectado?"), "Error");
-        return;
+    session.activateStart();
+}
+
+void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
+    views->showControlSignals();
+}
+
+void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
+
+void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
+    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
     }
-    run.resetCounters();
-    showCounters();
-    if (!clockRunning) {
-        updateStateViews(false);
-    }
+    datapathWindow->showBeside(GetScreenRect(), registers);
 }

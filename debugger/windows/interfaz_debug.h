@@ -1,17 +1,16 @@
-// The debugger's main window: owns every piece of state of the run and overrides the form's
-// handlers. Board requests block the window while they last, by design, except those of a run,
-// which has a thread of its own.
+// The debugger's main window: the form's handlers bound to the session, which owns the board,
+// the program and the run; the window draws what the session tells it and turns its errors into
+// the window's messages.
 #pragma once
 
 #include "board_link.h"
-#include "change_tracker.h"
+#include "board_session.h"
 #include "consola_log.h"
-#include "data_grid_marks.h"
 #include "interfaz.h"
+#include "link_machine.h"
+#include "machine_views.h"
+#include "redraw_pacer.h"
 #include "run_bar.h"
-#include "run_control.h"
-#include "run_worker.h"
-#include "state_record.h"
 
 #include <wx/timer.h>
 
@@ -21,42 +20,27 @@
 #include <string>
 #include <vector>
 
-class DisplayLeds;
 class FileAccess;
-class SourceView;
 class VentanaImagen;
 struct WorkFiles;
 
-class Interfaz_Debug : public interfaz {
+class Interfaz_Debug : public interfaz, private SessionObserver {
   public:
     // `byteTimeout` is the link's wait per expected byte; tests shorten it.
     Interfaz_Debug(const std::string &defaultPort, bool debug,
                    std::chrono::milliseconds byteTimeout = std::chrono::seconds(1));
     ~Interfaz_Debug() override;
 
-    void showConnected();
-    void showDisconnected(bool clearPrograms);
-    int initialiseBoard();
-    int switchClockOff();
-    int switchClockOn();
     void onPresenceTimer();
-    void updateStateViews(bool suspend);
-    // Draws the last state read: data grid, registers, listing mark, signals, picture. A run's
-    // redraws leave out the repaint of the whole window: the views that changed repaint
-    // themselves, and a run redraws many times a second.
-    void showState(bool repaintWindow = true);
-    void fillRegisterFields();
-    void showControlSignals(bool repaintWindow = true);
-    void enableGeneralRegisterFields(bool enable);
-    void fillDataGrid();
-    void markCurrentRow(int row);
+    void showControlSignals(bool repaintWindow = true) { views->showControlSignals(repaintWindow); }
+    void markCurrentRow(int row) { views->markCurrentRow(row); }
     // Kind 0: program image (up to 512 bytes), kind 1: data memory (up to 256 bytes).
     // 0 on success, -1 on any failure (already reported to the user).
     int loadImageFile(int kind, const wxString &path);
-    void fillListing(const wxString &path);
-    void setListingCell(int row, const wxString &text);
-    const std::string &decodeMicroOperation();
+    void fillListing(const wxString &path) { views->fillListing(path); }
     void logDebug(const wxString &message);
+    // A file given on the command line, opened as if chosen in its picker.
+    void openFile(const wxString &path);
 
   protected:
     void OnChangePort(wxCommandEvent &event) override;
@@ -75,95 +59,61 @@ class Interfaz_Debug : public interfaz {
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
-    // ---- runs, breakpoints and the commands of the menus and the toolbar
+
+    // ---- what the session tells (interfaz_debug_run.cpp)
+    void stateChanged() override;
+    void modeChanged() override;
+    void runStarted() override;
+    void runEnded(RunEnd end) override;
+    void failed(SessionError error) override;
+    void notice(SessionNotice notice) override;
+
+    // ---- commands of the menus, the toolbar and the keyboard
     void bindRunCommands();
-    // Steps are possible: connected, no run going on.
-    bool canStep() const;
-    void startRun(int targetRow); // -1: until a breakpoint or STOP
-    // Shows what the run's thread has read when a redraw is due, and ends the run once the
-    // thread has ended. Called by a timer, and when the thread asks to be looked at.
+    void startRun(bool toCursor);
     void followRun();
-    void redrawDuringRun();
-    void stopRun();
-    void finishRun();
-    void setRunning(bool running);
+    // Controls, status line and timers as the session's mode says.
+    void applyMode();
     void showRunStatus();
     void showCounters();
-    void toggleBreakpoint(int row);
     void chooseSource();
     void reassemble();
     void showAssemblyDiagnostics();
     void programFileChosen(wxFileDirPickerEvent &event);
+    // The edit a cell editor still holds is the user's: it reaches the board before a run.
+    void commitOpenEdit();
 
-    // After a command that leaves the clock running or stopped: the message on failure, else
-    // the clock's state, its button and the views. Returns the command's result.
-    int clockCommandDone(bool running, const wxString &failure, int result);
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
-    void setClockLabel(bool running);
-    // Red for an active signal, black for an idle one, grey while the boxes are disabled.
-    void paintSignalLabels();
+    void showDisconnected(bool clearPrograms);
     void programImageChosen();
     void sourceChosen(const wxString &source);
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
     bool disassemble(const wxString &image, const WorkFiles &files);
-    void blankListing();
-    void sendDataToBoard();
     FileAccess fileAccess() const;
-    // The views beyond the form's: change marks, flags, display LEDs, the go-to field and the
-    // source view (interfaz_debug_views.cpp).
-    void buildExtraViews();
-    void markChanges();
-    // The register and bus fields, each with the record bytes it shows.
-    struct MarkedField {
-        wxTextCtrl *field;
-        unsigned byte, count;
-    };
-    std::array<MarkedField, 19> markedFields() const;
-    static void styleField(wxTextCtrl *field, bool changed);
-    void showSource(const wxString &source, const std::string &mapPath);
-    void dimListingAfter(unsigned programLength);
-    void OnGoToAddress(wxCommandEvent &event);
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
     wxListCtrl *logList;
     bool debugEnabled;
     BoardLink link;
+    LinkMachine machine{link};
+    BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
     wxColour ioInputColour;
     wxColour ioOutputColour;
     std::string portName;
-    CodeMemoryImage codeImage{};
-    DataMemoryImage dataImage{};
-    StateRecord stateRecord{};
-    std::string microOpText;
-    bool clockRunning = false;
-    bool boardReady = false;
-    bool dataLoaded = false;
-    int highlightedRow = noRow;
-    wxColour currentRowColour;
-    wxColour plainRowColour;
-    ChangeTracker changes;
-    std::unique_ptr<DataGridMarks> dataMarks;
-    wxStaticText *flagsText = nullptr;
-    std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
-    bool flagsMarked = false;     // the flags shown in the colour of a change
-    DisplayLeds *displayLeds = nullptr;
-    wxTextCtrl *goToText = nullptr;
-    SourceView *sourceView = nullptr;
+    std::unique_ptr<MachineViews> views;
 
-    RunControl run;
-    // After `link` and `run`, which it uses: it goes first, with its thread.
-    RunWorker runWorker{link, run, [this] { wxQueueEvent(this, new wxThreadEvent()); }};
     RunBar runBar;
     wxTimer runTimer{this};
-    bool presenceDuringRun = false;
+    RedrawPacer pacer;
+    bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     consolaLog *diagnosticsWindow = nullptr;
     wxString lastSource;    // the source Ctrl+R assembles again
     wxString loadedProgram; // breakpoints belong to it
     bool fitAfterShow = false;
 
-    static constexpr int noRow = 255;
+    static constexpr int noRow = MachineViews::noRow;
     static constexpr int presencePeriodMs = 1500;
 };

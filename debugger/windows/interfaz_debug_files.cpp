@@ -26,10 +26,8 @@ struct ImageKind {
     std::size_t size;
 };
 
-const wxString listingUnknown = "Desconocido.";
 // kyrasm's address-to-line map, beside the other files shared with the tools.
 const char *const sourceMapName = "KYRASM_mapa.txt";
-constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
 // The private directory of the tools' files, its change of place noted in the log; nothing
 // (and a message) when there is none.
@@ -82,11 +80,13 @@ FileAccess Interfaz_Debug::fileAccess() const {
 // ---- program and data import
 
 int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
+    CodeMemoryImage program{};
+    DataMemoryImage data{};
     ImageKind image;
     if (kind == 0) {
-        image = {512, codeImage.data(), codeImage.size()};
+        image = {512, program.data(), program.size()};
     } else if (kind == 1) {
-        image = {256, dataImage.data(), dataImage.size()};
+        image = {256, data.data(), data.size()};
     } else {
         showMessage("Tipo de fichero no reconocido.", "Error");
         return -1;
@@ -109,8 +109,12 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
         return -1;
     }
     logDebug(utf8("Tamaño cargado en memoria."));
-    if (kind == 1) {
-        fillDataGrid();
+    if (kind == 0) {
+        session.setProgram(program, localText(loadedProgram));
+    } else {
+        // Sent at once while connected: the board is loaded again with the program.
+        session.setData(data);
+        views->fillDataGrid();
     }
     return 0;
 }
@@ -118,28 +122,17 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
 void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
     if (loadImageFile(1, dataPicker->GetPath()) != 0) {
         showMessage("Imposible cargar archivo de datos.");
-        return;
-    }
-    dataLoaded = true;
-    if (boardReady) {
-        initialiseBoard();
     }
 }
 
 // ---- data memory grid and its file
 
-void Interfaz_Debug::sendDataToBoard() {
-    wxBusyCursor busy;
-    // A lost board is noticed by the presence check, not here.
-    link.loadMemories(nullptr, dataImage.data());
-}
-
 void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
     logDebug("Modificando grid de datos.");
     const int row = event.GetRow();
     const int column = event.GetCol() == 0 ? 0 : 1;
-    const DataCellEdit edit =
-        editDataCell(column, localText(dataGrid->GetCellValue(row, column)), dataImage[row]);
+    const DataCellEdit edit = editDataCell(column, localText(dataGrid->GetCellValue(row, column)),
+                                           session.state().data[row]);
     if (edit.reportInvalidHex) {
         logDebug(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
     }
@@ -150,12 +143,8 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
     if (!edit.accepted) {
         return;
     }
-    dataImage[row] = edit.value;
-    changes.acceptEdit(unsigned(row), edit.value);
-    dataLoaded = true;
-    if (boardReady) {
-        sendDataToBoard();
-    }
+    wxBusyCursor busy;
+    session.editData(unsigned(row), edit.value);
 }
 
 void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
@@ -175,6 +164,7 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
     }
     FileAccess file = fileAccess();
     file.setPath(localText(*path));
+    const DataMemoryImage &dataImage = session.state().data;
     if (!file.writeFrom(dataImage.data(), dataImage.size())) {
         showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
                     "Error.");
@@ -189,12 +179,6 @@ void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
         programImageChosen();
     } else if (event.GetId() == asmPickerId) {
         sourceChosen(event.GetPath());
-    }
-}
-
-void Interfaz_Debug::blankListing() {
-    for (int row = 0; row < 256; ++row) {
-        setListingCell(row, " ");
     }
 }
 
@@ -213,18 +197,19 @@ bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) 
 }
 
 void Interfaz_Debug::programImageChosen() {
+    loadedProgram = binPicker->GetPath();
     if (loadImageFile(0, binPicker->GetPath()) != 0) {
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
         binPicker->SetPath(wxEmptyString);
         return;
     }
-    sourceView->clearSource();
+    views->sourceView->clearSource();
     if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
         disassemble(binPicker->GetPath(), *files);
-        dimListingAfter(imageProgramLength(codeImage));
+        views->dimListingAfter(imageProgramLength(session.program()));
     }
     showDisconnected(false);
     asmPicker->SetPath(wxEmptyString);
@@ -238,11 +223,12 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         // No tool runs where others could have planted the names it writes to.
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
         return;
     }
     const std::string sourcePath = localText(source);
+    loadedProgram = source;
     const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;
@@ -265,7 +251,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
             binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
-            showSource(source, map);
+            views->showSource(source, map);
         }
         showDisconnected(false);
         connectButton->Enable();
@@ -284,36 +270,12 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
 
     if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
-        sourceView->clearSource();
+        views->sourceView->clearSource();
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
-}
-
-void Interfaz_Debug::setListingCell(int row, const wxString &text) {
-    listingGrid->SetCellValue(row, 0, text);
-}
-
-void Interfaz_Debug::fillListing(const wxString &path) {
-    logDebug("Desensamblado :" + path);
-    std::ifstream listing(localText(path));
-    if (!listing.is_open()) {
-        return;
-    }
-    int row = 0;
-    std::string line;
-    while (row < 256 && std::getline(listing, line)) {
-        if (line.size() >= listingLineBuffer) {
-            break; // an over-long line ends the listing
-        }
-        setListingCell(row++, wxString::FromUTF8(line));
-    }
-    for (; row < 256; ++row) {
-        setListingCell(row, listingUnknown);
-    }
-    markCurrentRow(255);
 }

@@ -1,12 +1,12 @@
-// Runs that go on by themselves, breakpoints, and the commands of the menus, the toolbar and
-// the keyboard. The policy is RunControl's and the board requests of a run are RunWorker's, on a
-// thread of their own; this file starts and stops runs and draws what they read.
+// The commands of the menus, the toolbar and the keyboard, and what the session tells the
+// window: new states, modes, runs, failures. The session decides; this file draws and binds.
 #include "interfaz_debug.h"
 
 #include "app_icon.h"
 #include "breakpoint_labels.h"
 #include "byte_text.h"
 #include "dialogs.h"
+#include "session_texts.h"
 #include "source_view.h"
 #include "window_text.h"
 #include "work_files.h"
@@ -15,72 +15,85 @@
 
 namespace {
 
-using Clock = RunControl::Clock;
-
-// How often a full speed run is looked at; RunControl paces the redraws.
+// How often a run, or the free clock, is looked at; the pacer decides about redraws.
 constexpr int followPeriodMs = 10;
-
-const char *const endTexts[] = {
-    // indexed by RunEnd
-    "",
-    "Punto de ruptura en $%s",
-    "Detenido en el cursor, $%s",
-    "Programa terminado (STOP)",
-    "Detenido por el usuario en $%s",
-    "Ejecución interrumpida por un error",
-};
 
 } // namespace
 
 void Interfaz_Debug::bindRunCommands() {
     runBar = buildRunBar(this);
     listingGrid->GetTable()->SetAttrProvider(
-        new BreakpointLabels([this](int row) { return run.hasBreakpoint(row); }));
+        new BreakpointLabels([this](int row) { return session.runControl().hasBreakpoint(row); }));
 
     const auto command = [this](int id, std::function<void()> action) {
         const auto handler = [action](wxCommandEvent &) { action(); };
         Bind(wxEVT_MENU, handler, id);
         Bind(wxEVT_BUTTON, handler, id);
     };
+    const auto click = [this](wxButton *button) {
+        return [this, button] {
+            wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+            event.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(event);
+        };
+    };
     command(openSourceId, [this] { chooseSource(); });
     command(reassembleId, [this] { reassemble(); });
     command(diagnosticsId, [this] { diagnosticsWindow->Show(); });
     command(stepInstructionId, [this] {
-        if (canStep()) {
-            wxCommandEvent click(wxEVT_BUTTON, instructionButton->GetId());
-            OnStepInstruction(click);
-        }
+        wxBusyCursor busy;
+        session.step(StepKind::instruction);
     });
     command(stepCycleId, [this] {
-        if (canStep()) {
-            wxCommandEvent click(wxEVT_BUTTON, cycleButton->GetId());
-            OnStepCycle(click);
+        wxBusyCursor busy;
+        session.step(StepKind::cycle);
+    });
+    command(connectId, [this, click] {
+        if (connectButton->IsEnabled()) {
+            click(connectButton)();
         }
     });
-    command(continueId, [this] { startRun(-1); });
-    command(runToCursorId, [this] { startRun(listingGrid->GetGridCursorRow()); });
-    command(stopRunId, [this] { stopRun(); });
-    command(breakpointId, [this] { toggleBreakpoint(listingGrid->GetGridCursorRow()); });
+    command(activateStartId, [this] {
+        wxBusyCursor busy;
+        session.activateStart();
+    });
+    command(continueId, [this] { startRun(false); });
+    command(runToCursorId, [this] { startRun(true); });
+    command(stopRunId, [this] {
+        if (session.busy()) {
+            session.stop();
+            // A board that fell silent in the middle of a request holds the end back until the
+            // link gives up on it: the stop is seen to be taken meanwhile.
+            SetStatusText(utf8("Deteniendo..."), 0);
+        }
+    });
+    command(breakpointId, [this] { session.toggleBreakpoint(listingGrid->GetGridCursorRow()); });
 
+    const auto canStep = [this] { return session.connected() && !session.busy(); };
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(canStep()); },
+        wxEVT_UPDATE_UI, [canStep](wxUpdateUIEvent &event) { event.Enable(canStep()); },
         stepInstructionId, runToCursorId);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(runWorker.busy()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(session.busy()); },
         stopRunId);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!runWorker.busy()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!session.busy()); },
         openSourceId, reassembleId);
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { followRun(); }, runTimer.GetId());
-    Bind(wxEVT_THREAD, [this](wxThreadEvent &) { followRun(); });
-    listingGrid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK,
-                      [this](wxGridEvent &event) { toggleBreakpoint(event.GetRow()); });
-    listingGrid->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK,
-                      [this](wxGridEvent &event) { toggleBreakpoint(event.GetRow()); });
+    const auto toggle = [this](wxGridEvent &event) { session.toggleBreakpoint(event.GetRow()); };
+    listingGrid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
+    listingGrid->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
+    // A row the user picks is where "Hasta el cursor" goes, until another is picked.
+    listingGrid->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent &event) {
+        event.Skip();
+        if (!views->markingRow) {
+            session.chooseCursor(event.GetRow());
+        }
+    });
     runBar.speedChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent &event) {
-        run.setSpeed(runSpeeds[static_cast<std::size_t>(event.GetSelection())]);
+        session.runControl().setSpeed(runSpeeds[static_cast<std::size_t>(event.GetSelection())]);
     });
     for (wxFilePickerCtrl *picker : {binPicker, asmPicker}) {
         picker->Bind(wxEVT_FILEPICKER_CHANGED, &Interfaz_Debug::programFileChosen, this);
@@ -94,134 +107,163 @@ void Interfaz_Debug::bindRunCommands() {
     showCounters();
 }
 
-bool Interfaz_Debug::canStep() const {
-    return instructionButton->IsEnabled() && !runWorker.busy();
-}
-
 // ---- runs
 
-void Interfaz_Debug::startRun(int targetRow) {
-    if (!canStep()) {
+void Interfaz_Debug::commitOpenEdit() {
+    if (dataGrid->IsCellEditControlEnabled()) {
+        dataGrid->SaveEditControlValue();
+        dataGrid->HideCellEditControl();
+        dataGrid->DisableCellEditControl();
+    }
+}
+
+void Interfaz_Debug::startRun(bool toCursor) {
+    commitOpenEdit();
+    if (!toCursor) {
+        session.continueRun();
         return;
     }
-    // The first instruction step stops a free-running clock, as "Ejecutar Instrucción" does.
-    clockRunning = false;
-    setClockLabel(false);
-    presenceDuringRun = presenceTimer.IsRunning();
-    presenceTimer.Stop(); // every step of the run shows the board is there
-    if (targetRow < 0) {
-        run.startContinue();
-    } else {
-        run.startToRow(targetRow);
-    }
-    setRunning(true);
-    showRunStatus();
-    // The controls' disabled look is painted now rather than with the run's first redraw: the
-    // two together would hold the event loop too long.
-    Update();
-    runWorker.start(codeImage, stateRecord);
-    runTimer.Start(followPeriodMs);
+    const int row = session.cursor() != BoardSession::noRow ? session.cursor()
+                                                            : listingGrid->GetGridCursorRow();
+    session.runToRow(row);
 }
 
 void Interfaz_Debug::followRun() {
-    if (!runWorker.busy()) {
+    const SessionMode mode = session.mode();
+    if (mode != SessionMode::running && mode != SessionMode::freeClock) {
+        runTimer.Stop();
         return;
     }
-    if (runWorker.ended()) {
-        finishRun();
-    } else if (run.redrawDue(Clock::now()) && runWorker.takeState(dataImage, stateRecord)) {
-        redrawDuringRun();
+    const RedrawPacer::Clock::time_point start = RedrawPacer::Clock::now();
+    if (pacer.due(start, mode == SessionMode::running && session.runControl().animated()) &&
+        session.follow()) {
+        Update(); // painted now, so that the time it takes is known
+        pacer.took(RedrawPacer::Clock::now() - start);
     }
 }
 
-void Interfaz_Debug::redrawDuringRun() {
-    const Clock::time_point start = Clock::now();
-    showState(false);
-    showCounters();
-    Update(); // painted now, so that the time it takes is known
-    run.redrawTook(Clock::now() - start);
+void Interfaz_Debug::stateChanged() {
+    showCounters(); // the views redraw themselves
 }
 
-void Interfaz_Debug::stopRun() {
-    if (runWorker.busy()) {
-        runWorker.stop(); // the thread ends after its request and says so
-        // A board that fell silent in the middle of a request holds the end back until the
-        // link gives up on it: the stop is seen to be taken meanwhile.
-        SetStatusText(utf8("Deteniendo..."), 0);
-    }
+void Interfaz_Debug::modeChanged() {
+    applyMode();
 }
 
-void Interfaz_Debug::finishRun() {
-    runTimer.Stop();
-    runWorker.takeState(dataImage, stateRecord);
-    const RunFailure failure = runWorker.finish();
-    setRunning(false);
-    if (failure == RunFailure::stateRead) {
-        // The views keep what they show; the images hold what arrived.
-        showMessage("Error obteniendo datos del KYR, datos no actualizados.", "Error");
+void Interfaz_Debug::runStarted() {
+    applyMode();
+    // The controls' disabled look is painted now rather than with the run's first redraw: the
+    // two together would hold the event loop too long.
+    Update();
+}
+
+void Interfaz_Debug::runEnded(RunEnd) {
+    startedByRun = false;
+    applyMode();
+    views->showState(); // repainted whole, now that the run is over
+}
+
+void Interfaz_Debug::failed(SessionError error) {
+    const ErrorText words = errorText(error);
+    if (words.title != nullptr) {
+        showMessage(utf8(words.text), words.title);
     } else {
-        showState(); // the last state read, which a failed step leaves as it was
-        if (failure == RunFailure::step) {
-            showMessage(utf8("Imposible dejecutar una instrucción,\r\n¿Está conectado?"), "Error");
+        SetStatusText(utf8(words.text), 0);
+    }
+}
+
+void Interfaz_Debug::notice(SessionNotice notice) {
+    if (notice == SessionNotice::started) {
+        startedByRun = true;
+        return; // said with the run's own status
+    }
+    if (notice == SessionNotice::sendingData) {
+        logDebug(utf8(noticeText(notice))); // the debug log's line, not the status line's
+        return;
+    }
+    SetStatusText(utf8(noticeText(notice)), 0);
+}
+
+void Interfaz_Debug::applyMode() {
+    const SessionMode mode = session.mode();
+    const bool connected = session.connected();
+    const bool running = mode == SessionMode::running;
+    const bool freeClock = mode == SessionMode::freeClock;
+
+    statusText->SetValue(connected ? "Conectado" : "Desconectado");
+    for (wxButton *button : {clockButton, startButton, cycleButton, instructionButton}) {
+        button->Enable(connected && !running);
+    }
+    if (connected) {
+        datapathButton->Enable();
+    }
+    if (connected) { // before the first connection the form's label stays
+        clockButton->SetLabel(freeClock ? "Deshabilitar Reloj" : "Habilitar Reloj");
+    }
+    // What would interfere with a run: a new program or data, another port.
+    for (wxWindow *control : std::initializer_list<wxWindow *>{changePortButton, portText,
+                                                               binPicker, asmPicker, dataPicker}) {
+        control->Enable(!running);
+    }
+    connectButton->Enable(!running && !binPicker->GetPath().empty());
+    dataGrid->Enable(!running && !freeClock);
+    views->enableStateViews(connected && !freeClock);
+    runBar.continueButton->Enable(connected && !running);
+    runBar.cursorButton->Enable(connected && !running);
+    runBar.stopButton->Enable(running);
+    if (running) {
+        // Esc must still reach the window when the focused control greys out.
+        wxWindow *focus = FindFocus();
+        if (focus == nullptr || !focus->IsEnabled()) {
+            listingGrid->SetFocus();
         }
+    }
+
+    if (connected && !running) {
+        if (!presenceTimer.IsRunning()) {
+            presenceTimer.Start(presencePeriodMs);
+        }
+    } else {
+        presenceTimer.Stop(); // during a run every step shows the board is there
+    }
+    if ((running || freeClock) && !runTimer.IsRunning()) {
+        runTimer.Start(followPeriodMs);
     }
     showRunStatus();
     showCounters();
-    if (presenceDuringRun) {
-        presenceTimer.Start(presencePeriodMs);
-    }
-}
-
-void Interfaz_Debug::setRunning(bool running) {
-    // What would interfere with the run: other board requests, a new program or data, a port.
-    wxWindow *const conflicting[] = {
-        connectButton, startButton, cycleButton, instructionButton, clockButton, changePortButton,
-        portText,      binPicker,   asmPicker,   dataPicker,        dataGrid};
-    for (wxWindow *control : conflicting) {
-        control->Enable(!running);
-    }
-    runBar.continueButton->Enable(!running);
-    runBar.cursorButton->Enable(!running);
-    runBar.stopButton->Enable(running);
 }
 
 void Interfaz_Debug::showRunStatus() {
     wxString text;
-    if (runWorker.busy()) {
-        text = utf8("Ejecutando...");
-    } else {
-        text = wxString::Format(utf8(endTexts[static_cast<int>(run.lastEnd())]),
-                                formatHexByte(stateRecord[record_byte::PC]));
+    switch (session.mode()) {
+    case SessionMode::running:
+        text = (startedByRun ? utf8(noticeText(SessionNotice::started)) : wxString()) +
+               utf8("Ejecutando...");
+        break;
+    case SessionMode::freeClock:
+        text = "Reloj libre";
+        break;
+    default:
+        text = wxString::FromUTF8(
+            runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]));
     }
     SetStatusText(text, 0);
 }
 
 void Interfaz_Debug::showCounters() {
-    SetStatusText(wxString::Format("Instrucciones: %llu   Ciclos: %llu",
-                                   static_cast<unsigned long long>(run.instructions()),
-                                   static_cast<unsigned long long>(run.cycles())),
+    const RunControl &run = session.runControl();
+    SetStatusText(session.countersKnown()
+                      ? wxString::Format("Instrucciones: %llu   Ciclos: %llu",
+                                         static_cast<unsigned long long>(run.instructions()),
+                                         static_cast<unsigned long long>(run.cycles()))
+                      : wxString("Instrucciones: ?   Ciclos: ?"),
                   1);
 }
 
-// ---- breakpoints and programs
-
-void Interfaz_Debug::toggleBreakpoint(int row) {
-    if (row < 0 || row > 255) {
-        return;
-    }
-    run.toggleBreakpoint(row);
-    listingGrid->GetGridRowLabelWindow()->Refresh();
-    sourceView->GetGridRowLabelWindow()->Refresh();
-}
+// ---- programs
 
 void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
     event.Skip(); // the form's handler loads the program
-    if (event.GetPath() != loadedProgram) {
-        loadedProgram = event.GetPath();
-        run.clearBreakpoints();
-        listingGrid->GetGridRowLabelWindow()->Refresh();
-        sourceView->GetGridRowLabelWindow()->Refresh();
-    }
     if (event.GetId() == asmPickerId) {
         lastSource = event.GetPath();
         CallAfter([this] { showAssemblyDiagnostics(); });
@@ -231,25 +273,29 @@ void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
 }
 
 void Interfaz_Debug::chooseSource() {
-    if (runWorker.busy()) {
+    if (session.busy()) {
         return;
     }
     const std::optional<wxString> path = askOpenPath(
         this, utf8("Código (ASM)"), "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
-    if (!path) {
-        return;
+    if (path) {
+        openFile(*path);
     }
+}
+
+void Interfaz_Debug::openFile(const wxString &path) {
     // As if chosen in the picker, so that everything a choice does happens.
-    asmPicker->SetPath(*path);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, asmPicker, asmPicker->GetId(), *path);
-    asmPicker->GetEventHandler()->ProcessEvent(chosen);
+    wxFilePickerCtrl *picker = path.Lower().EndsWith(".bin") ? binPicker : asmPicker;
+    picker->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), path);
+    picker->GetEventHandler()->ProcessEvent(chosen);
 }
 
 void Interfaz_Debug::reassemble() {
-    if (lastSource.empty() || runWorker.busy()) {
+    if (lastSource.empty() || session.busy()) {
         return;
     }
-    const bool reconnect = statusText->GetValue() == "Conectado";
+    const bool reconnect = session.connected();
     sourceChosen(lastSource);
     showAssemblyDiagnostics();
     if (reconnect && !binPicker->GetPath().empty()) {

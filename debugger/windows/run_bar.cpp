@@ -17,6 +17,8 @@ const std::vector<Shortcut> shortcuts = {
     {wxACCEL_SHIFT, WXK_F5, stopRunId},
     {wxACCEL_NORMAL, WXK_ESCAPE, stopRunId},
     {wxACCEL_NORMAL, WXK_F9, breakpointId},
+    {wxACCEL_NORMAL, WXK_F6, connectId},
+    {wxACCEL_NORMAL, WXK_F8, activateStartId},
 };
 
 namespace {
@@ -34,7 +36,10 @@ struct MenuDefinition {
 const MenuDefinition menus[] = {
     {"Archivo", {{openSourceId, "Abrir fuente..."}, {reassembleId, "Reensamblar y recargar"}}},
     {"Ejecución",
-     {{stepInstructionId, "Ejecutar instrucción"},
+     {{connectId, "Conectar"},
+      {activateStartId, "Activar Start"},
+      {RunCommandId(0), ""},
+      {stepInstructionId, "Ejecutar instrucción"},
       {stepCycleId, "Ejecutar ciclo"},
       {RunCommandId(0), ""},
       {continueId, "Continuar"},
@@ -125,7 +130,7 @@ RunBar buildRunBar(wxFrame *frame) {
 #else
     frame->CreateStatusBar(2);
 #endif
-    const int widths[] = {-1, 320};
+    const int widths[] = {-1, 400}; // room for ten digits in each counter
     frame->SetStatusWidths(2, widths);
     return run;
 }

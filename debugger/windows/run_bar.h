@@ -19,6 +19,8 @@ enum RunCommandId : int {
     runToCursorId,
     stopRunId,
     breakpointId,
+    connectId,
+    activateStartId,
 };
 
 struct Shortcut {

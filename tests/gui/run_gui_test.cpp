@@ -201,6 +201,7 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
         std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
         w->click(w->connectButton());
         ASSERT_TRUE(w->boardReady());
+        w->click(w->startButton()); // the run itself meets the silence
         takeMessages();
         board.script(c.silentCommand, {}); // silence
         w->command(continueId);
@@ -221,6 +222,7 @@ TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
     w->click(w->connectButton());
     ASSERT_TRUE(w->boardReady());
+    w->click(w->startButton());
     takeMessages();
     board.script(1, {}); // the state read after the first step gets no answer
     w->command(continueId);
@@ -274,6 +276,8 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_NORMAL, WXK_F9, breakpointId},
         {wxACCEL_CTRL, 'O', openSourceId},
         {wxACCEL_CTRL, 'R', reassembleId},
+        {wxACCEL_NORMAL, WXK_F6, connectId},
+        {wxACCEL_NORMAL, WXK_F8, activateStartId},
     };
     ASSERT_EQ(shortcuts.size(), std::size(expected));
     wxMenuBar *menus = w.window().GetMenuBar();

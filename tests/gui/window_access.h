@@ -57,27 +57,62 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(logList)
     KYR_EXPOSE(datapathWindow)
     KYR_EXPOSE(portName)
-    KYR_EXPOSE(codeImage)
-    KYR_EXPOSE(dataImage)
-    KYR_EXPOSE(stateRecord)
-    KYR_EXPOSE(clockRunning)
-    KYR_EXPOSE(boardReady)
-    KYR_EXPOSE(dataLoaded)
-    KYR_EXPOSE(highlightedRow)
-    KYR_EXPOSE(presenceTimer)
-    KYR_EXPOSE(run)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(diagnosticsWindow)
-    KYR_EXPOSE(flagsText)
-    KYR_EXPOSE(displayLeds)
-    KYR_EXPOSE(goToText)
-    KYR_EXPOSE(sourceView)
-    KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
+    // The views of the state.
+    int &highlightedRow() const {
+        return w.views->highlightedRow;
+    }
+    wxStaticText *flagsText() const {
+        return w.views->flagsText;
+    }
+    DisplayLeds *displayLeds() const {
+        return w.views->displayLeds;
+    }
+    wxTextCtrl *goToText() const {
+        return w.views->goToText;
+    }
+    SourceView *sourceView() const {
+        return w.views->sourceView;
+    }
+    std::unique_ptr<DataGridMarks> &dataMarks() const {
+        return w.views->dataMarks;
+    }
+
+    wxTimer &presenceTimer() const {
+        return w.presenceTimer;
+    }
+
+    // The session's state, where the window used to keep it.
+    BoardSession &session() const {
+        return w.session;
+    }
+    CodeMemoryImage &codeImage() const {
+        return w.session.code;
+    }
+    DataMemoryImage &dataImage() const {
+        return w.session.current.data;
+    }
+    StateRecord &stateRecord() const {
+        return w.session.current.record;
+    }
+    bool clockRunning() const {
+        return w.session.mode() == SessionMode::freeClock;
+    }
+    bool boardReady() const {
+        return w.session.ready;
+    }
+    bool &dataLoaded() const {
+        return w.session.dataLoaded_;
+    }
+    RunControl &run() const {
+        return w.session.runControl();
+    }
 
     // A run is under way: its thread has the link, and the window has not taken its end yet.
     bool running() const {
-        return w.runWorker.busy();
+        return w.session.busy();
     }
     // The rate of the built-in board's free clock.
     unsigned builtinBoardHz() const {

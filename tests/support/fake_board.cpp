@@ -76,19 +76,29 @@ void FakeBoard::clearReceived() {
     received_.clear();
 }
 
-void FakeBoard::send(const bytes &data) {
+void FakeBoard::send(const bytes &data, std::size_t piece, std::chrono::milliseconds gap) {
     std::size_t sent = 0;
     while (sent < data.size()) {
-        const ssize_t n = write(master_, data.data() + sent, data.size() - sent);
-        if (n <= 0) {
-            return;
+        if (piece != 0 && sent != 0) {
+            std::this_thread::sleep_for(gap);
         }
-        sent += static_cast<std::size_t>(n);
+        const std::size_t size = piece != 0 ? std::min(piece, data.size() - sent) : data.size();
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = write(master_, data.data() + sent + done, size - done);
+            if (n <= 0) {
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        sent += size;
     }
 }
 
 void FakeBoard::take(std::uint8_t byte) {
     bytes answer;
+    std::size_t piece = 0;
+    std::chrono::milliseconds gap{0};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(byte);
@@ -102,11 +112,13 @@ void FakeBoard::take(std::uint8_t byte) {
                 return;
             }
             answer = found->second.reply;
+            piece = found->second.piece;
+            gap = found->second.gap;
             blockLeft_ = found->second.block;
             pendingClosing_ = found->second.closing;
         }
     }
-    send(answer);
+    send(answer, piece, gap);
 }
 
 void FakeBoard::serve() {

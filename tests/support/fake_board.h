@@ -17,6 +17,9 @@ struct command_script {
     bytes reply;           // sent as soon as the command byte arrives; empty: silence
     std::size_t block = 0; // bytes then taken in as the command's block
     bytes closing;         // sent once the whole block has arrived
+    // A slow board: the reply goes out in pieces of `piece` bytes, `gap` apart (0: at once).
+    std::size_t piece = 0;
+    std::chrono::milliseconds gap{0};
 };
 
 class FakeBoard {
@@ -42,7 +45,7 @@ class FakeBoard {
   private:
     void serve();
     void take(std::uint8_t byte);
-    void send(const bytes &data);
+    void send(const bytes &data, std::size_t piece = 0, std::chrono::milliseconds gap = {});
 
     int master_ = -1;
     int slave_ = -1;

@@ -186,9 +186,9 @@ TEST(WindowsText, MissingToolsSayToExtractTheZip) {
                                0),
         0u)
         << messages[0].text;
-    EXPECT_NE(messages[0].text.find("Extraiga el zip completo y abra DebugKYR.exe desde la "
-                                    "carpeta extra\xC3\xAD"
-                                    "da"),
+    EXPECT_NE(messages[0].text.find(" No est\xC3\xA1 junto a DebugKYR.exe: extraiga el zip "
+                                    "completo y abra DebugKYR.exe desde la carpeta extra\xC3\xAD"
+                                    "da."),
               std::string::npos)
         << messages[0].text;
 }

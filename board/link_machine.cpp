@@ -1,0 +1,30 @@
+#include "link_machine.h"
+
+#include <algorithm>
+
+MachineCapabilities LinkMachine::capabilities() const {
+    MachineCapabilities can;
+    can.snapshots = can.inputs = can.inProcess = link.usesBuiltinBoard();
+    return can;
+}
+
+shared_board *LinkMachine::inProcessBoard() {
+    return link.usesBuiltinBoard() ? &link.builtinBoard() : nullptr;
+}
+
+bool LinkMachine::peek(MachinePeek &look) {
+    shared_board *board = inProcessBoard();
+    if (board == nullptr) {
+        return false;
+    }
+    board->with([&look](simulated_board &b) {
+        b.catchUp(simulated_board::time_point::clock::now());
+        processor copy = b.state(); // a state read refreshes the inputs it shows
+        const auto payload = state_payload(copy);
+        std::copy_n(payload.begin(), look.data.size(), look.data.begin());
+        std::copy_n(payload.begin() + look.data.size(), look.record.size(), look.record.begin());
+        look.freeCycles = b.freeClockTally().cycles;
+        look.freeInstructions = b.freeClockTally().instructions;
+    });
+    return true;
+}

@@ -1,0 +1,23 @@
+#include "machine.h"
+
+int Machine::runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
+                       StateRecord &record) {
+    for (;;) {
+        if (const int r = readState(data, record); r != 0) {
+            return r;
+        }
+        const unit_phase phase = phaseOf(record);
+        if (phase == unit_phase::wait) {
+            tally.stopped = true;
+            return 0;
+        }
+        if (tally.cycles >= maxCycles) {
+            return 0;
+        }
+        tally.instructions += phase == unit_phase::fetch;
+        if (const int r = stepCycle(); r != 0) {
+            return r;
+        }
+        ++tally.cycles;
+    }
+}

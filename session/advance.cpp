@@ -1,0 +1,25 @@
+#include "advance.h"
+
+StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
+                    MachineState &state, RunControl &counters, bool counted) {
+    const StateRecord before = state.record;
+    const int stepped = kind == StepKind::cycle ? machine.stepCycle() : machine.stepInstruction();
+    if (stepped != 0) {
+        return StepFailure::step;
+    }
+    if (counted && kind == StepKind::instruction) {
+        counters.countInstructionStep(before, code);
+    }
+    if (machine.readState(state.data, state.record) != 0) {
+        return StepFailure::stateRead;
+    }
+    if (counted && kind == StepKind::cycle) {
+        counters.countCycleStep(before, state.record);
+    }
+    if (phaseOf(state.record) == unit_phase::fetch) {
+        state.fetchedRow = state.record[record_byte::PC];
+    } else if (phaseOf(before) == unit_phase::fetch) {
+        state.fetchedRow = before[record_byte::PC];
+    }
+    return StepFailure::none;
+}

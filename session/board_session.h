@@ -1,0 +1,144 @@
+// One debugging session on one machine, under every front end: it owns the images, the last
+// state with its change marks, the counters and breakpoints, the run and its thread, and one
+// state machine. Every command goes through here; only one thread talks to the machine at a
+// time, and the session, not a disabled button, sees to it. Observers hear of every change on
+// the front end's thread, through the dispatcher it injects.
+#pragma once
+
+#include "advance.h"
+#include "change_tracker.h"
+#include "machine.h"
+#include "run_carrier.h"
+#include "run_control.h"
+#include "session_error.h"
+#include "session_observer.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class SessionMode {
+    disconnected,
+    waitingStart, // connected, the control unit waits for "Activar Start"
+    stepping,     // started, going on by the user's steps
+    running,      // a run goes on by itself on its thread
+    freeClock,    // the board's own clock runs
+    stopped,      // the program reached STOP
+};
+
+class BoardSession {
+  public:
+    // Runs a task on the front end's thread: at once when called there, else posted to it.
+    using Dispatcher = std::function<void(std::function<void()>)>;
+    static constexpr int noRow = -1;
+
+    BoardSession(Machine &machine, Dispatcher dispatch);
+    ~BoardSession();
+    BoardSession(const BoardSession &) = delete;
+    BoardSession &operator=(const BoardSession &) = delete;
+
+    void addObserver(SessionObserver *observer) { observers.push_back(observer); }
+
+    // ---- program and data
+    // A new program image; breakpoints belong to `identity` (its file) and stay while it does.
+    SessionError setProgram(const CodeMemoryImage &program, const std::string &identity);
+    bool hasProgram() const { return programSet; }
+    // A whole data memory (a file): sent at once while connected, with the program.
+    SessionError setData(const DataMemoryImage &data);
+    // One cell written by the user: sent at once, or after the run that holds the board.
+    SessionError editData(unsigned address, std::uint8_t value);
+
+    // ---- the board
+    SessionError setDevice(const std::string &device);
+    SessionError connect();
+    // The periodic presence check: a lost board disconnects; a port held elsewhere does not.
+    void checkPresence();
+    void disconnect();
+    SessionError activateStart();
+    SessionError step(StepKind kind);
+    SessionError setClock(bool on);
+
+    // ---- runs
+    // Until a breakpoint or STOP; `row` 0-255: until that listing row. In the waiting state the
+    // program is started first.
+    SessionError continueRun();
+    SessionError runToRow(int row);
+    void stop();
+    // The front end's pacer asks for the newest state of a run or of the free clock: true when
+    // there was one (observers have been told).
+    bool follow();
+
+    // ---- breakpoints, cursor
+    void toggleBreakpoint(int row);
+    // The row "Hasta el cursor" runs to, kept until the user picks another.
+    void chooseCursor(int row) { cursorRow = row; }
+    int cursor() const { return cursorRow; }
+
+    // ---- what the views show
+    SessionMode mode() const { return mode_; }
+    bool connected() const { return mode_ != SessionMode::disconnected; }
+    bool busy() const { return worker.busy(); }
+    bool dataLoaded() const { return dataLoaded_; }
+    const CodeMemoryImage &program() const { return code; }
+    // The last state read; its data memory is also what goes to the board.
+    const MachineState &state() const { return current; }
+    const ChangeTracker &changes() const { return tracker; }
+    // The listing row of the instruction being fetched or executed; noRow before the first.
+    int markedRow() const { return marked; }
+    RunControl &runControl() { return control; }
+    const RunControl &runControl() const { return control; }
+    // Counters that follow the free clock, where the board allows it.
+    bool countersKnown() const { return !(mode_ == SessionMode::freeClock && !freeClockSeen); }
+    Machine &machine() { return board; }
+    // What carries the runs: where it is slices (the web page), the front end lends it time.
+    RunCarrier &runCarrier() { return worker; }
+
+  private:
+    friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
+    SessionError initialise();
+    // The state read that ends most commands; failures are told.
+    SessionError readState();
+    // A step that tells `stepFailed` when its request fails.
+    SessionError stepAs(StepKind kind, SessionError stepFailed);
+    void took(); // a new state: marks, listing row, observers
+    void setMode(SessionMode mode);
+    SessionMode modeAfterState() const;
+    SessionError refuseUnlessIdle() const;
+    SessionError startRun(int row);
+    void finishRun();
+    void runWoke();
+    void applyDeferredEdits();
+    SessionError fail(SessionError error);
+    void notify(SessionNotice notice);
+    template <class Call> void tell(Call call);
+
+    Machine &board;
+    Dispatcher dispatch;
+    std::vector<SessionObserver *> observers;
+
+    CodeMemoryImage code{};
+    bool programSet = false;
+    std::string programIdentity;
+    bool dataLoaded_ = false; // the data memory is the user's, sent with the program
+    MachineState current;
+    ChangeTracker tracker;
+    SessionMode mode_ = SessionMode::disconnected;
+    bool ready = false;   // the board took the program
+    bool started = false; // "Activar Start" since the last load
+    int marked = noRow;
+    int cursorRow = noRow;
+    bool freeClockSeen = false;
+    MachinePeek freeClockBase;
+
+    struct Edit {
+        unsigned address;
+        std::uint8_t value;
+    };
+    std::vector<Edit> deferredEdits; // made while a run held the board
+
+    RunControl control;
+    RunCarrier worker;
+};

@@ -1,0 +1,29 @@
+// Why a command of the session failed or was refused, and what it tells besides: one list for
+// every front end, each of which turns them into its own words in one table.
+#pragma once
+
+enum class SessionError {
+    none,
+    noPort,            // the port did not open
+    portInUse,         // ... because another program holds it
+    wrongReply,        // something answered, not a KYR
+    initialiseFailed,  // loading and resetting the board failed
+    connectFailed,     // connecting ended without a ready board
+    startFailed,       // "Activar Start"
+    cycleFailed,       // a cycle step
+    instructionFailed, // an instruction step
+    clockOnFailed,
+    clockOffFailed,
+    stateReadFailed,
+    notConnected,    // refused: no board is connected
+    busy,            // refused: a run holds the board
+    noProgram,       // refused: nothing to load
+    waitingForStart, // the control unit waits for the start signal
+};
+
+enum class SessionNotice {
+    started,           // a run started the program first, as "Activar Start" does
+    portHeldElsewhere, // the presence check found the port held by another program
+    freeClockBlind,    // the free clock runs where its counters cannot be followed
+    sendingData,       // the user's data memory goes to the board with the program
+};

@@ -1,0 +1,88 @@
+#include "session_texts.h"
+
+#include "byte_text.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+struct ErrorEntry {
+    SessionError error;
+    ErrorText words;
+};
+
+const ErrorEntry errorTexts[] = {
+    {SessionError::noPort,
+     {"Imposible abrir conexión, compruebe que el puerto serie existe.", "Importante"}},
+    {SessionError::portInUse,
+     {"Imposible abrir conexión, compruebe que el puerto serie existe.\n\nPuerto en uso por otro "
+      "programa.",
+      "Importante"}},
+    {SessionError::wrongReply,
+     {"Paquete recibido distinto del esperado, ¿Está Realmente el KYR en el puerto serie "
+      "especificado?.",
+      "Importante"}},
+    {SessionError::initialiseFailed,
+     {"Imposible inicializar el KYR,\r\n¿Está conectado?", "Error"}},
+    {SessionError::connectFailed, {"Imposible inicializar KYR.", "Error"}},
+    {SessionError::startFailed, {"Imposible activar start del KYR,\r\n¿Está conectado?", "Error"}},
+    {SessionError::cycleFailed,
+     {"Imposible dejecutar un ciclo de reloj,\r\n¿Está conectado?", "Error"}},
+    {SessionError::instructionFailed,
+     {"Imposible dejecutar una instrucción,\r\n¿Está conectado?", "Error"}},
+    {SessionError::clockOnFailed,
+     {"Imposible habilitar el reloj del KYR,\r\n¿Está conectado?", "Error"}},
+    {SessionError::clockOffFailed,
+     {"Imposible deshabilitar el reloj del KYR,\r\n¿Está conectado?", "Error"}},
+    {SessionError::stateReadFailed,
+     {"Error obteniendo datos del KYR, datos no actualizados.", "Error"}},
+    {SessionError::notConnected, {"Sin placa conectada: pulse «Conectar».", nullptr}},
+    {SessionError::busy, {"Espere: la placa está ejecutando el programa.", nullptr}},
+    {SessionError::noProgram, {"No hay programa cargado.", nullptr}},
+    {SessionError::waitingForStart, {"El programa espera «Activar Start».", nullptr}},
+};
+
+const char *const noticeTexts[] = {
+    // indexed by SessionNotice
+    "Programa iniciado con «Activar Start». ",
+    "Puerto en uso por otro programa.",
+    "Reloj libre: esta placa no deja seguir los contadores.",
+    "Se envia posición datos.",
+};
+
+const char *const endTexts[] = {
+    // indexed by RunEnd; %s is the row
+    "",
+    "Punto de ruptura en $%s",
+    "Detenido en el cursor, $%s",
+    "Programa terminado (STOP)",
+    "Detenido por el usuario en $%s",
+    "Ejecución interrumpida por un error",
+};
+
+} // namespace
+
+ErrorText errorText(SessionError error) {
+    for (const ErrorEntry &entry : errorTexts) {
+        if (entry.error == error) {
+            return entry.words;
+        }
+    }
+    return {"", nullptr};
+}
+
+const char *noticeText(SessionNotice notice) {
+    const auto i = static_cast<std::size_t>(notice);
+    return i < std::size(noticeTexts) ? noticeTexts[i] : "";
+}
+
+std::string runEndText(RunEnd end, std::uint8_t pc) {
+    const auto i = static_cast<std::size_t>(end);
+    if (i >= std::size(endTexts)) {
+        return "";
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, endTexts[i], formatHexByte(pc).c_str());
+    return text;
+}

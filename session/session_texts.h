@@ -1,0 +1,18 @@
+// The words every front end shows for the session's errors, notices and run ends: one table
+// for the desktop window and the web page alike. Texts are UTF-8.
+#pragma once
+
+#include "run_control.h"
+#include "session_error.h"
+
+#include <string>
+
+struct ErrorText {
+    const char *text;
+    const char *title; // the message box's title; null for a line in the status bar
+};
+
+ErrorText errorText(SessionError error);
+const char *noticeText(SessionNotice notice);
+// Why the last run ended, with the listing row it stopped on where the text names one.
+std::string runEndText(RunEnd end, std::uint8_t pc);

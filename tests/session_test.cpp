@@ -1,0 +1,225 @@
+// The session with no window, on the built-in board: what each command does in each state, and
+// what the observers hear. Every front end relies on these rows.
+#include "board_session.h"
+#include "link_machine.h"
+#include "support/model_program.h"
+#include "task_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string exampleSource(const char *name) {
+    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct Heard : SessionObserver {
+    std::vector<SessionError> failures;
+    std::vector<SessionNotice> notices;
+    int states = 0, runsEnded = 0;
+    void stateChanged() override { ++states; }
+    void runEnded(RunEnd) override { ++runsEnded; }
+    void failed(SessionError e) override { failures.push_back(e); }
+    void notice(SessionNotice n) override { notices.push_back(n); }
+};
+
+// A session on the built-in board with `source` loaded and connected: the control unit waits
+// for "Activar Start".
+struct Connected {
+    BoardLink link{BoardLink::builtinDevice};
+    LinkMachine machine{link};
+    TaskQueue queue;
+    BoardSession session{machine, [this](std::function<void()> t) { queue.post(std::move(t)); }};
+    Heard heard;
+
+    explicit Connected(const std::string &source) {
+        const bytes program = assemble(source);
+        CodeMemoryImage code{};
+        std::copy(program.begin(), program.end(), code.begin());
+        session.addObserver(&heard);
+        EXPECT_EQ(session.setProgram(code, "program.asm"), SessionError::none);
+        EXPECT_EQ(session.connect(), SessionError::none);
+    }
+
+    // Lets a run's news reach this thread until the run is over.
+    bool waitForRunEnd(std::chrono::milliseconds limit = 10s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (session.busy()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            queue.runPending(5ms);
+        }
+        return true;
+    }
+    std::uint8_t reg(unsigned r) const { return session.state().record[record_byte::R0 + r]; }
+    std::uint8_t pc() const { return session.state().record[record_byte::PC]; }
+};
+
+TEST(Session, AfterConnectingTheProgramWaitsForStart) {
+    Connected c(exampleSource("multiply.asm"));
+    EXPECT_EQ(c.session.mode(), SessionMode::waitingStart);
+    EXPECT_EQ(c.session.markedRow(), BoardSession::noRow);
+    // A step there says why nothing moved.
+    EXPECT_EQ(c.session.step(StepKind::instruction), SessionError::waitingForStart);
+    EXPECT_EQ(c.heard.failures, std::vector<SessionError>{SessionError::waitingForStart});
+    EXPECT_EQ(c.session.mode(), SessionMode::waitingStart);
+}
+
+// Continue and run-to-cursor in the waiting state start the program first, then run; where
+// they stop, the listing's mark and the counters follow one rule.
+TEST(Session, RunsFromTheWaitingStateStartTheProgramFirst) {
+    const struct {
+        const char *name;
+        int breakpoint; // -1: none
+        int cursor;     // -1: continue
+        RunEnd end;
+        int marked;
+        std::uint64_t instructions;
+    } cases[] = {
+        {"to STOP", -1, -1, RunEnd::halted, 11, 44},
+        {"to a breakpoint", 7, -1, RunEnd::breakpoint, 7, 7},
+        {"to the cursor", -1, 10, RunEnd::cursor, 10, 42},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        Connected c(exampleSource("multiply.asm"));
+        c.session.toggleBreakpoint(t.breakpoint);
+        const SessionError started =
+            t.cursor < 0 ? c.session.continueRun() : c.session.runToRow(t.cursor);
+        EXPECT_EQ(started, SessionError::none);
+        EXPECT_EQ(c.heard.notices, std::vector<SessionNotice>{SessionNotice::started});
+        ASSERT_TRUE(c.waitForRunEnd());
+        EXPECT_EQ(c.heard.runsEnded, 1);
+        EXPECT_EQ(c.session.runControl().lastEnd(), t.end);
+        EXPECT_EQ(c.session.markedRow(), t.marked);
+        EXPECT_EQ(c.session.runControl().instructions(), t.instructions);
+        EXPECT_EQ(c.session.mode(),
+                  t.end == RunEnd::halted ? SessionMode::stopped : SessionMode::stepping);
+        if (t.end == RunEnd::halted) {
+            EXPECT_EQ(c.reg(3), 0x2A);
+            EXPECT_EQ(c.session.state().data[0x82], 0x2A);
+        }
+    }
+}
+
+TEST(Session, TheCursorRowStaysUntilAnotherIsChosen) {
+    Connected c("loop: ADDI R1, 1\nJMP loop\n");
+    c.session.activateStart();
+    ASSERT_EQ(c.session.runToRow(1), SessionError::none);
+    ASSERT_TRUE(c.waitForRunEnd());
+    EXPECT_EQ(c.pc(), 1);
+    c.session.step(StepKind::instruction);
+    EXPECT_EQ(c.session.cursor(), 1) << "the mark moved; the chosen row did not";
+}
+
+// Loading, connecting and starting make the last run's end old news.
+TEST(Session, TheLastEndIsForgottenByLoadConnectAndStart) {
+    const struct {
+        const char *name;
+        std::function<void(BoardSession &)> command;
+    } cases[] = {
+        {"start", [](BoardSession &s) { s.activateStart(); }},
+        {"connect", [](BoardSession &s) { s.connect(); }},
+        {"load", [](BoardSession &s) { s.setProgram(CodeMemoryImage{}, "other.asm"); }},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        Connected c("STOP\n");
+        c.session.continueRun();
+        ASSERT_TRUE(c.waitForRunEnd());
+        ASSERT_EQ(c.session.runControl().lastEnd(), RunEnd::halted);
+        t.command(c.session);
+        EXPECT_EQ(c.session.runControl().lastEnd(), RunEnd::none);
+    }
+}
+
+// While a run holds the board, nothing else reaches it: commands are refused with a reason,
+// and a data edit waits for the run's end, then goes to the board.
+TEST(Session, ARunHoldsTheBoardAndAnEditWaitsForItsEnd) {
+    Connected c("loop: JMP loop\n");
+    ASSERT_EQ(c.session.continueRun(), SessionError::none);
+    ASSERT_TRUE(c.session.busy());
+    const struct {
+        const char *name;
+        std::function<SessionError(BoardSession &)> command;
+    } refused[] = {
+        {"connect", [](BoardSession &s) { return s.connect(); }},
+        {"step", [](BoardSession &s) { return s.step(StepKind::cycle); }},
+        {"start", [](BoardSession &s) { return s.activateStart(); }},
+        {"clock", [](BoardSession &s) { return s.setClock(true); }},
+        {"load", [](BoardSession &s) { return s.setProgram(CodeMemoryImage{}, "x"); }},
+        {"data", [](BoardSession &s) { return s.setData(DataMemoryImage{}); }},
+        {"another run", [](BoardSession &s) { return s.continueRun(); }},
+    };
+    for (const auto &t : refused) {
+        EXPECT_EQ(t.command(c.session), SessionError::busy) << t.name;
+    }
+    EXPECT_EQ(c.session.editData(5, 0x5A), SessionError::none);
+    c.session.stop();
+    ASSERT_TRUE(c.waitForRunEnd());
+    EXPECT_EQ(c.session.runControl().lastEnd(), RunEnd::stopped);
+    EXPECT_EQ(c.session.state().data[5], 0x5A);
+    EXPECT_TRUE(c.session.dataLoaded());
+    c.session.step(StepKind::instruction);
+    EXPECT_EQ(c.session.state().data[5], 0x5A) << "the board got it";
+}
+
+// The free clock of the built-in board can be followed: counters, display and the mark.
+TEST(Session, TheFreeClockIsFollowedOnTheBuiltInBoard) {
+    Connected c(counting_program);
+    c.session.activateStart();
+    ASSERT_EQ(c.session.setClock(true), SessionError::none);
+    EXPECT_EQ(c.session.mode(), SessionMode::freeClock);
+    EXPECT_TRUE(c.session.countersKnown());
+    std::this_thread::sleep_for(50ms); // 1000 Hz: about 50 cycles
+    ASSERT_TRUE(c.session.follow());
+    EXPECT_GT(c.session.runControl().cycles(), 10u);
+    EXPECT_GT(c.session.runControl().instructions(), 2u);
+    EXPECT_NE(c.session.state().data[0x82], 0) << "the display follows";
+    ASSERT_EQ(c.session.setClock(false), SessionError::none);
+    EXPECT_EQ(c.session.mode(), SessionMode::stepping);
+    EXPECT_EQ(phaseOf(c.session.state().record), unit_phase::fetch);
+    EXPECT_EQ(c.session.markedRow(), c.pc()) << "the mark is where the clock stopped";
+}
+
+// Two steps and a run: one path, the same counters.
+TEST(Session, AStepAndARunCountAlike) {
+    Connected a(exampleSource("multiply.asm"));
+    a.session.activateStart();
+    for (int i = 0; i < 44; ++i) {
+        ASSERT_EQ(a.session.step(StepKind::instruction), SessionError::none) << i;
+    }
+    Connected b(exampleSource("multiply.asm"));
+    b.session.continueRun();
+    ASSERT_TRUE(b.waitForRunEnd());
+    EXPECT_EQ(a.session.runControl().instructions(), b.session.runControl().instructions());
+    EXPECT_EQ(a.session.runControl().cycles(), b.session.runControl().cycles());
+    EXPECT_EQ(a.session.state().record, b.session.state().record);
+    EXPECT_EQ(a.session.markedRow(), b.session.markedRow());
+}
+
+TEST(Session, CommandsWithoutABoardAreRefused) {
+    BoardLink link("/dev/kyr-none");
+    LinkMachine machine(link);
+    TaskQueue queue;
+    BoardSession session(machine, [&queue](std::function<void()> t) { queue.post(std::move(t)); });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(session.step(StepKind::cycle), SessionError::notConnected);
+    EXPECT_EQ(session.continueRun(), SessionError::notConnected);
+    EXPECT_EQ(session.activateStart(), SessionError::notConnected);
+    EXPECT_EQ(session.connect(), SessionError::noPort);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(session.mode(), SessionMode::disconnected);
+}
+
+} // namespace

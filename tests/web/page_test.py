@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, from a local server and from disk, at the sizes students'
+screens have: assemble multiply.asm, step, stop at a breakpoint, run to STOP, see a syntax
+error at its line, keep the source over a reload. Usage: page_test.py SITE_DIR [SCREENSHOT]"""
+import functools
+import http.server
+import os
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+SITE = os.path.abspath(sys.argv[1])
+SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
+SIZES = [(1366, 768), (1280, 800)]
+
+
+def browser(width, height):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+                 '--disable-component-update', '--disable-sync', '--no-first-run',
+                 '--user-data-dir=' + tempfile.mkdtemp(prefix='kyr-chromium-'),
+                 f'--window-size={width},{height}']:
+        options.add_argument(flag)
+    service = Service(executable_path='/usr/bin/chromedriver')
+    return webdriver.Chrome(options=options, service=service)
+
+
+class Server:
+    def __enter__(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=SITE)
+        handler.log_message = lambda *args: None
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        return f'http://127.0.0.1:{self.httpd.server_port}/index.html'
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+
+
+class Page:
+    def __init__(self, driver, address):
+        self.d = driver
+        self.d.get(address)
+        self.wait(lambda: self.d.execute_script('return document.body.dataset.ready') == '1')
+
+    def wait(self, condition, timeout=10):
+        WebDriverWait(self.d, timeout).until(lambda _: condition())
+
+    def el(self, id_):
+        return self.d.find_element(By.ID, id_)
+
+    def text(self, id_):
+        return self.el(id_).text
+
+    def click(self, id_):
+        self.el(id_).click()
+
+    def key(self, key):
+        self.el('listing').send_keys(key)
+
+    def example(self, name):
+        Select(self.el('examples')).select_by_visible_text(name)
+
+    def status(self):
+        return self.text('status')
+
+
+class PageTest(unittest.TestCase):
+    def journey(self, page):
+        page.example('multiply.asm')
+        self.assertEqual(page.status(), 'Archivo binario GENERADO.')
+        self.assertIn('LDI R1, $06', page.text('row-0'))
+        page.click('start')
+        page.key(Keys.F10)
+        page.key(Keys.F10)
+        self.assertEqual(page.text('reg-R1'), '$06')
+        self.assertIn('current', page.el('row-2').get_attribute('class'))
+        # A breakpoint on ADD R3, R1 (row 7): the run stops there with one turn added.
+        page.el('row-7').click()
+        page.key(Keys.F9)
+        self.assertIn('breakpoint', page.el('row-7').get_attribute('class'))
+        page.key(Keys.F5)
+        page.wait(lambda: page.status() == 'Punto de ruptura en $07')
+        self.assertEqual(page.text('reg-R3'), '$00')
+        page.key(Keys.F9)  # off again: on to STOP
+        page.key(Keys.F5)
+        page.wait(lambda: page.status() == 'Programa terminado (STOP)')
+        self.assertEqual(page.text('reg-R3'), '$2A')
+        self.assertEqual(page.text('reg-R2'), '$00')
+        self.assertIn('Instrucciones: 44', page.text('counters'))
+        leds = [page.el(f'led-{i}').get_attribute('class') for i in range(8)]
+        self.assertEqual([('on' in c) for c in leds], [bool(0x2A >> i & 1) for i in range(8)])
+
+    def syntax_error(self, page):
+        source = page.el('source')
+        source.clear()
+        source.send_keys('LDI R1, 5\nFOO R1\nSTOP\n')
+        page.click('assemble')
+        self.assertIn('Line 2: syntax error.', page.text('diagnostics'))
+        self.assertIn('fatal error: no binary code was generated', page.text('diagnostics'))
+        gutter = page.d.find_element(By.CSS_SELECTOR, '#gutter span[data-line="2"]')
+        self.assertEqual(gutter.get_attribute('class'), 'error')
+        # The source survives a reload, its error with it.
+        page.d.refresh()
+        page.wait(lambda: page.d.execute_script('return document.body.dataset.ready') == '1')
+        self.assertEqual(page.el('source').get_attribute('value'), 'LDI R1, 5\nFOO R1\nSTOP\n')
+        self.assertIn('Line 2: syntax error.', page.text('diagnostics'))
+
+    def fits(self, page, width, height):
+        inner = page.d.execute_script('return [innerWidth, innerHeight]')
+        for id_ in ['assemble', 'connect', 'start', 'stepCycle', 'stepInstruction', 'continue',
+                    'toCursor', 'stop', 'speed', 'source', 'listing', 'registers', 'memory',
+                    'microOperation', 'display', 'status']:
+            box = page.d.execute_script(
+                'const r = arguments[0].getBoundingClientRect();'
+                'return [r.left, r.top, r.right, r.bottom, r.width, r.height]', page.el(id_))
+            self.assertGreater(box[4] * box[5], 0, id_)
+            self.assertLessEqual(box[2], inner[0] + 1, f'{id_} at {width}x{height}')
+            self.assertLessEqual(box[3], inner[1] + 1, f'{id_} at {width}x{height}')
+
+    def run_everything(self, address, width, height, screenshot=None):
+        driver = browser(width, height)
+        try:
+            page = Page(driver, address)
+            driver.execute_script('localStorage.clear()')
+            page.d.refresh()
+            page = Page(driver, address)
+            self.fits(page, width, height)
+            self.journey(page)
+            if screenshot:
+                page.click('datapathToggle')
+                driver.save_screenshot(screenshot)
+                page.click('datapathToggle')
+            self.syntax_error(page)
+        finally:
+            driver.quit()
+
+    def test_served(self):
+        with Server() as address:
+            for width, height in SIZES:
+                with self.subTest(size=(width, height)):
+                    first = (width, height) == SIZES[0]
+                    self.run_everything(address, width, height, SCREENSHOT if first else None)
+
+    def test_from_disk(self):
+        for width, height in SIZES:
+            with self.subTest(size=(width, height)):
+                self.run_everything('file://' + SITE + '/index.html', width, height)
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)

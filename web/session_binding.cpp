@@ -1,0 +1,168 @@
+// The page's debugging session: BoardSession over the built-in board (device "sim") or a board
+// on a serial line, with the page's thread as the front end's. The page lends runs time from
+// its animation frames; after each command it takes the events the session told and redraws.
+#include "board_link.h"
+#include "board_session.h"
+#include "link_machine.h"
+#include "redraw_pacer.h"
+#include "session_texts.h"
+
+#include "js_bytes.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+using emscripten::val;
+
+namespace {
+
+class PageSession : public SessionObserver {
+  public:
+    PageSession()
+        : link(BoardLink::builtinDevice), machine(link),
+          session(machine, [](std::function<void()> task) { task(); }) {
+        session.addObserver(this);
+    }
+
+    // ---- commands: each returns the SessionError's number
+    int setProgram(const val &image, const std::string &identity) {
+        return result(session.setProgram(bytesOf<code_memory_bytes>(image), identity));
+    }
+    int setData(const val &data) {
+        return result(session.setData(bytesOf<data_memory_size>(data)));
+    }
+    int editData(int address, int value) {
+        return result(session.editData(unsigned(address), static_cast<std::uint8_t>(value)));
+    }
+    int setDevice(const std::string &device) { return result(session.setDevice(device)); }
+    int connect() { return result(session.connect()); }
+    int activateStart() { return result(session.activateStart()); }
+    int step(bool instruction) {
+        return result(session.step(instruction ? StepKind::instruction : StepKind::cycle));
+    }
+    int continueRun() { return result(session.continueRun()); }
+    int runToRow(int row) { return result(session.runToRow(row)); }
+    void stop() { session.stop(); }
+    // The run's share of an animation frame.
+    void runSlice(double milliseconds) {
+        session.runCarrier().runSlice(std::chrono::microseconds(std::int64_t(milliseconds * 1000)));
+    }
+    bool follow() { return session.follow(); }
+    // Whether a frame of a run should redraw the views: the desktop's pacing.
+    bool redrawDue() {
+        return pacer.due(RedrawPacer::Clock::now(), session.runControl().animated());
+    }
+    void redrawTook(double milliseconds) {
+        pacer.took(std::chrono::microseconds(std::int64_t(milliseconds * 1000)));
+    }
+    void toggleBreakpoint(int row) { session.toggleBreakpoint(row); }
+    bool hasBreakpoint(int row) const { return session.runControl().hasBreakpoint(row); }
+    void setSpeed(int speed) { session.runControl().setSpeed(speed); }
+    bool animated() const { return session.runControl().animated(); }
+
+    // The built-in board's switches and buttons.
+    void setInputs(int switches, int buttons) {
+        link.builtinBoard().with([&](simulated_board &board) {
+            board.setSwitches(static_cast<std::uint8_t>(switches));
+            board.setButtons(static_cast<std::uint8_t>(buttons));
+        });
+    }
+
+    // ---- what the views show
+    int mode() const { return static_cast<int>(session.mode()); }
+    bool busy() const { return session.busy(); }
+    int markedRow() const { return session.markedRow(); }
+    double cycles() const { return double(session.runControl().cycles()); }
+    double instructions() const { return double(session.runControl().instructions()); }
+    val record() const { return copyOf(session.state().record.data(), state_record_size); }
+    val data() const { return copyOf(session.state().data.data(), data_memory_size); }
+    // 1 for every record byte, then every data cell, that the last read changed.
+    val changes() const {
+        std::array<std::uint8_t, state_record_size + data_memory_size> marks{};
+        for (unsigned i = 0; i < state_record_size; ++i) {
+            marks[i] = session.changes().byteChanged(i);
+        }
+        for (unsigned i = 0; i < data_memory_size; ++i) {
+            marks[state_record_size + i] = session.changes().cellChanged(i);
+        }
+        return copyOf(marks.data(), marks.size());
+    }
+    std::string runEnd() const {
+        return runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]);
+    }
+
+    // What the session told since the last call, in order: {kind, text, title}.
+    val takeEvents() {
+        val taken = events;
+        events = val::array();
+        return taken;
+    }
+
+    // ---- SessionObserver
+    void stateChanged() override { event("state", "", nullptr); }
+    void modeChanged() override { event("mode", "", nullptr); }
+    void runStarted() override { event("runStarted", "", nullptr); }
+    void runEnded(RunEnd) override { event("runEnded", runEnd(), nullptr); }
+    void programChanged() override { event("program", "", nullptr); }
+    void breakpointsChanged() override { event("breakpoints", "", nullptr); }
+    void failed(SessionError error) override {
+        const ErrorText words = errorText(error);
+        event("failed", words.text, words.title);
+    }
+    void notice(SessionNotice notice) override { event("notice", noticeText(notice), nullptr); }
+
+  private:
+    static int result(SessionError error) { return static_cast<int>(error); }
+
+    void event(const char *kind, const std::string &text, const char *title) {
+        val e = val::object();
+        e.set("kind", kind);
+        e.set("text", text);
+        if (title != nullptr) {
+            e.set("title", std::string(title));
+        }
+        events.call<void>("push", e);
+    }
+
+    BoardLink link;
+    LinkMachine machine;
+    BoardSession session;
+    RedrawPacer pacer;
+    val events = val::array();
+};
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(kyr_session) {
+    emscripten::class_<PageSession>("Session")
+        .constructor<>()
+        .function("setProgram", &PageSession::setProgram)
+        .function("setData", &PageSession::setData)
+        .function("editData", &PageSession::editData)
+        .function("setDevice", &PageSession::setDevice)
+        .function("connect", &PageSession::connect)
+        .function("activateStart", &PageSession::activateStart)
+        .function("step", &PageSession::step)
+        .function("continueRun", &PageSession::continueRun)
+        .function("runToRow", &PageSession::runToRow)
+        .function("stop", &PageSession::stop)
+        .function("runSlice", &PageSession::runSlice)
+        .function("follow", &PageSession::follow)
+        .function("redrawDue", &PageSession::redrawDue)
+        .function("redrawTook", &PageSession::redrawTook)
+        .function("toggleBreakpoint", &PageSession::toggleBreakpoint)
+        .function("hasBreakpoint", &PageSession::hasBreakpoint)
+        .function("setSpeed", &PageSession::setSpeed)
+        .function("animated", &PageSession::animated)
+        .function("setInputs", &PageSession::setInputs)
+        .function("mode", &PageSession::mode)
+        .function("busy", &PageSession::busy)
+        .function("markedRow", &PageSession::markedRow)
+        .function("cycles", &PageSession::cycles)
+        .function("instructions", &PageSession::instructions)
+        .function("record", &PageSession::record)
+        .function("data", &PageSession::data)
+        .function("changes", &PageSession::changes)
+        .function("runEnd", &PageSession::runEnd)
+        .function("takeEvents", &PageSession::takeEvents);
+}
