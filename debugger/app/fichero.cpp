@@ -1,6 +1,6 @@
 #include "fichero.h"
 
-#include "system_path.h"
+#include "file_check.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +12,12 @@ namespace {
 // device may never end.
 std::filesystem::file_status statusOf(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::status(systemPath(path), ignored);
+    return std::filesystem::status(path_of(path), ignored);
 }
 
 void openRegular(std::ifstream &file, const std::string &path) {
     if (std::filesystem::is_regular_file(statusOf(path))) {
-        file.open(systemPath(path), std::ios::binary);
+        file.open(path_of(path), std::ios::binary);
     }
 }
 
@@ -73,7 +73,7 @@ bool FileAccess::writeFrom(const std::uint8_t *bytes, std::size_t count) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return false;
     }
-    std::ofstream file(systemPath(path), std::ios::binary | std::ios::trunc);
+    std::ofstream file(path_of(path), std::ios::binary | std::ios::trunc);
     if (!file.is_open()) {
         return false;
     }

@@ -2,10 +2,10 @@
 // the assembler's diagnostics of UTF-8 and 8-bit sources; what the window says when the tools
 // are missing; the console tools' output in a Spanish console.
 #include "fichero.h"
+#include "file_check.h"
 #include "gui/gui_support.h"
 #include "split_characters.h"
 #include "support/files.h"
-#include "system_path.h"
 #include "tool_runner.h"
 #include "work_files.h"
 
@@ -32,7 +32,7 @@ const char *const program = "LDI R1, 6\nSTS $82, R1\nSTOP\n";
 // A folder named `name` inside `dir`, created.
 std::string folderIn(const temp_dir &dir, const std::string &name) {
     const std::string folder = dir.file(name);
-    std::filesystem::create_directory(systemPath(folder));
+    std::filesystem::create_directory(path_of(folder));
     return folder;
 }
 
