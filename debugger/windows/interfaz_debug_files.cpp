@@ -4,6 +4,7 @@
 #include "data_cell.h"
 #include "dialogs.h"
 #include "fichero.h"
+#include "file_check.h"
 #include "source_map.h"
 #include "source_view.h"
 #include "tool_messages.h"
@@ -50,12 +51,12 @@ int runToolBusy(const std::vector<std::string> &arguments, const std::string &st
 
 bool isRegularFile(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return std::filesystem::is_regular_file(path_of(path), ignored);
 }
 
 bool anythingAt(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    return std::filesystem::exists(std::filesystem::symlink_status(path_of(path), ignored));
 }
 
 // The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.

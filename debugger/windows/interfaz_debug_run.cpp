@@ -12,6 +12,7 @@
 #include "work_files.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -317,11 +318,14 @@ void Interfaz_Debug::showAssemblyDiagnostics() {
     if (!files) {
         return;
     }
-    std::ifstream errors(files->errors);
-    std::string line;
-    while (std::getline(errors, line)) {
+    // Decoded whole: the bytes of one character may stand on two lines.
+    std::ifstream errors(files->errors, std::ios::binary);
+    const wxString text = diagnosticsText(
+        std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
+    for (wxString line : wxSplit(text, '\n', '\0')) {
+        line.Trim();
         if (!line.empty()) {
-            list->InsertItem(list->GetItemCount(), diagnosticsText(line));
+            list->InsertItem(list->GetItemCount(), line);
         }
     }
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {

@@ -107,6 +107,22 @@ TEST(WindowsText, AssemblingWorksUnderATemporaryFolderWithAnyLetter) {
     }
 }
 
+TEST(WindowsText, SourcesInFoldersWithAnyLetterAreAssembled) {
+    for (const std::string name : unicodeFolders) {
+        SCOPED_TRACE(name);
+        temp_dir dir;
+        const std::string source = folderIn(dir, name) + "/Jos\xC3\xA9.asm";
+        write_file(source, program);
+        DebuggerWindow w("COM1");
+        choose(w->asmPicker(), source);
+        const std::vector<recorded_message> messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");
+        EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $06");
+        EXPECT_EQ(utf8(w->asmPicker()->GetPath()), source);
+    }
+}
+
 // "año" as a UTF-8 editor and as an 8-bit one (code page 1252) write it: the assembler warns
 // about the bytes of the ñ, and the window shows the letter either way.
 TEST(WindowsText, DiagnosticsShowTheSourcesLetters) {
@@ -130,6 +146,11 @@ TEST(WindowsText, DiagnosticsShowTheSourcesLetters) {
                   "Line 1 token \"\xC3\xB1\": unexpected character was ignored.\r\n"
                   "Line 1: syntax error.\r\n"
                   "fatal error: no binary code was generated\r\n");
+        pumpEvents(std::chrono::milliseconds(20)); // the diagnostics window is filled afterwards
+        wxListCtrl *lines = w->diagnosticsWindow()->lineList;
+        ASSERT_EQ(lines->GetItemCount(), 3);
+        EXPECT_EQ(utf8(lines->GetItemText(0)),
+                  "Line 1 token \"\xC3\xB1\": unexpected character was ignored.");
     }
 }
 
