@@ -4,7 +4,8 @@
 
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
     : board(machine), dispatch(std::move(dispatch)),
-      worker(machine, control, [this] { this->dispatch([this] { runWoke(); }); }) {}
+      worker(
+          machine, control, [this] { this->dispatch([this] { runWoke(); }); }, &steps) {}
 
 BoardSession::~BoardSession() {
     if (worker.busy()) {
@@ -108,6 +109,7 @@ SessionError BoardSession::editData(unsigned address, std::uint8_t value) {
     if (address >= current.data.size()) {
         return SessionError::none;
     }
+    steps.spoil(SessionError::stepBackAfterEdit); // a replay would not write it
     if (worker.busy()) {
         // The run's reads would overwrite it: it is written, and sent, once the run is over.
         deferredEdits.push_back({address, value});
@@ -166,6 +168,7 @@ SessionError BoardSession::initialise() {
         return fail(SessionError::initialiseFailed);
     }
     control.resetCounters(); // the board starts over
+    steps.restart(current.data);
     ready = true;
     started = false;
     marked = noRow;
@@ -234,7 +237,9 @@ SessionError BoardSession::activateStart() {
     control.resetCounters();
     control.forgetEnd();
     started = true;
+    steps.restart(current.data);
     if (mode_ == SessionMode::freeClock) {
+        steps.spoil(SessionError::stepBackAfterFreeClock);
         tell([](SessionObserver &o) { o.stateChanged(); }); // the counters start over
         return SessionError::none;
     }
@@ -257,7 +262,7 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         // The last state shown is old news: counted only where the board can be looked at.
         counted = follow();
     }
-    switch (advance(board, kind, code, current, control, counted)) {
+    switch (advance(board, kind, code, current, control, counted, &steps)) {
     case StepFailure::step:
         return fail(stepFailed);
     case StepFailure::stateRead:
@@ -286,6 +291,7 @@ SessionError BoardSession::setClock(bool on) {
         return fail(SessionError::clockOnFailed);
     }
     control.forgetEnd();
+    steps.spoil(SessionError::stepBackAfterFreeClock);
     freeClockSeen = board.peek(freeClockBase);
     setMode(SessionMode::freeClock);
     if (!freeClockSeen) {
@@ -407,4 +413,116 @@ void BoardSession::toggleBreakpoint(int row) {
     }
     control.toggleBreakpoint(row);
     tell([](SessionObserver &o) { o.breakpointsChanged(); });
+}
+
+// ---- going back
+
+SessionError BoardSession::stepBackRefusal() const {
+    if (const SessionError refused = refuseUnlessIdle(); refused != SessionError::none) {
+        return refused;
+    }
+    if (steps.size() == 0) {
+        return SessionError::nothingToStepBack;
+    }
+    return board.capabilities().snapshots ? SessionError::none : steps.replayRefusal();
+}
+
+SessionError BoardSession::stepBack(StepKind kind) {
+    if (const SessionError refused = stepBackRefusal(); refused != SessionError::none) {
+        return fail(refused);
+    }
+    std::size_t index = steps.size() - 1;
+    const StepHistory::Step last = steps.at(index);
+    if (kind == StepKind::cycle) {
+        // An instruction step is gone back over to its last cycle: to its start, then on.
+        const std::uint64_t cycles = control.cycles() - last.cycles;
+        return goBack(index, last.kind == StepKind::instruction && cycles > 1 ? cycles - 1 : 0);
+    }
+    while (index > 0 && phaseOf(steps.at(index).before.record) != unit_phase::fetch) {
+        --index; // cycle steps inside the instruction
+    }
+    return goBack(index, 0);
+}
+
+SessionError BoardSession::stepBackTo(std::size_t index) {
+    if (const SessionError refused = stepBackRefusal(); refused != SessionError::none) {
+        return fail(refused);
+    }
+    return index < steps.size() ? goBack(index, 0) : SessionError::none;
+}
+
+int BoardSession::rowOfStep(std::size_t index) const {
+    // An instruction takes at most 16 cycles: its FETCH is not further back.
+    for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
+        const StateRecord &record = steps.at(i).before.record;
+        if (phaseOf(record) == unit_phase::fetch) {
+            return record[record_byte::PC];
+        }
+    }
+    return noRow;
+}
+
+SessionError BoardSession::goBack(std::size_t index, std::uint64_t cycles) {
+    const StepHistory::Step step = steps.at(index);
+    const int row = rowOfStep(index);
+    SessionError result = SessionError::none;
+    if (step.saved && board.restore(step.snapshot)) {
+        current = step.before;
+        control.setCounts(step.cycles, step.instructions);
+    } else {
+        result = replay(steps.requestsBefore(index), step.before);
+    }
+    if (result == SessionError::replayFailed) {
+        return fail(result); // the views keep what they show; the board is read again later
+    }
+    steps.truncate(index);
+    for (; cycles > 0 && result == SessionError::none; --cycles) {
+        if (advance(board, StepKind::cycle, code, current, control, true, &steps) !=
+            StepFailure::none) {
+            result = SessionError::cycleFailed;
+        }
+    }
+    if (row != noRow) {
+        marked = row;
+    }
+    control.forgetEnd();
+    took();
+    if (step.saved && step.snapshot.clockRunning) {
+        freeClockSeen = board.peek(freeClockBase);
+        setMode(SessionMode::freeClock);
+    } else {
+        setMode(modeAfterState());
+    }
+    return result == SessionError::none ? result : fail(result);
+}
+
+SessionError BoardSession::replay(std::uint64_t requests, const MachineState &expected) {
+    notify(SessionNotice::replaying);
+    const std::vector<StepKind> kinds = steps.requests();
+    const HeldMachine held(board);
+    // As a load and "Activar Start" did, with the data memory as it was then.
+    const bool restarted = board.stopClock() == 0 &&
+                           board.loadMemories(code.data(), steps.startData().data()) == 0 &&
+                           board.reset() == 0 && board.stepCycle() == 0 && board.start() == 0;
+    MachineState state;
+    if (!restarted || board.readState(state.data, state.record) != 0) {
+        return SessionError::replayFailed;
+    }
+    control.resetCounters();
+    for (std::uint64_t i = 0; i < requests; ++i) {
+        if (advance(board, kinds[i], code, state, control) != StepFailure::none) {
+            return SessionError::replayFailed;
+        }
+    }
+    current = state;
+    // The inputs are read as they are now: a program that reads them may go elsewhere.
+    MachineState meant = expected;
+    for (const std::uint8_t input : {switches_address, buttons_address}) {
+        meant.data[input] = state.data[input];
+    }
+    if (meant.data != state.data || meant.record != state.record) {
+        steps.spoil(SessionError::replayDiverged);
+        return SessionError::replayDiverged;
+    }
+    return SessionError::none;
 }

@@ -12,6 +12,7 @@
 #include "run_control.h"
 #include "session_error.h"
 #include "session_observer.h"
+#include "step_history.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,18 @@ class BoardSession {
     // there was one (observers have been told).
     bool follow();
 
+    // ---- going back
+    // Back over the last instruction (to its FETCH) or the last cycle. Where the machine keeps
+    // snapshots it is put back as it was; elsewhere the program is started over and the steps
+    // since the start are repeated, with the inputs as they are now.
+    SessionError stepBack(StepKind kind);
+    // Back to before the step held at `index` in the history (a row of its window).
+    SessionError stepBackTo(std::size_t index);
+    // Why a step back would be refused now; `none` when there is one to take.
+    SessionError stepBackRefusal() const;
+    bool canStepBack() const { return stepBackRefusal() == SessionError::none; }
+    const StepHistory &history() const { return steps; }
+
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
     // The row "Hasta el cursor" runs to, kept until the user picks another.
@@ -111,6 +124,11 @@ class BoardSession {
     void finishRun();
     void runWoke();
     void applyDeferredEdits();
+    // Back to before the step held at `index`, then `cycles` cycle steps on.
+    SessionError goBack(std::size_t index, std::uint64_t cycles);
+    SessionError replay(std::uint64_t requests, const MachineState &expected);
+    // The row of the last FETCH at or before the step held at `index`.
+    int rowOfStep(std::size_t index) const;
     SessionError fail(SessionError error);
     void notify(SessionNotice notice);
     template <class Call> void tell(Call call);
@@ -140,5 +158,6 @@ class BoardSession {
     std::vector<Edit> deferredEdits; // made while a run held the board
 
     RunControl control;
+    StepHistory steps; // before the worker, which records into it
     RunCarrier worker;
 };

@@ -1,0 +1,73 @@
+// What the session has run since the program was started, step by step, so that it can go
+// back. Where the machine copies its state, every step keeps a snapshot of the machine before
+// it; everywhere the requests are kept too, to be replayed on a board started over, as long as
+// nothing the requests do not repeat (the free clock, a hand edit) has happened in between.
+// A run's thread adds steps while the window reads rows: everything here is guarded.
+#pragma once
+
+#include "advance.h"
+#include "machine.h"
+#include "run_control.h"
+#include "session_error.h"
+#include "state_changes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class StepHistory {
+  public:
+    // The newest steps held; older ones can no longer be gone back to.
+    static constexpr std::size_t capacity = 100000;
+
+    struct Step {
+        MachineState before;      // the state read before the step
+        std::uint64_t cycles = 0; // the counters before it
+        std::uint64_t instructions = 0;
+        StepKind kind = StepKind::instruction;
+        bool saved = false; // `snapshot` holds the machine before the step
+        MachineSnapshot snapshot;
+    };
+
+    // One line of the history window: the instruction count, where it was, what it changed.
+    struct Row {
+        std::uint64_t instruction = 0;
+        std::uint8_t pc = 0;
+        std::uint16_t ir = 0;
+        std::vector<StateChange> changes;
+    };
+
+    // The program starts from `data`: what came before cannot be gone back to.
+    void restart(const DataMemoryImage &startData);
+    // Something the requests do not repeat has happened: replay is refused, saying `why`.
+    void spoil(SessionError why);
+    SessionError replayRefusal() const;
+    const DataMemoryImage &startData() const { return startData_; }
+
+    // Before a step: what there is to keep of it.
+    static Step before(Machine &machine, StepKind kind, const MachineState &state,
+                       const RunControl &counters);
+    // The step's request went through.
+    void add(Step step);
+    // The state read after the newest step.
+    void settle(const MachineState &after);
+
+    std::size_t size() const;
+    Step at(std::size_t index) const;
+    Row row(std::size_t index) const;
+    // Requests since the start before the step held at `index`.
+    std::uint64_t requestsBefore(std::size_t index) const;
+    std::vector<StepKind> requests() const;
+    // Forgets the steps from `index` on: they have been gone back over.
+    void truncate(std::size_t index);
+
+  private:
+    mutable std::mutex mutex;
+    std::deque<Step> steps;
+    std::vector<StepKind> requested; // every request since the start, for replay
+    MachineState newest;             // after the last step
+    DataMemoryImage startData_{};
+    SessionError spoiled = SessionError::none;
+};
