@@ -62,8 +62,16 @@ StepHistory::Row StepHistory::row(std::size_t index) const {
     const MachineState &after = index + 1 < steps.size() ? steps[index + 1].before : newest;
     Row row;
     row.instruction = step.instructions + 1;
-    row.pc = step.before.record[record_byte::PC];
-    row.ir = instructionRegister(step.before.record);
+    // FETCH loads the instruction: after the step IR holds it, whichever part of it ran.
+    row.ir = instructionRegister(after.record);
+    row.cycle = step.kind == StepKind::cycle;
+    // Its address is PC where it was fetched (an instruction has at most 16 cycles).
+    for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
+        if (phaseOf(steps[i].before.record) == unit_phase::fetch) {
+            row.pc = steps[i].before.record[record_byte::PC];
+            break;
+        }
+    }
     row.changes = stateChanges(step.before.record, step.before.data, after.record, after.data);
     return row;
 }

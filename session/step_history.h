@@ -31,11 +31,13 @@ class StepHistory {
         MachineSnapshot snapshot;
     };
 
-    // One line of the history window: the instruction count, where it was, what it changed.
+    // One line of the history window: the instruction count, the instruction and its
+    // address, what the step changed.
     struct Row {
         std::uint64_t instruction = 0;
         std::uint8_t pc = 0;
         std::uint16_t ir = 0;
+        bool cycle = false; // one cycle of the instruction, not all of it
         std::vector<StateChange> changes;
     };
 

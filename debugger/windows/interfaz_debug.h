@@ -22,6 +22,7 @@
 
 class DisplayLeds;
 class FileAccess;
+class HistoryWindow;
 class SourceView;
 class VentanaImagen;
 struct WorkFiles;
@@ -147,6 +148,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     bool markingRow = false;   // the listing's cursor moves for the mark, not for the user
     consolaLog *diagnosticsWindow = nullptr;
+    HistoryWindow *historyWindow = nullptr;
     wxString lastSource;    // the source Ctrl+R assembles again
     wxString loadedProgram; // breakpoints belong to it
     bool fitAfterShow = false;

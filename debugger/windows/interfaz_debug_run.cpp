@@ -6,6 +6,7 @@
 #include "breakpoint_labels.h"
 #include "byte_text.h"
 #include "dialogs.h"
+#include "history_window.h"
 #include "session_texts.h"
 #include "source_view.h"
 #include "window_text.h"
@@ -68,6 +69,18 @@ void Interfaz_Debug::bindRunCommands() {
         }
     });
     command(breakpointId, [this] { session.toggleBreakpoint(listingGrid->GetGridCursorRow()); });
+    for (const auto &[id, kind] : {std::pair{stepBackInstructionId, StepKind::instruction},
+                                   std::pair{stepBackCycleId, StepKind::cycle}}) {
+        command(id, [this, kind = kind] {
+            wxBusyCursor busy;
+            session.stepBack(kind);
+        });
+    }
+    historyWindow = new HistoryWindow(this, session);
+    command(historyId, [this] {
+        historyWindow->Show();
+        historyWindow->follow();
+    });
 
     const auto canStep = [this] { return session.connected() && !session.busy(); };
     Bind(
@@ -76,6 +89,17 @@ void Interfaz_Debug::bindRunCommands() {
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(session.busy()); },
         stopRunId);
+    // Greyed out where there is nothing to go back to; the menu's help line says why.
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent &event) {
+            const SessionError refusal = session.stepBackRefusal();
+            event.Enable(refusal == SessionError::none);
+            if (wxMenuItem *item = GetMenuBar()->FindItem(event.GetId())) {
+                item->SetHelp(utf8(errorText(refusal).text));
+            }
+        },
+        stepBackInstructionId, stepBackCycleId);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!session.busy()); },
         openSourceId, reassembleId);
@@ -146,6 +170,9 @@ void Interfaz_Debug::stateChanged() {
     // A run's redraws leave the window's own repaint out; every other state is shown whole.
     showState(session.mode() != SessionMode::running);
     showCounters();
+    if (historyWindow != nullptr) {
+        historyWindow->follow();
+    }
 }
 
 void Interfaz_Debug::modeChanged() {
