@@ -28,5 +28,10 @@ StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code
     if (counted && kind == StepKind::cycle) {
         counters.countCycleStep(before, state.record);
     }
+    if (phaseOf(state.record) == unit_phase::fetch) {
+        state.fetchedRow = state.record[record_byte::PC];
+    } else if (phaseOf(before) == unit_phase::fetch) {
+        state.fetchedRow = before[record_byte::PC];
+    }
     return StepFailure::none;
 }

@@ -15,6 +15,9 @@ enum class StepFailure { none, step, stateRead };
 struct MachineState {
     DataMemoryImage data{};
     StateRecord record{};
+    // The listing row of the instruction fetched last: the one at PC while it is fetched, kept
+    // while it executes and after a STOP. -1 before the first fetch.
+    int fetchedRow = -1;
 };
 
 // Steps `machine` from `state` and reads the new state into it. `counted`: the state before

@@ -58,11 +58,11 @@ SessionError BoardSession::refuseUnlessIdle() const {
 
 void BoardSession::took() {
     tracker.update(current.record, current.data);
-    // One rule for steps, runs and the free clock: the row of the last fetch, which a stop
-    // always lands on.
+    // One rule for steps, runs and the free clock: the row of the instruction fetched last.
     if (phaseOf(current.record) == unit_phase::fetch) {
-        marked = current.record[record_byte::PC];
+        current.fetchedRow = current.record[record_byte::PC];
     }
+    marked = current.fetchedRow < 0 ? noRow : current.fetchedRow;
     tell([](SessionObserver &o) { o.stateChanged(); });
 }
 
@@ -90,6 +90,7 @@ SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std:
     control.forgetEnd();
     ready = started = false;
     marked = noRow;
+    current.fetchedRow = -1;
     setMode(SessionMode::disconnected);
     tell([](SessionObserver &o) { o.programChanged(); });
     return SessionError::none;
@@ -172,6 +173,7 @@ SessionError BoardSession::initialise() {
     ready = true;
     started = false;
     marked = noRow;
+    current.fetchedRow = -1;
     if (mode_ == SessionMode::freeClock) {
         setMode(SessionMode::waitingStart);
     }

@@ -42,7 +42,6 @@ struct Connected {
     Heard heard;
 
     explicit Connected(const std::string &source) {
-        testing::internal::CaptureStdout(); // the link's console lines
         const bytes program = assemble(source);
         CodeMemoryImage code{};
         std::copy(program.begin(), program.end(), code.begin());
@@ -50,7 +49,6 @@ struct Connected {
         EXPECT_EQ(session.setProgram(code, "program.asm"), SessionError::none);
         EXPECT_EQ(session.connect(), SessionError::none);
     }
-    ~Connected() { testing::internal::GetCapturedStdout(); }
 
     // Lets a run's news reach this thread until the run is over.
     bool waitForRunEnd(std::chrono::milliseconds limit = 10s) {

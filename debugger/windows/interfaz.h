@@ -22,6 +22,7 @@ class interfaz : public wxFrame {
     ~interfaz() override;
 
   protected:
+    friend class MachineViews; // the views of the state fill the form's fields
     wxStaticText *portLabel;
     wxTextCtrl *portText;
     wxButton *changePortButton;

@@ -49,12 +49,15 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                       CallAfter(std::move(task));
                   }
               }),
-      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort),
-      currentRowColour(255, 197, 0), plainRowColour(255, 255, 255) {
+      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort) {
     session.addObserver(this);
     bindRunCommands();
     addBoardMenu(this, link.builtinBoard());
-    buildExtraViews();
+    datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
+                                       datapathSize, childStyle);
+    datapathWindow->SetIcon(applicationIcon());
+    views = std::make_unique<MachineViews>(*this, session, datapathWindow,
+                                           [this](const wxString &line) { logDebug(line); });
     growToContents();
     // The title bar's height is known only once a window manager has framed the window: the
     // first sensible size after showing is checked again.
@@ -79,9 +82,6 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
         portName.resize(portNameLimit);
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
-    datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       datapathSize, childStyle);
-    datapathWindow->SetIcon(applicationIcon());
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());
@@ -180,4 +180,19 @@ void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
 void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
     wxBusyCursor busy;
     session.activateStart();
+}
+
+void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
+    views->showControlSignals();
+}
+
+void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
+
+void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
+    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
+    }
+    datapathWindow->showBeside(GetScreenRect(), registers);
 }

@@ -6,9 +6,9 @@
 #include "board_link.h"
 #include "board_session.h"
 #include "consola_log.h"
-#include "data_grid_marks.h"
 #include "interfaz.h"
 #include "link_machine.h"
+#include "machine_views.h"
 #include "redraw_pacer.h"
 #include "run_bar.h"
 
@@ -20,10 +20,8 @@
 #include <string>
 #include <vector>
 
-class DisplayLeds;
 class FileAccess;
 class HistoryWindow;
-class SourceView;
 class VentanaImagen;
 struct WorkFiles;
 
@@ -35,19 +33,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     ~Interfaz_Debug() override;
 
     void onPresenceTimer();
-    // Draws the last state read: data grid, registers, listing mark, signals, picture. A run's
-    // redraws leave out the repaint of the whole window: the views that changed repaint
-    // themselves, and a run redraws many times a second.
-    void showState(bool repaintWindow = true);
-    void fillRegisterFields();
-    void showControlSignals(bool repaintWindow = true);
-    void fillDataGrid();
-    void markCurrentRow(int row);
+    void showControlSignals(bool repaintWindow = true) { views->showControlSignals(repaintWindow); }
+    void markCurrentRow(int row) { views->markCurrentRow(row); }
     // Kind 0: program image (up to 512 bytes), kind 1: data memory (up to 256 bytes).
     // 0 on success, -1 on any failure (already reported to the user).
     int loadImageFile(int kind, const wxString &path);
-    void fillListing(const wxString &path);
-    void setListingCell(int row, const wxString &text);
+    void fillListing(const wxString &path) { views->fillListing(path); }
     void logDebug(const wxString &message);
     // A file given on the command line, opened as if chosen in its picker.
     void openFile(const wxString &path);
@@ -75,7 +66,6 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void modeChanged() override;
     void runStarted() override;
     void runEnded(RunEnd end) override;
-    void breakpointsChanged() override;
     void failed(SessionError error) override;
     void notice(SessionNotice notice) override;
 
@@ -96,29 +86,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
 
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
-    void enableStateViews(bool enable);
-    // Red for an active signal, black for an idle one, grey while the boxes are disabled.
-    void paintSignalLabels();
     void showDisconnected(bool clearPrograms);
     void programImageChosen();
     void sourceChosen(const wxString &source);
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
     bool disassemble(const wxString &image, const WorkFiles &files);
-    void blankListing();
     FileAccess fileAccess() const;
-    // The views beyond the form's: change marks, flags, display LEDs, the go-to field and the
-    // source view (interfaz_debug_views.cpp).
-    void buildExtraViews();
-    void markChanges();
-    struct MarkedField {
-        wxTextCtrl *field;
-        unsigned byte, count;
-    };
-    std::array<MarkedField, 19> markedFields() const;
-    static void styleField(wxTextCtrl *field, bool changed);
-    void showSource(const wxString &source, const std::string &mapPath);
-    void dimListingAfter(unsigned programLength);
-    void OnGoToAddress(wxCommandEvent &event);
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -131,28 +104,18 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     wxColour ioInputColour;
     wxColour ioOutputColour;
     std::string portName;
-    int highlightedRow = noRow;
-    wxColour currentRowColour;
-    wxColour plainRowColour;
-    std::unique_ptr<DataGridMarks> dataMarks;
-    wxStaticText *flagsText = nullptr;
-    std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
-    bool flagsMarked = false;     // the flags shown in the colour of a change
-    DisplayLeds *displayLeds = nullptr;
-    wxTextCtrl *goToText = nullptr;
-    SourceView *sourceView = nullptr;
+    std::unique_ptr<MachineViews> views;
 
     RunBar runBar;
     wxTimer runTimer{this};
     RedrawPacer pacer;
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
-    bool markingRow = false;   // the listing's cursor moves for the mark, not for the user
     consolaLog *diagnosticsWindow = nullptr;
     HistoryWindow *historyWindow = nullptr;
     wxString lastSource;    // the source Ctrl+R assembles again
     wxString loadedProgram; // breakpoints belong to it
     bool fitAfterShow = false;
 
-    static constexpr int noRow = 255;
+    static constexpr int noRow = MachineViews::noRow;
     static constexpr int presencePeriodMs = 1500;
 };

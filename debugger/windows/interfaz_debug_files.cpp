@@ -26,10 +26,8 @@ struct ImageKind {
     std::size_t size;
 };
 
-const wxString listingUnknown = "Desconocido.";
 // kyrasm's address-to-line map, beside the other files shared with the tools.
 const char *const sourceMapName = "KYRASM_mapa.txt";
-constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
 // The private directory of the tools' files, its change of place noted in the log; nothing
 // (and a message) when there is none.
@@ -116,7 +114,7 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
     } else {
         // Sent at once while connected: the board is loaded again with the program.
         session.setData(data);
-        fillDataGrid();
+        views->fillDataGrid();
     }
     return 0;
 }
@@ -184,12 +182,6 @@ void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
     }
 }
 
-void Interfaz_Debug::blankListing() {
-    for (int row = 0; row < 256; ++row) {
-        setListingCell(row, " ");
-    }
-}
-
 bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) {
     const int result = runToolBusy({"kyrdis", localText(image), files.listing});
     if (result != 0) {
@@ -209,15 +201,15 @@ void Interfaz_Debug::programImageChosen() {
     if (loadImageFile(0, binPicker->GetPath()) != 0) {
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
         binPicker->SetPath(wxEmptyString);
         return;
     }
-    sourceView->clearSource();
+    views->sourceView->clearSource();
     if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
         disassemble(binPicker->GetPath(), *files);
-        dimListingAfter(imageProgramLength(session.program()));
+        views->dimListingAfter(imageProgramLength(session.program()));
     }
     showDisconnected(false);
     asmPicker->SetPath(wxEmptyString);
@@ -231,7 +223,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         // No tool runs where others could have planted the names it writes to.
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
         return;
     }
@@ -259,7 +251,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
             binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
-            showSource(source, map);
+            views->showSource(source, map);
         }
         showDisconnected(false);
         connectButton->Enable();
@@ -278,36 +270,12 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
 
     if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
-        sourceView->clearSource();
+        views->sourceView->clearSource();
         showDisconnected(true);
         connectButton->Disable();
-        blankListing();
+        views->blankListing();
         listingGrid->Disable();
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
-}
-
-void Interfaz_Debug::setListingCell(int row, const wxString &text) {
-    listingGrid->SetCellValue(row, 0, text);
-}
-
-void Interfaz_Debug::fillListing(const wxString &path) {
-    logDebug("Desensamblado :" + path);
-    std::ifstream listing(localText(path));
-    if (!listing.is_open()) {
-        return;
-    }
-    int row = 0;
-    std::string line;
-    while (row < 256 && std::getline(listing, line)) {
-        if (line.size() >= listingLineBuffer) {
-            break; // an over-long line ends the listing
-        }
-        setListingCell(row++, wxString::FromUTF8(line));
-    }
-    for (; row < 256; ++row) {
-        setListingCell(row, listingUnknown);
-    }
-    markCurrentRow(255);
 }

@@ -12,6 +12,8 @@
 #include "window_text.h"
 #include "work_files.h"
 
+#include <wx/menu.h>
+
 #include <fstream>
 
 namespace {
@@ -112,7 +114,7 @@ void Interfaz_Debug::bindRunCommands() {
     // A row the user picks is where "Hasta el cursor" goes, until another is picked.
     listingGrid->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent &event) {
         event.Skip();
-        if (!markingRow) {
+        if (!views->markingRow) {
             session.chooseCursor(event.GetRow());
         }
     });
@@ -167,9 +169,7 @@ void Interfaz_Debug::followRun() {
 }
 
 void Interfaz_Debug::stateChanged() {
-    // A run's redraws leave the window's own repaint out; every other state is shown whole.
-    showState(session.mode() != SessionMode::running);
-    showCounters();
+    showCounters(); // the views redraw themselves
     if (historyWindow != nullptr) {
         historyWindow->follow();
     }
@@ -189,13 +189,7 @@ void Interfaz_Debug::runStarted() {
 void Interfaz_Debug::runEnded(RunEnd) {
     startedByRun = false;
     applyMode();
-    showState();
-    showCounters();
-}
-
-void Interfaz_Debug::breakpointsChanged() {
-    listingGrid->GetGridRowLabelWindow()->Refresh();
-    sourceView->GetGridRowLabelWindow()->Refresh();
+    views->showState(); // repainted whole, now that the run is over
 }
 
 void Interfaz_Debug::failed(SessionError error) {
@@ -242,7 +236,7 @@ void Interfaz_Debug::applyMode() {
     }
     connectButton->Enable(!running && !binPicker->GetPath().empty());
     dataGrid->Enable(!running && !freeClock);
-    enableStateViews(connected && !freeClock);
+    views->enableStateViews(connected && !freeClock);
     runBar.continueButton->Enable(connected && !running);
     runBar.cursorButton->Enable(connected && !running);
     runBar.stopButton->Enable(running);
@@ -279,8 +273,8 @@ void Interfaz_Debug::showRunStatus() {
         text = "Reloj libre";
         break;
     default:
-        text = wxString::Format(utf8(endTexts[static_cast<int>(session.runControl().lastEnd())]),
-                                formatHexByte(session.state().record[record_byte::PC]));
+        text = wxString::FromUTF8(
+            runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]));
     }
     SetStatusText(text, 0);
 }

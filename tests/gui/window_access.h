@@ -57,15 +57,29 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(logList)
     KYR_EXPOSE(datapathWindow)
     KYR_EXPOSE(portName)
-    KYR_EXPOSE(highlightedRow)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(diagnosticsWindow)
-    KYR_EXPOSE(flagsText)
-    KYR_EXPOSE(displayLeds)
-    KYR_EXPOSE(goToText)
-    KYR_EXPOSE(sourceView)
-    KYR_EXPOSE(dataMarks)
 #undef KYR_EXPOSE
+    // The views of the state.
+    int &highlightedRow() const {
+        return w.views->highlightedRow;
+    }
+    wxStaticText *flagsText() const {
+        return w.views->flagsText;
+    }
+    DisplayLeds *displayLeds() const {
+        return w.views->displayLeds;
+    }
+    wxTextCtrl *goToText() const {
+        return w.views->goToText;
+    }
+    SourceView *sourceView() const {
+        return w.views->sourceView;
+    }
+    std::unique_ptr<DataGridMarks> &dataMarks() const {
+        return w.views->dataMarks;
+    }
+
     wxTimer &presenceTimer() const {
         return w.presenceTimer;
     }

@@ -1,0 +1,357 @@
+// The views of the machine's state in the main window: registers and buses with their change
+// marks, the flags, the signals and the micro-operation sentence, the data grid, the listing with
+// its mark, the source, the display LEDs and the datapath picture. They observe the session and
+// redraw from it; nothing is pushed into them.
+#include "machine_views.h"
+
+#include "breakpoint_labels.h"
+#include "byte_text.h"
+#include "display_leds.h"
+#include "memory_text.h"
+#include "micro_operation.h"
+#include "source_map.h"
+#include "source_view.h"
+#include "status_flags.h"
+#include "ventana_imagen.h"
+#include "window_text.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/utils.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const wxColour dimmedColour(150, 150, 150);
+const wxString listingUnknown = "Desconocido.";
+constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
+
+std::string fileContent(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Puts a horizontal row in the place of `existing` in the sizer that holds it (with the same
+// proportion and `rowFlags`), and `existing` into the row as it was placed before: views added
+// to the row then stand beside it, and the form's own cells stay where they are.
+wxBoxSizer *wrapInRow(wxWindow *existing, int rowFlags) {
+    wxSizer *holder = existing->GetContainingSizer();
+    std::size_t index = 0;
+    while (holder->GetItem(index)->GetWindow() != existing) {
+        ++index;
+    }
+    const wxSizerItem *item = holder->GetItem(index);
+    const int proportion = item->GetProportion(), flags = item->GetFlag();
+    const int border = item->GetBorder();
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    holder->Replace(index, new wxSizerItem(row, proportion, rowFlags, 0, nullptr));
+    row->Add(existing, 0, flags, border);
+    return row;
+}
+
+} // namespace
+namespace {
+wxString hexText(std::uint8_t value) {
+    return "$" + formatHexByte(value);
+}
+} // namespace
+
+void MachineViews::enableStateViews(bool enable) {
+    for (wxCheckBox *check : form.signalChecks()) {
+        check->Enable(enable);
+    }
+    paintSignalLabels();
+    for (wxWindow *field : std::initializer_list<wxWindow *>{
+             form.irText, form.pcText, form.marText, form.mdrText, form.srText, form.spText,
+             form.acText, form.busCText, form.aluAText, form.aluBText, form.aluOutText, form.r0Text,
+             form.r1Text, form.r2Text, form.r3Text, form.r4Text, form.r5Text, form.r6Text,
+             form.r7Text}) {
+        field->Enable(enable);
+    }
+    form.listingGrid->Enable(enable);
+}
+
+void MachineViews::showState(bool repaintWindow) {
+    // One repaint per grid instead of one per cell.
+    const wxGridUpdateLocker dataLock(form.dataGrid), listingLock(form.listingGrid);
+    fillDataGrid();
+    fillRegisterFields();
+    const int row = session.markedRow() == BoardSession::noRow ? noRow : session.markedRow();
+    if (row != highlightedRow) {
+        markCurrentRow(row);
+    }
+    showControlSignals(repaintWindow);
+    markChanges();
+}
+
+void MachineViews::fillRegisterFields() {
+    const StateRecord &stateRecord = session.state().record;
+    wxTextCtrl *const general[] = {form.r0Text, form.r1Text, form.r2Text, form.r3Text,
+                                   form.r4Text, form.r5Text, form.r6Text, form.r7Text};
+    for (unsigned i = 0; i < 8; ++i) {
+        general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
+    }
+    form.aluAText->SetValue(hexText(stateRecord[record_byte::ALU_A]));
+    form.aluBText->SetValue(hexText(stateRecord[record_byte::ALU_B]));
+    form.busCText->SetValue(hexText(stateRecord[record_byte::BUS_C]));
+    form.aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
+    form.acText->SetValue(hexText(stateRecord[record_byte::AC]));
+    form.pcText->SetValue(hexText(stateRecord[record_byte::PC]));
+    form.spText->SetValue(hexText(stateRecord[record_byte::SP]));
+    form.mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
+    form.marText->SetValue(hexText(stateRecord[record_byte::MAR]));
+    form.srText->SetValue(hexText(stateRecord[record_byte::SR]));
+    form.irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
+                          formatHexByte(stateRecord[record_byte::IR_LOW]));
+}
+
+void MachineViews::showControlSignals(bool repaintWindow) {
+    // Same order as the check boxes of the form.
+    const SignalBit bits[] = {
+        control_signal::Wreg, control_signal::Wmar, control_signal::IOmdr, control_signal::Wmdr,
+        control_signal::Wir,  control_signal::inm,  control_signal::Ipc,   control_signal::Rpc,
+        control_signal::Wpc,  control_signal::Ws,   control_signal::Wmem,  control_signal::Rmem,
+        control_signal::Isp,  control_signal::Dsp,  control_signal::Csp,   control_signal::Rsp,
+        control_signal::Wac,  control_signal::Rac,  control_signal::OP3,   control_signal::OP2,
+        control_signal::OP1,  control_signal::OP0};
+    const StateRecord &stateRecord = session.state().record;
+    const auto checks = form.signalChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        checks[i]->SetValue(bits[i].in(stateRecord));
+    }
+    paintSignalLabels();
+    const std::string sentence = decodeMicroOperation(stateRecord);
+    if (!sentence.empty()) {
+        log(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
+    }
+    form.microInstructionLabel->SetLabel(sentence);
+    datapath->showSignals(stateRecord);
+    datapath->recolour();
+    if (repaintWindow) {
+        form.Refresh();
+    }
+}
+
+void MachineViews::paintSignalLabels() {
+    // A fixed colour would hide the theme's disabled look, so disabled boxes get it explicitly.
+    const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    for (wxCheckBox *check : form.signalChecks()) {
+        const wxColour &colour = !check->IsEnabled() ? disabled
+                                 : check->GetValue() ? *wxRED
+                                                     : *wxBLACK;
+        if (check->GetForegroundColour() != colour) { // restyling is slow
+            check->SetForegroundColour(colour);
+        }
+    }
+}
+
+void MachineViews::fillDataGrid() {
+    const DataMemoryImage &dataImage = session.state().data;
+    static const char *const deviceNames[] = {"SW", "BTN", "DISP", "DISP"};
+    for (int r = 0; r < 256; ++r) {
+        if (r >= 128 && r <= 131) {
+            form.dataGrid->SetCellValue(r, 0, deviceNames[r - 128]);
+            form.dataGrid->SetCellValue(r, 1, deviceNames[r - 128]);
+            continue;
+        }
+        form.dataGrid->SetCellValue(r, 0, formatHexByte(dataImage[r]));
+        form.dataGrid->SetCellValue(r, 1, wxString::Format("%i", dataImage[r]));
+    }
+}
+
+void MachineViews::markCurrentRow(int row) {
+    markingRow = true;
+    if (highlightedRow != noRow) {
+        form.listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
+    }
+    highlightedRow = row;
+    if (row == noRow) {
+        form.listingGrid->MakeCellVisible(0, 0);
+        form.listingGrid->SetGridCursor(0, 0);
+    } else {
+        form.listingGrid->MakeCellVisible(row, 0);
+        form.listingGrid->SetGridCursor(row, 0);
+        form.listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
+    }
+    form.listingGrid->ForceRefresh();
+    sourceView->markAddress(row);
+    markingRow = false;
+}
+
+MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen *datapath,
+                           std::function<void(const wxString &)> log)
+    : form(form), session(session), datapath(datapath), log(std::move(log)) {
+    this->session.addObserver(this);
+    dataMarks = std::make_unique<DataGridMarks>(form.dataGrid, session.state().data);
+
+    flagsText = new wxStaticText(form.srText->GetParent(), wxID_ANY, "----");
+    flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
+                               "acarreo; '-' si está a 0"));
+    wrapInRow(form.srText, 0)->Add(flagsText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+
+    // The go-to field fills the grid's empty top left corner, so that the layout stays as it is.
+    wxWindow *corner = form.dataGrid->GetGridCornerLabelWindow();
+    goToText = new wxTextCtrl(corner, wxID_ANY, wxEmptyString, wxPoint(1, 1),
+                              corner->GetClientSize() - wxSize(2, 2), wxTE_PROCESS_ENTER);
+    goToText->SetHint("Ir a");
+    goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
+    goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
+
+    // The display at the right end of the micro-instruction's box, whose line leaves room.
+    wxWindow *microBox = form.microInstructionLabel->GetParent();
+    auto *micro = static_cast<wxBoxSizer *>(form.microInstructionLabel->GetContainingSizer());
+    micro->SetOrientation(wxHORIZONTAL);
+    micro->AddStretchSpacer();
+    micro->Add(new wxStaticText(microBox, wxID_ANY, "DISP"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    displayLeds = new DisplayLeds(microBox);
+    displayLeds->SetToolTip("$82 y $83");
+    micro->Add(displayLeds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+
+    // The source takes a row of its own under the others: the window has no width to spare.
+    auto *source = new wxStaticBoxSizer(wxVERTICAL, &form, utf8("Código fuente"));
+    sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
+    source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
+    form.GetSizer()->Add(source, 0, wxEXPAND, 0);
+    // Breakpoints as in the listing: a double click on a line of code, a red row label.
+    sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
+        const int address = sourceView->addressAt(row);
+        return address >= 0 && this->session.runControl().hasBreakpoint(address);
+    }));
+    const auto toggle = [this](wxGridEvent &event) {
+        this->session.toggleBreakpoint(sourceView->addressAt(event.GetRow()));
+    };
+    sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
+    sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
+    // Every field gets its font now, before the first layout: a font set later changes the
+    // fields' height, and the window would be laid out anew under a run.
+    for (const MarkedField &f : markedFields()) {
+        styleField(f.field, false);
+    }
+    fieldMarks.assign(markedFields().size(), false);
+    form.InvalidateBestSize();
+    form.Layout();
+}
+
+std::array<MachineViews::MarkedField, 19> MachineViews::markedFields() const {
+    return {{
+        {form.r0Text, record_byte::R0, 1},      {form.r1Text, record_byte::R0 + 1, 1},
+        {form.r2Text, record_byte::R0 + 2, 1},  {form.r3Text, record_byte::R0 + 3, 1},
+        {form.r4Text, record_byte::R0 + 4, 1},  {form.r5Text, record_byte::R0 + 5, 1},
+        {form.r6Text, record_byte::R0 + 6, 1},  {form.r7Text, record_byte::R0 + 7, 1},
+        {form.aluAText, record_byte::ALU_A, 1}, {form.aluBText, record_byte::ALU_B, 1},
+        {form.busCText, record_byte::BUS_C, 1}, {form.aluOutText, record_byte::ALU_OUT, 1},
+        {form.acText, record_byte::AC, 1},      {form.pcText, record_byte::PC, 1},
+        {form.spText, record_byte::SP, 1},      {form.mdrText, record_byte::MDR, 1},
+        {form.marText, record_byte::MAR, 1},    {form.srText, record_byte::SR, 1},
+        {form.irText, record_byte::IR_HIGH, 2},
+    }};
+}
+
+void MachineViews::styleField(wxTextCtrl *field, bool changed) {
+    wxFont font = field->GetFont();
+    font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    field->SetFont(font);
+    field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+}
+
+void MachineViews::markChanges() {
+    const ChangeTracker &changes = session.changes();
+    const StateRecord &stateRecord = session.state().record;
+    const DataMemoryImage &dataImage = session.state().data;
+    // Only a mark that comes or goes restyles its field: restyling is slow, and a running
+    // program redraws the views many times a second.
+    const auto fields = markedFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        bool changed = false;
+        for (unsigned b = 0; b < fields[i].count; ++b) {
+            changed = changed || changes.byteChanged(fields[i].byte + b);
+        }
+        if (fieldMarks[i] != changed) {
+            fieldMarks[i] = changed;
+            styleField(fields[i].field, changed);
+        }
+    }
+    flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
+    const bool flagsChanged = changes.byteChanged(record_byte::SR);
+    if (flagsMarked != flagsChanged) {
+        flagsMarked = flagsChanged;
+        flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
+    }
+    displayLeds->setBytes(dataImage[display_low_address], dataImage[display_high_address]);
+    dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
+}
+
+void MachineViews::goToAddress() {
+    if (const auto address = parseDataAddress(localText(goToText->GetValue()))) {
+        dataMarks->goTo(*address);
+    } else {
+        goToText->SelectAll();
+        wxBell();
+    }
+}
+
+void MachineViews::showSource(const wxString &source, const std::string &mapPath) {
+    const std::optional<SourceMap> map = SourceMap::parse(fileContent(mapPath));
+    if (!map) {
+        log("Mapa de direcciones no válido: " + fromLocalText(mapPath));
+        sourceView->clearSource();
+        dimListingAfter(imageProgramLength(session.program()));
+        return;
+    }
+    sourceView->showSource(splitLines(fileContent(localText(source))), *map);
+    dimListingAfter(map->programLength());
+}
+
+void MachineViews::dimListingAfter(unsigned programLength) {
+    for (int row = 0; row < 256; ++row) {
+        form.listingGrid->SetCellTextColour(row, 0,
+                                            unsigned(row) < programLength
+                                                ? form.listingGrid->GetDefaultCellTextColour()
+                                                : dimmedColour);
+    }
+    form.listingGrid->ForceRefresh();
+}
+
+void MachineViews::blankListing() {
+    for (int row = 0; row < 256; ++row) {
+        setListingCell(row, " ");
+    }
+}
+
+void MachineViews::setListingCell(int row, const wxString &text) {
+    form.listingGrid->SetCellValue(row, 0, text);
+}
+
+void MachineViews::fillListing(const wxString &path) {
+    log("Desensamblado :" + path);
+    std::ifstream listing(localText(path));
+    if (!listing.is_open()) {
+        return;
+    }
+    int row = 0;
+    std::string line;
+    while (row < 256 && std::getline(listing, line)) {
+        if (line.size() >= listingLineBuffer) {
+            break; // an over-long line ends the listing
+        }
+        setListingCell(row++, wxString::FromUTF8(line));
+    }
+    for (; row < 256; ++row) {
+        setListingCell(row, listingUnknown);
+    }
+    markCurrentRow(255);
+}
+
+void MachineViews::stateChanged() {
+    // A run's redraws leave the window's own repaint out: the views that changed repaint
+    // themselves, and a run redraws many times a second.
+    showState(session.mode() != SessionMode::running);
+}
+
+void MachineViews::breakpointsChanged() {
+    form.listingGrid->GetGridRowLabelWindow()->Refresh();
+    sourceView->GetGridRowLabelWindow()->Refresh();
+}

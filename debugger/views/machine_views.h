@@ -1,0 +1,72 @@
+// The views of the machine's state in the main window, drawn from the session when it tells.
+#pragma once
+
+#include "board_session.h"
+#include "data_grid_marks.h"
+#include "interfaz.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DisplayLeds;
+class SourceView;
+class VentanaImagen;
+
+class MachineViews : private SessionObserver {
+  public:
+    static constexpr int noRow = 255;
+
+    // Adds its views to the form's layout; `log` takes the debug log's lines.
+    MachineViews(interfaz &form, BoardSession &session, VentanaImagen *datapath,
+                 std::function<void(const wxString &)> log);
+
+    void showState(bool repaintWindow = true);
+    void fillRegisterFields();
+    void showControlSignals(bool repaintWindow = true);
+    void fillDataGrid();
+    void markCurrentRow(int row);
+    // The fields, checks and listing greyed out while the state shown is no news.
+    void enableStateViews(bool enable);
+    // Red for an active signal, black for an idle one, grey while the boxes are disabled.
+    void paintSignalLabels();
+
+    void blankListing();
+    void setListingCell(int row, const wxString &text);
+    void fillListing(const wxString &path);
+    void showSource(const wxString &source, const std::string &mapPath);
+    void dimListingAfter(unsigned programLength);
+
+    int highlightedRow = noRow;
+    // The listing's cursor moves for the mark, not for the user.
+    bool markingRow = false;
+    wxColour currentRowColour{255, 197, 0};
+    wxColour plainRowColour{255, 255, 255};
+    std::unique_ptr<DataGridMarks> dataMarks;
+    wxStaticText *flagsText = nullptr;
+    DisplayLeds *displayLeds = nullptr;
+    wxTextCtrl *goToText = nullptr;
+    SourceView *sourceView = nullptr;
+
+  private:
+    void stateChanged() override;
+    void breakpointsChanged() override;
+    void markChanges();
+    void goToAddress();
+    // The register and bus fields, each with the record bytes it shows.
+    struct MarkedField {
+        wxTextCtrl *field;
+        unsigned byte, count;
+    };
+    std::array<MarkedField, 19> markedFields() const;
+    static void styleField(wxTextCtrl *field, bool changed);
+
+    interfaz &form;
+    BoardSession &session;
+    VentanaImagen *datapath;
+    std::function<void(const wxString &)> log;
+    std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
+    bool flagsMarked = false;     // the flags shown in the colour of a change
+};
