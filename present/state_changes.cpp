@@ -24,9 +24,9 @@ struct NamedFlag {
 
 const NamedFlag flags[] = {{"V", flag::V}, {"N", flag::N}, {"Z", flag::Z}, {"C", flag::C}};
 
-void add(std::vector<StateChange> &changes, std::string name, unsigned before, unsigned after) {
+void add(std::vector<StateChange> &changes, const char *name, unsigned before, unsigned after) {
     if (before != after) {
-        changes.push_back({std::move(name), before, after});
+        changes.push_back({name, before, after});
     }
 }
 
@@ -55,8 +55,10 @@ std::vector<StateChange> stateChanges(const StateRecord &recordBefore,
             (recordAfter[record_byte::SR] & f.mask) != 0);
     }
     for (unsigned a = 0; a < dataBefore.size(); ++a) {
-        add(changes, "M[$" + formatHexByte(static_cast<std::int16_t>(a)) + "]", dataBefore[a],
-            dataAfter[a]);
+        if (dataBefore[a] != dataAfter[a]) {
+            changes.push_back({"M[$" + formatHexByte(static_cast<std::int16_t>(a)) + "]",
+                               dataBefore[a], dataAfter[a]});
+        }
     }
     return changes;
 }

@@ -4,26 +4,23 @@
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, bool counted, StepHistory *history) {
-    StepHistory::Step kept;
     if (history != nullptr) {
-        kept = StepHistory::before(machine, kind, state, counters);
+        history->prepare(machine, kind, state, counters);
     }
     const StateRecord before = state.record;
     const int stepped = kind == StepKind::cycle ? machine.stepCycle() : machine.stepInstruction();
     if (stepped != 0) {
         return StepFailure::step;
     }
-    if (history != nullptr) {
-        history->add(std::move(kept)); // the request went through: a replay repeats it
-    }
     if (counted && kind == StepKind::instruction) {
         counters.countInstructionStep(before, code);
     }
-    if (machine.readState(state.data, state.record) != 0) {
-        return StepFailure::stateRead;
-    }
+    const bool read = machine.readState(state.data, state.record) == 0;
     if (history != nullptr) {
-        history->settle(state);
+        history->add(read ? &state : nullptr); // the request went through: a replay repeats it
+    }
+    if (!read) {
+        return StepFailure::stateRead;
     }
     if (counted && kind == StepKind::cycle) {
         counters.countCycleStep(before, state.record);

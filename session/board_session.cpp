@@ -478,14 +478,12 @@ SessionError BoardSession::goBack(std::size_t index, std::uint64_t cycles) {
         return fail(result); // the views keep what they show; the board is read again later
     }
     steps.truncate(index);
+    current.fetchedRow = row;
     for (; cycles > 0 && result == SessionError::none; --cycles) {
         if (advance(board, StepKind::cycle, code, current, control, true, &steps) !=
             StepFailure::none) {
             result = SessionError::cycleFailed;
         }
-    }
-    if (row != noRow) {
-        marked = row;
     }
     control.forgetEnd();
     took();

@@ -2,7 +2,9 @@
 
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
-    steps.clear();
+    oldest = count = 0;
+    images.clear();
+    firstImage = 0;
     requested.clear();
     startData_ = startData;
     spoiled = SessionError::none;
@@ -20,46 +22,84 @@ SessionError StepHistory::replayRefusal() const {
     return spoiled;
 }
 
-StepHistory::Step StepHistory::before(Machine &machine, StepKind kind, const MachineState &state,
-                                      const RunControl &counters) {
-    Step step;
-    step.before = state;
-    step.cycles = counters.cycles();
-    step.instructions = counters.instructions();
-    step.kind = kind;
-    step.saved = machine.snapshot(step.snapshot);
-    return step;
-}
-
-void StepHistory::add(Step step) {
-    const std::lock_guard<std::mutex> hold(mutex);
-    requested.push_back(step.kind);
-    newest = step.before; // until the read after it
-    steps.push_back(std::move(step));
-    if (steps.size() > capacity) {
-        steps.pop_front();
+void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &state,
+                          const RunControl &counters) {
+    MachineSnapshot snapshot;
+    pending.saved = machine.snapshot(snapshot);
+    // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
+    // images can be looked at without the lock.
+    pendingImage = images.empty() || images.back() != state.data;
+    if (pendingImage) {
+        pendingData = state.data; // written by hand since the last step, or the first step
     }
+    pending.record = state.record;
+    pending.cycles = counters.cycles();
+    pending.instructions = counters.instructions();
+    // The snapshot's data memory is the state read's: kept once, as the image.
+    pending.registers = snapshot.core;
+    pending.kind = kind;
+    pending.clockRunning = snapshot.clockRunning;
 }
 
-void StepHistory::settle(const MachineState &after) {
+void StepHistory::add(const MachineState *after) {
     const std::lock_guard<std::mutex> hold(mutex);
-    newest = after;
+    if (pendingImage) {
+        images.push_back(pendingData);
+    }
+    pending.image = firstImage + images.size() - 1;
+    requested.push_back(pending.kind);
+    if (after != nullptr) {
+        newest = after->record;
+        if (images.back() != after->data) {
+            images.push_back(after->data); // the next step's, most likely
+        }
+    }
+    if (count < capacity) {
+        ring[(oldest + count++) % capacity] = pending;
+        return;
+    }
+    ring[oldest] = pending;
+    oldest = (oldest + 1) % capacity;
+    while (firstImage < held(0).image) {
+        images.pop_front(); // no step held has it any more
+        ++firstImage;
+    }
 }
 
 std::size_t StepHistory::size() const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return steps.size();
+    return count;
+}
+
+MachineState StepHistory::stateBefore(std::size_t index) const {
+    const Kept &kept = held(index);
+    MachineState state;
+    state.record = kept.record;
+    state.data = image(kept.image);
+    return state;
 }
 
 StepHistory::Step StepHistory::at(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return steps.at(index);
+    const Kept &kept = held(index);
+    Step step;
+    step.before = stateBefore(index);
+    step.cycles = kept.cycles;
+    step.instructions = kept.instructions;
+    step.kind = kept.kind;
+    step.saved = kept.saved;
+    static_cast<processor_registers &>(step.snapshot.core) = kept.registers;
+    step.snapshot.core.data = step.before.data;
+    step.snapshot.clockRunning = kept.clockRunning;
+    return step;
 }
 
 StepHistory::Row StepHistory::row(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    const Step &step = steps.at(index);
-    const MachineState &after = index + 1 < steps.size() ? steps[index + 1].before : newest;
+    const Kept &step = held(index);
+    const MachineState before = stateBefore(index);
+    const MachineState after =
+        index + 1 < count ? stateBefore(index + 1) : MachineState{images.back(), newest};
     Row row;
     row.instruction = step.instructions + 1;
     // FETCH loads the instruction: after the step IR holds it, whichever part of it ran.
@@ -67,18 +107,18 @@ StepHistory::Row StepHistory::row(std::size_t index) const {
     row.cycle = step.kind == StepKind::cycle;
     // Its address is PC where it was fetched (an instruction has at most 16 cycles).
     for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
-        if (phaseOf(steps[i].before.record) == unit_phase::fetch) {
-            row.pc = steps[i].before.record[record_byte::PC];
+        if (phaseOf(held(i).record) == unit_phase::fetch) {
+            row.pc = held(i).record[record_byte::PC];
             break;
         }
     }
-    row.changes = stateChanges(step.before.record, step.before.data, after.record, after.data);
+    row.changes = stateChanges(before.record, before.data, after.record, after.data);
     return row;
 }
 
 std::uint64_t StepHistory::requestsBefore(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return requested.size() - steps.size() + index;
+    return requested.size() - count + index;
 }
 
 std::vector<StepKind> StepHistory::requests() const {
@@ -88,10 +128,11 @@ std::vector<StepKind> StepHistory::requests() const {
 
 void StepHistory::truncate(std::size_t index) {
     const std::lock_guard<std::mutex> hold(mutex);
-    if (index >= steps.size()) {
+    if (index >= count) {
         return;
     }
-    requested.resize(requested.size() - (steps.size() - index));
-    newest = steps[index].before;
-    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(index), steps.end());
+    requested.resize(requested.size() - (count - index));
+    newest = held(index).record;
+    images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
+    count = index;
 }

@@ -6,16 +6,19 @@
 #include <array>
 #include <cstdint>
 
-// Everything the processor holds but its program memory, which only a load changes: what a
-// step back puts back.
-struct processor_core {
+// The registers, the inputs and the control unit: everything but the memories.
+struct processor_registers {
     std::array<std::uint8_t, 8> r{};
     std::uint8_t ac = 0, pc = 0, sp = 0, mdr = 0, mar = 0, sr = 0;
     std::uint16_t ir = 0;
-    DataMemoryImage data{};
     std::uint8_t switches = 0, buttons = 0;
     unit_phase phase = unit_phase::wait;
     unsigned step = 0; // index into the instruction's micro-program while executing
+};
+
+// Everything but the program memory, which only a load changes: what a step back puts back.
+struct processor_core : processor_registers {
+    DataMemoryImage data{};
 };
 
 struct processor : processor_core {

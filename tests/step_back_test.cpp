@@ -170,6 +170,10 @@ void checkCase(bool kyrsim, const Case &c) {
     EXPECT_EQ(board.record, ref.byCycle[target].record);
     EXPECT_EQ(board.data, ref.byCycle[target].data);
     EXPECT_EQ(session.mode(), SessionMode::stepping);
+    // The listing's mark: the instruction fetched last.
+    const std::uint64_t fetched =
+        *(std::upper_bound(ref.instructionStarts.begin(), ref.instructionStarts.end(), target) - 1);
+    EXPECT_EQ(session.markedRow(), ref.byCycle[fetched].record[record_byte::PC]);
     // The board goes on from there.
     ASSERT_EQ(session.step(StepKind::cycle), SessionError::none);
     EXPECT_EQ(session.state().record, ref.byCycle[target + 1].record);
