@@ -3,6 +3,7 @@
 // and the counters are those of that earlier point, and the board goes on from there.
 #include "board_session.h"
 #include "link_machine.h"
+#include "model_machine.h"
 #include "support/child_process.h"
 #include "support/model_program.h"
 #include "task_queue.h"
@@ -234,6 +235,54 @@ TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
             }
         }
     }
+}
+
+// The history holds the newest steps; past its capacity the oldest go, with their data
+// memories, and what stays is still each step's own state.
+TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
+    // loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
+    CodeMemoryImage loop{};
+    const std::uint8_t words[] = {0xC1, 0x01, 0x11, 0x40, 0x38, 0x00};
+    std::copy(std::begin(words), std::end(words), loop.begin());
+    ModelMachine model;
+    model.loadMemories(loop.data(), nullptr);
+    model.reset();
+    model.start();
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    model.readState(state.data, state.record);
+    history.restart(state.data);
+    const std::size_t extra = 7, total = StepHistory::capacity + extra;
+    std::vector<MachineState> kept; // the state before the first step held, and the last few
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i == extra || i >= total - 3) {
+            kept.push_back(state);
+        }
+        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
+                  StepFailure::none);
+    }
+    ASSERT_EQ(history.size(), StepHistory::capacity);
+    EXPECT_EQ(history.at(0).before.data, kept[0].data);
+    EXPECT_EQ(history.at(0).before.record, kept[0].record);
+    EXPECT_EQ(history.at(0).instructions, extra);
+    EXPECT_EQ(history.requestsBefore(0), extra);
+    for (std::size_t k = 1; k <= 3; ++k) {
+        const StepHistory::Step step = history.at(StepHistory::capacity - 4 + k);
+        EXPECT_EQ(step.before.data, kept[k].data);
+        EXPECT_EQ(step.before.record, kept[k].record);
+    }
+    // The newest row: what its step changed, up to the state read last.
+    const StepHistory::Row last = history.row(StepHistory::capacity - 1);
+    const std::vector<StateChange> changes =
+        stateChanges(kept[3].record, kept[3].data, state.record, state.data);
+    EXPECT_EQ(changesText(last.changes), changesText(changes));
+    // Gone back over two steps, the newest row ends where the third last began.
+    history.truncate(StepHistory::capacity - 2);
+    EXPECT_EQ(history.size(), StepHistory::capacity - 2);
+    EXPECT_EQ(
+        changesText(history.row(StepHistory::capacity - 3).changes),
+        changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
 }
 
 } // namespace
