@@ -344,7 +344,19 @@ SessionError BoardSession::startRun(int row) {
 void BoardSession::stop() {
     if (worker.busy()) {
         worker.stop(); // the thread ends after its request and says so
+        if (!stopAsked) {
+            stopAsked = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+void BoardSession::hurryStop() {
+    // A board that answers ends its request within milliseconds; one that fell silent would hold
+    // the stop for the link's whole time-out.
+    constexpr std::chrono::milliseconds patience{50};
+    if (stopAsked && worker.busy() && std::chrono::steady_clock::now() - *stopAsked > patience) {
         board.interrupt();
+        stopAsked.reset();
     }
 }
 
@@ -388,6 +400,7 @@ bool BoardSession::follow() {
 }
 
 void BoardSession::finishRun() {
+    stopAsked.reset();
     const bool fresh = worker.takeState(current);
     const StepFailure failure = worker.finish();
     if (failure == StepFailure::stateRead) {

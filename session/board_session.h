@@ -14,6 +14,7 @@
 #include "session_observer.h"
 #include "step_history.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,9 @@ class BoardSession {
     SessionError continueRun();
     SessionError runToRow(int row);
     void stop();
+    // Called often (every few milliseconds) while a run goes on: a stop that a silent board
+    // holds back for long cuts the waiting request short.
+    void hurryStop();
     // The front end's pacer asks for the newest state of a run or of the free clock: true when
     // there was one (observers have been told).
     bool follow();
@@ -157,6 +161,8 @@ class BoardSession {
     };
     std::vector<Edit> deferredEdits; // made while a run held the board
 
+    // When the user's stop came, while the run has not ended yet.
+    std::optional<std::chrono::steady_clock::time_point> stopAsked;
     RunControl control;
     StepHistory steps; // before the worker, which records into it
     RunCarrier worker;

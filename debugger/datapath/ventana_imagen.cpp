@@ -23,6 +23,9 @@ VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &ti
       regionPixels(datapathPixels, datapathWidth, datapathHeight) {
     recolour();
     SetMinSize(wxSize(1000, 470));
+    // The picture has no control of its own: the window itself takes the keys, so that the
+    // debugger's shortcuts work here too.
+    SetCanFocus(true);
     showWholePicture();
     Layout();
     Bind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);

@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "byte_text.h"
+#include "run_bar.h"
 #include "shared_board.h"
 #include "window_text.h"
 
@@ -168,6 +169,7 @@ void addBoardMenu(wxFrame *frame, shared_board &board) {
         [frame, &board, panel](wxCommandEvent &) mutable {
             if (panel == nullptr) {
                 panel = new PanelPlaca(frame, board);
+                shareShortcuts(panel, frame);
             }
             panel->Show();
             panel->Raise();

@@ -58,6 +58,10 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     datapathWindow->SetIcon(applicationIcon());
     views = std::make_unique<MachineViews>(*this, session, datapathWindow,
                                            [this](const wxString &line) { logDebug(line); });
+    for (wxFrame *window :
+         std::initializer_list<wxFrame *>{logWindow, diagnosticsWindow, datapathWindow}) {
+        shareShortcuts(window, this); // the keys work from every window of the debugger
+    }
     growToContents();
     // The title bar's height is known only once a window manager has framed the window: the
     // first sensible size after showing is checked again.

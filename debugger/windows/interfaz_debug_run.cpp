@@ -160,6 +160,7 @@ void Interfaz_Debug::followRun() {
         runTimer.Stop();
         return;
     }
+    session.hurryStop();
     const RedrawPacer::Clock::time_point start = RedrawPacer::Clock::now();
     if (pacer.due(start, mode == SessionMode::running && session.runControl().animated()) &&
         session.follow()) {

@@ -81,7 +81,29 @@ class LazyStatusBar : public wxStatusBar {
 };
 #endif
 
+wxAcceleratorTable shortcutTable() {
+    std::vector<wxAcceleratorEntry> keys;
+    for (const Shortcut &s : shortcuts) {
+        keys.emplace_back(s.flags, s.key, s.command);
+    }
+    return wxAcceleratorTable(static_cast<int>(keys.size()), keys.data());
+}
+
 } // namespace
+
+void shareShortcuts(wxFrame *window, wxFrame *owner) {
+    window->SetAcceleratorTable(shortcutTable());
+    for (const Shortcut &s : shortcuts) {
+        window->Bind(
+            wxEVT_MENU,
+            [owner](wxCommandEvent &event) {
+                wxCommandEvent command(wxEVT_MENU, event.GetId());
+                command.SetEventObject(owner);
+                owner->GetEventHandler()->ProcessEvent(command);
+            },
+            s.command);
+    }
+}
 
 RunBar buildRunBar(wxFrame *frame) {
     wxMenuBar *bar = frame->GetMenuBar();
@@ -101,11 +123,7 @@ RunBar buildRunBar(wxFrame *frame) {
         bar->Append(menu, wxString::FromUTF8(definition.title));
     }
     // The menus carry one shortcut per command; the table carries them all (Esc as well).
-    std::vector<wxAcceleratorEntry> keys;
-    for (const Shortcut &s : shortcuts) {
-        keys.emplace_back(s.flags, s.key, s.command);
-    }
-    frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+    frame->SetAcceleratorTable(shortcutTable());
 
     wxToolBar *tools = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_NOICONS);
     RunBar run;

@@ -47,3 +47,7 @@ struct RunBar {
 // Adds the "Archivo", "Ejecución" and "Ver" menus (to the frame's menu bar, made if missing),
 // the toolbar, the status line and the shortcuts.
 RunBar buildRunBar(wxFrame *frame);
+
+// The debugger's keys in another of its windows (datapath, logs, board panel): each command goes
+// to `owner`, as if pressed there, whichever window has the focus.
+void shareShortcuts(wxFrame *window, wxFrame *owner);

@@ -213,8 +213,8 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
     }
 }
 
-// A board that falls silent holds the run's end back until the link gives up; the window keeps
-// answering and says that the stop was taken.
+// A board that falls silent would hold the run's end back until the link gives up: the window
+// says that the stop was taken, and the stop cuts the waiting request short.
 TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     FakeBoard board;
     board.answerEverything(bytes(288, 0));
@@ -228,10 +228,11 @@ TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     w->command(continueId);
     pumpEvents(200ms);
     w->command(stopRunId);
-    pumpEvents(100ms);
     EXPECT_TRUE(w->running());
     EXPECT_EQ(utf8(status(w, 0)), "Deteniendo...");
+    const auto stopped = std::chrono::steady_clock::now();
     waitForRunEnd(w);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 900ms) << "not the link's time-out";
     EXPECT_EQ(w->run().lastEnd(), RunEnd::failed);
     EXPECT_EQ(takeMessages(),
               (std::vector<recorded_message>{
@@ -332,6 +333,51 @@ TEST(Shortcuts, KeysReachTheirCommands) {
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "open dialog");
+}
+
+// The keys work whichever window of the debugger has the focus.
+TEST(Shortcuts, KeysWorkFromEveryWindow) {
+    Sim sim;
+    DebuggerWindow w(sim.device, false, 1000ms);
+    loadAndStart(w, EXAMPLES_DIR "/multiply.asm");
+    wxMenuBar *menus = w.window().GetMenuBar();
+    w->command(menus->FindMenuItem("Placa", wxString::FromUTF8("Panel de la placa integrada…")));
+    wxFrame *panel = nullptr;
+    for (wxWindow *child : w.window().GetChildren()) {
+        if (child->GetLabel() == wxString::FromUTF8("Placa integrada (puerto sim)")) {
+            panel = static_cast<wxFrame *>(child);
+        }
+    }
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char *name;
+        wxFrame *window;
+    } windows[] = {
+        {"diagnostics", w->diagnosticsWindow()},
+        {"debug log", w->logWindow()},
+        {"board panel", panel},
+        {"datapath", w->datapathWindow()},
+    };
+    wxUIActionSimulator keys;
+    for (const auto &c : windows) {
+        SCOPED_TRACE(c.name);
+        c.window->Show();
+        c.window->Raise();
+        c.window->SetFocus();
+        pumpEvents(200ms);
+        const std::uint64_t before = w->run().instructions();
+        keys.Char(WXK_F10);
+        pumpEvents(100ms);
+        EXPECT_EQ(w->run().instructions(), before + 1);
+        w->run().setSpeed(1); // slow enough to be stopped for sure
+        keys.Char(WXK_F5);
+        pumpEvents(100ms);
+        EXPECT_TRUE(w->running());
+        keys.Char(WXK_ESCAPE);
+        pumpEvents(1s, [&] { return !w->running(); });
+        EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+        c.window->Hide();
+    }
 }
 
 TEST(Reassembling, CtrlRPicksUpTheEditedSourceAndConnectsAgain) {

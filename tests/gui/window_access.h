@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interfaz_debug.h"
+#include "ventana_imagen.h"
 
 #include <wx/window.h>
 
