@@ -79,6 +79,7 @@ void Interfaz_Debug::bindRunCommands() {
         });
     }
     historyWindow = new HistoryWindow(this, session);
+    shareShortcuts(historyWindow, this);
     command(historyId, [this] {
         historyWindow->Show();
         historyWindow->follow();
