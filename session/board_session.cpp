@@ -50,7 +50,7 @@ SessionMode BoardSession::modeAfterState() const {
 }
 
 SessionError BoardSession::refuseUnlessIdle() const {
-    if (worker.busy()) {
+    if (busy()) {
         return SessionError::busy;
     }
     return connected() ? SessionError::none : SessionError::notConnected;
@@ -77,7 +77,7 @@ SessionError BoardSession::readState() {
 // ---- program and data
 
 SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std::string &identity) {
-    if (worker.busy()) {
+    if (busy()) {
         return SessionError::busy;
     }
     code = program;
@@ -97,7 +97,7 @@ SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std:
 }
 
 SessionError BoardSession::setData(const DataMemoryImage &data) {
-    if (worker.busy()) {
+    if (busy()) {
         return SessionError::busy;
     }
     current.data = data;
@@ -109,6 +109,9 @@ SessionError BoardSession::setData(const DataMemoryImage &data) {
 SessionError BoardSession::editData(unsigned address, std::uint8_t value) {
     if (address >= current.data.size()) {
         return SessionError::none;
+    }
+    if (replaying) {
+        return SessionError::busy; // the replay goes where the history went, without it
     }
     steps.spoil(SessionError::stepBackAfterEdit); // a replay would not write it
     if (worker.busy()) {
@@ -145,7 +148,7 @@ void BoardSession::applyDeferredEdits() {
 // ---- the board
 
 SessionError BoardSession::setDevice(const std::string &device) {
-    if (worker.busy()) {
+    if (busy()) {
         return SessionError::busy;
     }
     board.setDevice(device);
@@ -182,7 +185,7 @@ SessionError BoardSession::initialise() {
 }
 
 SessionError BoardSession::connect() {
-    if (worker.busy()) {
+    if (busy()) {
         return SessionError::busy;
     }
     const int r = board.checkBoard();
@@ -207,7 +210,7 @@ SessionError BoardSession::connect() {
 }
 
 void BoardSession::checkPresence() {
-    if (!connected() || worker.busy()) {
+    if (!connected() || busy()) {
         return; // a run's every step shows the board is there
     }
     if (board.checkBoard() == 0) {
@@ -222,7 +225,7 @@ void BoardSession::checkPresence() {
 }
 
 void BoardSession::disconnect() {
-    if (worker.busy()) {
+    if (busy()) {
         return;
     }
     ready = started = false;
@@ -342,6 +345,7 @@ SessionError BoardSession::startRun(int row) {
 }
 
 void BoardSession::stop() {
+    replayStopped = replaying;
     if (worker.busy()) {
         worker.stop(); // the thread ends after its request and says so
         if (!stopAsked) {
@@ -479,19 +483,19 @@ int BoardSession::rowOfStep(std::size_t index) const {
 
 SessionError BoardSession::goBack(std::size_t index, std::uint64_t cycles) {
     const StepHistory::Step step = steps.at(index);
-    const int row = rowOfStep(index);
+    std::uint64_t requests = steps.requestsBefore(index);
     SessionError result = SessionError::none;
     if (step.saved && board.restore(step.snapshot)) {
         current = step.before;
+        current.fetchedRow = rowOfStep(index);
         control.setCounts(step.cycles, step.instructions);
     } else {
-        result = replay(steps.requestsBefore(index), step.before);
+        result = replay(requests, step.before); // its steps follow the listing's row too
     }
     if (result == SessionError::replayFailed) {
         return fail(result); // the views keep what they show; the board is read again later
     }
-    steps.truncate(index);
-    current.fetchedRow = row;
+    steps.rewind(requests);
     for (; cycles > 0 && result == SessionError::none; --cycles) {
         if (advance(board, StepKind::cycle, code, current, control, true, &steps) !=
             StepFailure::none) {
@@ -509,8 +513,14 @@ SessionError BoardSession::goBack(std::size_t index, std::uint64_t cycles) {
     return result == SessionError::none ? result : fail(result);
 }
 
-SessionError BoardSession::replay(std::uint64_t requests, const MachineState &expected) {
+SessionError BoardSession::replay(std::uint64_t &requests, const MachineState &expected) {
     notify(SessionNotice::replaying);
+    replaying = true;
+    replayStopped = false;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{replaying};
     const std::vector<StepKind> kinds = steps.requests();
     const HeldMachine held(board);
     // As a load and "Activar Start" did, with the data memory as it was then.
@@ -522,7 +532,17 @@ SessionError BoardSession::replay(std::uint64_t requests, const MachineState &ex
         return SessionError::replayFailed;
     }
     control.resetCounters();
+    // A look at the front end's events every so many requests: a few a second on a real line.
+    constexpr std::uint64_t requestsPerLook = 16;
     for (std::uint64_t i = 0; i < requests; ++i) {
+        if (i % requestsPerLook == 0 && replayProgress) {
+            replayProgress(i, requests);
+        }
+        if (replayStopped) {
+            requests = i; // the board is there: the steps after are forgotten
+            current = state;
+            return SessionError::replayStopped;
+        }
         if (advance(board, kinds[i], code, state, control) != StepFailure::none) {
             return SessionError::replayFailed;
         }

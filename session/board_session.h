@@ -87,6 +87,11 @@ class BoardSession {
     SessionError stepBackRefusal() const;
     bool canStepBack() const { return stepBackRefusal() == SessionError::none; }
     const StepHistory &history() const { return steps; }
+    // Called every few requests of a replay with those repeated and all of them: the front end
+    // shows the progress and may let its events through, among them a stop (Esc), which ends
+    // the replay where it is. Meanwhile the session is busy.
+    using ReplayProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    void setReplayProgress(ReplayProgress progress) { replayProgress = std::move(progress); }
 
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
@@ -97,7 +102,7 @@ class BoardSession {
     // ---- what the views show
     SessionMode mode() const { return mode_; }
     bool connected() const { return mode_ != SessionMode::disconnected; }
-    bool busy() const { return worker.busy(); }
+    bool busy() const { return worker.busy() || replaying; }
     bool dataLoaded() const { return dataLoaded_; }
     const CodeMemoryImage &program() const { return code; }
     // The last state read; its data memory is also what goes to the board.
@@ -130,7 +135,8 @@ class BoardSession {
     void applyDeferredEdits();
     // Back to before the step held at `index`, then `cycles` cycle steps on.
     SessionError goBack(std::size_t index, std::uint64_t cycles);
-    SessionError replay(std::uint64_t requests, const MachineState &expected);
+    // Repeats `requests` requests since the start; a stop leaves `requests` at those repeated.
+    SessionError replay(std::uint64_t &requests, const MachineState &expected);
     // The row of the last FETCH at or before the step held at `index`.
     int rowOfStep(std::size_t index) const;
     SessionError fail(SessionError error);
@@ -165,5 +171,8 @@ class BoardSession {
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
     RunControl control;
     StepHistory steps; // before the worker, which records into it
+    ReplayProgress replayProgress;
+    bool replaying = false;
+    bool replayStopped = false;
     RunCarrier worker;
 };

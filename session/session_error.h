@@ -25,6 +25,7 @@ enum class SessionError {
     stepBackAfterEdit,      // ... nor a cell written by hand
     replayFailed,           // a request of the replay failed
     replayDiverged,         // the replay did not arrive where the step back meant to go
+    replayStopped,          // the user stopped the replay on its way
 };
 
 enum class SessionNotice {

@@ -51,6 +51,8 @@ const ErrorEntry errorTexts[] = {
      {"No se puede retroceder: la memoria de datos se editó a mano desde la carga.", nullptr}},
     {SessionError::replayFailed,
      {"Imposible retroceder: la placa no completó la repetición,\r\n¿Está conectado?", "Error"}},
+    {SessionError::replayStopped,
+     {"Retroceso detenido: la placa quedó en el punto al que llegó la repetición.", nullptr}},
     {SessionError::replayDiverged,
      {"La repetición no llegó al mismo estado: ¿han cambiado las entradas?", nullptr}},
 };

@@ -126,13 +126,20 @@ std::vector<StepKind> StepHistory::requests() const {
     return requested;
 }
 
-void StepHistory::truncate(std::size_t index) {
+void StepHistory::rewind(std::uint64_t requests) {
     const std::lock_guard<std::mutex> hold(mutex);
-    if (index >= count) {
+    if (requests >= requested.size()) {
         return;
     }
-    requested.resize(requested.size() - (count - index));
-    newest = held(index).record;
-    images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
-    count = index;
+    const std::uint64_t first = requested.size() - count; // before the oldest step held
+    if (requests >= first) {
+        const auto index = static_cast<std::size_t>(requests - first);
+        newest = held(index).record;
+        images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
+        count = index;
+    } else {
+        count = 0; // further back than the steps held: only the requests remain
+        images.clear();
+    }
+    requested.resize(static_cast<std::size_t>(requests));
 }

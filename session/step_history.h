@@ -64,8 +64,9 @@ class StepHistory {
     // Requests since the start before the step held at `index`.
     std::uint64_t requestsBefore(std::size_t index) const;
     std::vector<StepKind> requests() const;
-    // Forgets the steps from `index` on: they have been gone back over.
-    void truncate(std::size_t index);
+    // Back to where the first `requests` since the start left the machine: the steps after
+    // them are forgotten.
+    void rewind(std::uint64_t requests);
 
   private:
     struct Kept {

@@ -193,6 +193,38 @@ TEST(StepBack, KyrsimReplaysFromTheStart) {
     }
 }
 
+// A replay can be stopped on its way: the board stays where it got to, and the history with it.
+TEST(StepBack, AStoppedReplayLeavesTheBoardWhereItGotTo) {
+    const CodeMemoryImage code = codeOf("multiply.asm");
+    const Reference ref(code);
+    Started s(true, code);
+    BoardSession &session = *s.session;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(session.step(StepKind::instruction), SessionError::none);
+    }
+    std::uint64_t seen = 0;
+    session.setReplayProgress([&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, 39u);
+        EXPECT_TRUE(session.busy());
+        EXPECT_EQ(session.step(StepKind::cycle), SessionError::busy);
+        seen = done;
+        if (done >= 16) {
+            session.stop(); // what Esc does
+        }
+    });
+    EXPECT_EQ(session.stepBack(StepKind::instruction), SessionError::replayStopped);
+    EXPECT_FALSE(session.busy());
+    EXPECT_EQ(seen, 16u);
+    EXPECT_EQ(session.history().size(), 16u);
+    EXPECT_EQ(session.runControl().instructions(), 16u);
+    const MachineState at = ref.byCycle[ref.instructionStarts[16]];
+    EXPECT_EQ(session.state().record, at.record);
+    EXPECT_EQ(s.readBoard().record, at.record);
+    session.setReplayProgress({});
+    ASSERT_EQ(session.stepBack(StepKind::instruction), SessionError::none);
+    EXPECT_EQ(session.state().record, ref.byCycle[ref.instructionStarts[15]].record);
+}
+
 TEST(StepBack, MarksShowWhatTheStepBackChanged) {
     Started s(false, codeOf("multiply.asm"));
     ASSERT_EQ(s.session->step(StepKind::instruction), SessionError::none); // LDI R1, 6
@@ -278,7 +310,7 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
         stateChanges(kept[3].record, kept[3].data, state.record, state.data);
     EXPECT_EQ(changesText(last.changes), changesText(changes));
     // Gone back over two steps, the newest row ends where the third last began.
-    history.truncate(StepHistory::capacity - 2);
+    history.rewind(history.requestsBefore(StepHistory::capacity - 2));
     EXPECT_EQ(history.size(), StepHistory::capacity - 2);
     EXPECT_EQ(
         changesText(history.row(StepHistory::capacity - 3).changes),

@@ -12,6 +12,7 @@
 #include "window_text.h"
 #include "work_files.h"
 
+#include <wx/app.h>
 #include <wx/menu.h>
 
 #include <fstream>
@@ -78,6 +79,16 @@ void Interfaz_Debug::bindRunCommands() {
             session.stepBack(kind);
         });
     }
+    // A replay's progress in the status line; Esc (or Shift+F5) stops it.
+    session.setReplayProgress([this](std::uint64_t done, std::uint64_t total) {
+        SetStatusText(wxString::Format(utf8("Retrocediendo: %llu de %llu pasos repetidos (Esc "
+                                            "detiene)"),
+                                       static_cast<unsigned long long>(done),
+                                       static_cast<unsigned long long>(total)),
+                      0);
+        GetMenuBar()->Enable(stopRunId, true); // its key works only while it is enabled
+        wxTheApp->Yield(true);
+    });
     historyWindow = new HistoryWindow(this, session);
     shareShortcuts(historyWindow, this);
     command(historyId, [this] {
