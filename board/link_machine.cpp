@@ -28,3 +28,23 @@ bool LinkMachine::peek(MachinePeek &look) {
     });
     return true;
 }
+
+bool LinkMachine::snapshot(MachineSnapshot &saved) {
+    shared_board *board = inProcessBoard();
+    if (board == nullptr) {
+        return false;
+    }
+    saved = board->with([](simulated_board &b) { return b.take(); });
+    return true;
+}
+
+bool LinkMachine::restore(const MachineSnapshot &saved) {
+    shared_board *board = inProcessBoard();
+    if (board == nullptr) {
+        return false;
+    }
+    board->with([&saved](simulated_board &b) {
+        b.restore(saved, simulated_board::time_point::clock::now());
+    });
+    return true;
+}

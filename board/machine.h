@@ -3,6 +3,7 @@
 // the link's: 0 for success, a small negative code naming the failing step.
 #pragma once
 
+#include "simulated_board.h"
 #include "state_record.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ struct MachinePeek {
     std::uint64_t freeCycles = 0;
     std::uint64_t freeInstructions = 0;
 };
+
+// A machine's whole state but its program (processor, data memory, inputs, clock), copied to be
+// put back later.
+using MachineSnapshot = simulated_board::snapshot;
 
 class Machine {
   public:
@@ -65,6 +70,9 @@ class Machine {
     virtual bool portInUse() const { return false; }
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
+    // Only where `capabilities().snapshots`: false elsewhere.
+    virtual bool snapshot(MachineSnapshot &) { return false; }
+    virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }
 };

@@ -67,3 +67,14 @@ void ModelMachine::setInputs(std::uint8_t switches, std::uint8_t buttons) {
     cpu.switches = switches;
     cpu.buttons = buttons;
 }
+
+bool ModelMachine::snapshot(MachineSnapshot &saved) {
+    saved = {cpu, clockOn};
+    return true;
+}
+
+bool ModelMachine::restore(const MachineSnapshot &saved) {
+    static_cast<processor_core &>(cpu) = saved.core;
+    clockOn = saved.clockRunning;
+    return true;
+}

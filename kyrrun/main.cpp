@@ -6,6 +6,7 @@
 #include "report_stream.h"
 #include "run_options.h"
 #include "runner.h"
+#include "trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,6 +68,19 @@ int main(int argc, char **argv) {
         }
         link = std::make_unique<BoardLink>(options->device);
     }
+    // The trace takes standard output when asked to; the reports step aside to standard error.
+    FILE *trace_out = nullptr;
+    if (options->trace == "-") {
+        trace_out = reports;
+        reports = stderr;
+    } else if (!options->trace.empty()) {
+        trace_out = std::fopen(options->trace.c_str(), "wb");
+        if (trace_out == nullptr) {
+            std::fprintf(stderr, "kyrrun: cannot write the trace to %s: %s\n",
+                         options->trace.c_str(), std::strerror(errno));
+            return report_not_written;
+        }
+    }
     const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
                             options->max_cycles};
 
@@ -78,9 +92,16 @@ int main(int argc, char **argv) {
         if (why.empty()) {
             program = load_program(path, why);
         }
-        const run_result result = !program ? failed_to_load(why)
-                                  : link ? run_on_board(*link, *program, data, options->max_cycles)
-                                         : run_on_model(*program, data, inputs);
+        const std::string *traced_program = options->programs.size() > 1 ? &path : nullptr;
+        const trace_sink sink = [trace_out, traced_program](const traced_step &step) {
+            const std::string line = trace_line(step, traced_program);
+            std::fwrite(line.data(), 1, line.size(), trace_out);
+        };
+        const trace_sink *trace = trace_out != nullptr ? &sink : nullptr;
+        const run_result result =
+            !program ? failed_to_load(why)
+            : link   ? run_on_board(*link, *program, data, options->max_cycles, trace)
+                     : run_on_model(*program, data, inputs, trace);
         const std::vector<checked_expectation> checks = check(result, options->expectations);
         const std::string report =
             options->json ? json_report(path, result, checks) : text_report(path, result, checks);
@@ -89,6 +110,9 @@ int main(int argc, char **argv) {
             write_error = errno != 0 ? errno : EIO;
         }
         worst = std::max(worst, exit_code(result, checks));
+    }
+    if (trace_out != nullptr && !finish_reports(trace_out) && write_error == 0) {
+        write_error = errno != 0 ? errno : EIO;
     }
     if (!finish_reports(reports) && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;

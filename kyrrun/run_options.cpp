@@ -21,6 +21,11 @@ const char *const kyrrun_usage =
     "                     memory cell (ADDR as $hh or decimal). VALUE: decimal, $hh, 0xhh or\n"
     "                     0b binary.\n"
     "  --json             one JSON object per program on standard output (JSON Lines)\n"
+    "  --trace FILE       one JSON object per executed instruction into FILE (JSON Lines): n,\n"
+    "                     pc, ir, text (as kyrdis writes it), cycles, changed (name: [old,\n"
+    "                     new] for registers, flags and M[$hh]), and program when there are\n"
+    "                     several. FILE - is standard output; the reports then go to\n"
+    "                     standard error\n"
     "  -h, --help         this text;  --version  the version\n"
     "\n"
     "Exit status: 0 every program stopped and every expectation held; 1 an expectation\n"
@@ -30,8 +35,8 @@ const char *const kyrrun_usage =
 
 namespace {
 
-const char *const value_options[] = {"--data",       "--sw",     "--btn",
-                                     "--max-cycles", "--device", "--expect"};
+const char *const value_options[] = {"--data",   "--sw",     "--btn",  "--max-cycles",
+                                     "--device", "--expect", "--trace"};
 
 bool takes_value(const char *arg) {
     for (const char *name : value_options) {
@@ -81,7 +86,9 @@ bool apply(run_options &options, const std::string &name, const std::string &val
         error = name + " needs a name, not an empty text";
         return false;
     }
-    (name == "--data" ? options.data_file : options.device) = value;
+    (name == "--data"    ? options.data_file
+     : name == "--trace" ? options.trace
+                         : options.device) = value;
     return true;
 }
 

@@ -16,6 +16,7 @@ struct run_options {
     std::string device; // empty: the built-in model
     std::vector<expectation> expectations;
     bool json = false;
+    std::string trace; // empty: no trace; "-": standard output, and the reports to standard error
     bool help = false;
     bool version = false;
 };

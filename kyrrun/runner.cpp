@@ -3,6 +3,7 @@
 #include "board_link.h"
 #include "link_machine.h"
 #include "model_machine.h"
+#include "step_cycles.h"
 
 namespace {
 
@@ -13,10 +14,40 @@ run_result unreachable(const std::string &why) {
     return result;
 }
 
+// Instruction by instruction while a whole one fits under the limit; the rest as runToStop
+// goes, untraced, so that the limit falls where it does without a trace.
+int run_traced(Machine &machine, const CodeMemoryImage &code, std::uint64_t max_cycles,
+               const trace_sink &trace, RunTally &tally, DataMemoryImage &data,
+               StateRecord &record) {
+    traced_step step;
+    if (const int r = machine.readState(step.data_before, step.record_before); r != 0) {
+        return r;
+    }
+    for (;;) {
+        step.cycles = instructionStepCycles(step.record_before, code);
+        if (phaseOf(step.record_before) != unit_phase::fetch ||
+            tally.cycles + step.cycles > max_cycles) {
+            break;
+        }
+        if (const int r = machine.stepInstruction(); r != 0) {
+            return r;
+        }
+        if (const int r = machine.readState(step.data_after, step.record_after); r != 0) {
+            return r;
+        }
+        tally.cycles += step.cycles;
+        step.n = ++tally.instructions;
+        trace(step);
+        step.record_before = step.record_after;
+        step.data_before = step.data_after;
+    }
+    return machine.runToStop(max_cycles, tally, data, record);
+}
+
 // The same requests on every machine: the board's are those the debugger sends to connect and
 // start, loaded before the reset (command 4), which the memories survive.
 run_result run_on(Machine &machine, const program_image &program, const data_image &data,
-                  std::uint64_t max_cycles) {
+                  std::uint64_t max_cycles, const trace_sink *trace) {
     // Nothing else steps a board during the run, and the console gets one line for it instead
     // of two for every cycle.
     const HeldMachine held(machine);
@@ -31,7 +62,11 @@ run_result run_on(Machine &machine, const program_image &program, const data_ima
     }
     run_result result;
     RunTally tally;
-    if (machine.runToStop(max_cycles, tally, result.data, result.record) != 0) {
+    const int ran =
+        trace != nullptr
+            ? run_traced(machine, program, max_cycles, *trace, tally, result.data, result.record)
+            : machine.runToStop(max_cycles, tally, result.data, result.record);
+    if (ran != 0) {
         return unreachable("the board stopped answering");
     }
     result.cycles = tally.cycles;
@@ -43,14 +78,14 @@ run_result run_on(Machine &machine, const program_image &program, const data_ima
 } // namespace
 
 run_result run_on_model(const program_image &program, const data_image &data,
-                        const run_inputs &inputs) {
+                        const run_inputs &inputs, const trace_sink *trace) {
     ModelMachine model;
     model.setInputs(inputs.switches, inputs.buttons);
-    return run_on(model, program, data, inputs.max_cycles);
+    return run_on(model, program, data, inputs.max_cycles, trace);
 }
 
 run_result run_on_board(BoardLink &link, const program_image &program, const data_image &data,
-                        std::uint64_t max_cycles) {
+                        std::uint64_t max_cycles, const trace_sink *trace) {
     LinkMachine board(link);
-    return run_on(board, program, data, max_cycles);
+    return run_on(board, program, data, max_cycles, trace);
 }

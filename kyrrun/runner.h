@@ -6,7 +6,18 @@
 #include "run_result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+// One executed instruction, for a trace: the state reads on either side of it.
+struct traced_step {
+    std::uint64_t n = 0; // counted from 1
+    unsigned cycles = 0;
+    StateRecord record_before{}, record_after{};
+    DataMemoryImage data_before{}, data_after{};
+};
+// Given, a run goes instruction by instruction with one state read each, and tells every one.
+using trace_sink = std::function<void(const traced_step &)>;
 
 struct run_inputs {
     std::uint8_t switches = 0;
@@ -16,10 +27,10 @@ struct run_inputs {
 
 // On the processor model in this process.
 run_result run_on_model(const program_image &program, const data_image &data,
-                        const run_inputs &inputs);
+                        const run_inputs &inputs, const trace_sink *trace = nullptr);
 
 class BoardLink;
 // On a board (or kyrsim) through the serial link, one cycle and one state read at a time; the
 // board's own inputs apply.
 run_result run_on_board(BoardLink &link, const program_image &program, const data_image &data,
-                        std::uint64_t max_cycles);
+                        std::uint64_t max_cycles, const trace_sink *trace = nullptr);

@@ -1,7 +1,12 @@
 #include "advance.h"
 
+#include "step_history.h"
+
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted) {
+                    MachineState &state, RunControl &counters, bool counted, StepHistory *history) {
+    if (history != nullptr) {
+        history->prepare(machine, kind, state, counters);
+    }
     const StateRecord before = state.record;
     const int stepped = kind == StepKind::cycle ? machine.stepCycle() : machine.stepInstruction();
     if (stepped != 0) {
@@ -10,7 +15,11 @@ StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code
     if (counted && kind == StepKind::instruction) {
         counters.countInstructionStep(before, code);
     }
-    if (machine.readState(state.data, state.record) != 0) {
+    const bool read = machine.readState(state.data, state.record) == 0;
+    if (history != nullptr) {
+        history->add(read ? &state : nullptr); // the request went through: a replay repeats it
+    }
+    if (!read) {
         return StepFailure::stateRead;
     }
     if (counted && kind == StepKind::cycle) {

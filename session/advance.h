@@ -5,6 +5,8 @@
 #include "machine.h"
 #include "run_control.h"
 
+class StepHistory;
+
 enum class StepKind { cycle, instruction };
 
 // What failed in a step; `none` when both the step and the read went through.
@@ -20,5 +22,7 @@ struct MachineState {
 
 // Steps `machine` from `state` and reads the new state into it. `counted`: the state before
 // is what the board had (not a free clock's old news), so the step adds to the counters.
+// `history`, where given, keeps the step to go back over it.
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted = true);
+                    MachineState &state, RunControl &counters, bool counted = true,
+                    StepHistory *history = nullptr);

@@ -12,6 +12,7 @@
 #include "run_control.h"
 #include "session_error.h"
 #include "session_observer.h"
+#include "step_history.h"
 
 #include <chrono>
 #include <functional>
@@ -75,6 +76,23 @@ class BoardSession {
     // there was one (observers have been told).
     bool follow();
 
+    // ---- going back
+    // Back over the last instruction (to its FETCH) or the last cycle. Where the machine keeps
+    // snapshots it is put back as it was; elsewhere the program is started over and the steps
+    // since the start are repeated, with the inputs as they are now.
+    SessionError stepBack(StepKind kind);
+    // Back to before the step held at `index` in the history (a row of its window).
+    SessionError stepBackTo(std::size_t index);
+    // Why a step back would be refused now; `none` when there is one to take.
+    SessionError stepBackRefusal() const;
+    bool canStepBack() const { return stepBackRefusal() == SessionError::none; }
+    const StepHistory &history() const { return steps; }
+    // Called every few requests of a replay with those repeated and all of them: the front end
+    // shows the progress and may let its events through, among them a stop (Esc), which ends
+    // the replay where it is. Meanwhile the session is busy.
+    using ReplayProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    void setReplayProgress(ReplayProgress progress) { replayProgress = std::move(progress); }
+
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
     // The row "Hasta el cursor" runs to, kept until the user picks another.
@@ -84,7 +102,7 @@ class BoardSession {
     // ---- what the views show
     SessionMode mode() const { return mode_; }
     bool connected() const { return mode_ != SessionMode::disconnected; }
-    bool busy() const { return worker.busy(); }
+    bool busy() const { return worker.busy() || replaying; }
     bool dataLoaded() const { return dataLoaded_; }
     const CodeMemoryImage &program() const { return code; }
     // The last state read; its data memory is also what goes to the board.
@@ -115,6 +133,12 @@ class BoardSession {
     void finishRun();
     void runWoke();
     void applyDeferredEdits();
+    // Back to before the step held at `index`, then `cycles` cycle steps on.
+    SessionError goBack(std::size_t index, std::uint64_t cycles);
+    // Repeats `requests` requests since the start; a stop leaves `requests` at those repeated.
+    SessionError replay(std::uint64_t &requests, const MachineState &expected);
+    // The row of the last FETCH at or before the step held at `index`.
+    int rowOfStep(std::size_t index) const;
     SessionError fail(SessionError error);
     void notify(SessionNotice notice);
     template <class Call> void tell(Call call);
@@ -146,5 +170,9 @@ class BoardSession {
     // When the user's stop came, while the run has not ended yet.
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
     RunControl control;
+    StepHistory steps; // before the worker, which records into it
+    ReplayProgress replayProgress;
+    bool replaying = false;
+    bool replayStopped = false;
     RunCarrier worker;
 };

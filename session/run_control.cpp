@@ -110,3 +110,8 @@ void RunControl::addCounts(std::uint64_t cycles, std::uint64_t instructions) {
     cycles_ += cycles;
     instructions_ += instructions;
 }
+
+void RunControl::setCounts(std::uint64_t cycles, std::uint64_t instructions) {
+    cycles_ = cycles;
+    instructions_ = instructions;
+}

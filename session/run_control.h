@@ -57,6 +57,8 @@ class RunControl {
     void countInstructionStep(const StateRecord &before, const CodeMemoryImage &code);
     // What the board ran by itself (its free clock), where it can tell.
     void addCounts(std::uint64_t cycles, std::uint64_t instructions);
+    // A step back: the counters as they were then.
+    void setCounts(std::uint64_t cycles, std::uint64_t instructions);
     std::uint64_t cycles() const { return cycles_; }
     std::uint64_t instructions() const { return instructions_; }
 

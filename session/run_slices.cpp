@@ -5,8 +5,9 @@ namespace {
 constexpr unsigned stepsPerLook = 64;
 } // namespace
 
-RunSlices::RunSlices(Machine &machine, RunControl &policy, std::function<void()> wake)
-    : machine(machine), policy(policy), wake(std::move(wake)) {}
+RunSlices::RunSlices(Machine &machine, RunControl &policy, std::function<void()> wake,
+                     StepHistory *history)
+    : machine(machine), policy(policy), wake(std::move(wake)), history(history) {}
 
 RunSlices::~RunSlices() {
     if (active) {
@@ -64,7 +65,8 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
         if (policy.animated() && (fresh || now < nextStep)) {
             return; // every step of an animated run is shown, then paused on
         }
-        const StepFailure failed = advance(machine, StepKind::instruction, code, newest, policy);
+        const StepFailure failed =
+            advance(machine, StepKind::instruction, code, newest, policy, true, history);
         if (failed != StepFailure::step) {
             fresh = true; // after a failed read: what arrived
         }

@@ -17,7 +17,9 @@ class RunSlices {
 
     // `wake` is called when the front end should look: an animated step waits to be taken, or
     // the run has ended. It is called from inside `runSlice`.
-    RunSlices(Machine &machine, RunControl &policy, std::function<void()> wake);
+    // Every step goes into `history`, where given.
+    RunSlices(Machine &machine, RunControl &policy, std::function<void()> wake,
+              StepHistory *history = nullptr);
     ~RunSlices();
     RunSlices(const RunSlices &) = delete;
     RunSlices &operator=(const RunSlices &) = delete;
@@ -42,6 +44,7 @@ class RunSlices {
     Machine &machine;
     RunControl &policy;
     std::function<void()> wake;
+    StepHistory *history;
 
     CodeMemoryImage code{};
     MachineState newest;

@@ -1,7 +1,8 @@
 #include "run_worker.h"
 
-RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake)
-    : machine(machine), policy(policy), wake(std::move(wake)) {}
+RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake,
+                     StepHistory *history)
+    : machine(machine), policy(policy), wake(std::move(wake)), history(history) {}
 
 RunWorker::~RunWorker() {
     if (busy()) {
@@ -85,7 +86,8 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
 
 StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
-        const StepFailure failed = advance(machine, StepKind::instruction, code, state, policy);
+        const StepFailure failed =
+            advance(machine, StepKind::instruction, code, state, policy, true, history);
         if (failed != StepFailure::step) {
             publish(state); // after a failed read: what arrived
         }

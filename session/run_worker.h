@@ -20,7 +20,9 @@ class RunWorker {
   public:
     // `wake` is called on the run's thread when the window should look: an animated step waits
     // to be taken, or the run has ended. It may only post something to the window's thread.
-    RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake);
+    // Every step goes into `history`, where given.
+    RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake,
+              StepHistory *history = nullptr);
     ~RunWorker();
     RunWorker(const RunWorker &) = delete;
     RunWorker &operator=(const RunWorker &) = delete;
@@ -52,6 +54,7 @@ class RunWorker {
     Machine &machine;
     RunControl &policy;
     std::function<void()> wake;
+    StepHistory *history;
     std::thread thread;
 
     mutable std::mutex mutex; // guards what follows

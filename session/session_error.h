@@ -19,6 +19,13 @@ enum class SessionError {
     busy,            // refused: a run holds the board
     noProgram,       // refused: nothing to load
     waitingForStart, // the control unit waits for the start signal
+    // going back
+    nothingToStepBack,      // no step since the program was started
+    stepBackAfterFreeClock, // a replay cannot repeat what the free clock ran
+    stepBackAfterEdit,      // ... nor a cell written by hand
+    replayFailed,           // a request of the replay failed
+    replayDiverged,         // the replay did not arrive where the step back meant to go
+    replayStopped,          // the user stopped the replay on its way
 };
 
 enum class SessionNotice {
@@ -26,4 +33,5 @@ enum class SessionNotice {
     portHeldElsewhere, // the presence check found the port held by another program
     freeClockBlind,    // the free clock runs where its counters cannot be followed
     sendingData,       // the user's data memory goes to the board with the program
+    replaying,         // a step back starts the program over and repeats its steps
 };

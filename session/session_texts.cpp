@@ -41,6 +41,20 @@ const ErrorEntry errorTexts[] = {
     {SessionError::busy, {"Espere: la placa está ejecutando el programa.", nullptr}},
     {SessionError::noProgram, {"No hay programa cargado.", nullptr}},
     {SessionError::waitingForStart, {"El programa espera «Activar Start».", nullptr}},
+    {SessionError::nothingToStepBack,
+     {"Nada que retroceder: no se ha ejecutado nada desde «Activar Start».", nullptr}},
+    {SessionError::stepBackAfterFreeClock,
+     {"No se puede retroceder: el reloj libre ha funcionado desde la carga y esta placa solo "
+      "retrocede repitiendo los pasos.",
+      nullptr}},
+    {SessionError::stepBackAfterEdit,
+     {"No se puede retroceder: la memoria de datos se editó a mano desde la carga.", nullptr}},
+    {SessionError::replayFailed,
+     {"Imposible retroceder: la placa no completó la repetición,\r\n¿Está conectado?", "Error"}},
+    {SessionError::replayStopped,
+     {"Retroceso detenido: la placa quedó en el punto al que llegó la repetición.", nullptr}},
+    {SessionError::replayDiverged,
+     {"La repetición no llegó al mismo estado: ¿han cambiado las entradas?", nullptr}},
 };
 
 const char *const noticeTexts[] = {
@@ -49,6 +63,8 @@ const char *const noticeTexts[] = {
     "Puerto en uso por otro programa.",
     "Reloj libre: esta placa no deja seguir los contadores.",
     "Se envia posición datos.",
+    "Retrocediendo: se repite la ejecución desde el principio con las entradas tal como están "
+    "ahora.",
 };
 
 const char *const endTexts[] = {

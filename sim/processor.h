@@ -6,15 +6,23 @@
 #include <array>
 #include <cstdint>
 
-struct processor {
+// The registers, the inputs and the control unit: everything but the memories.
+struct processor_registers {
     std::array<std::uint8_t, 8> r{};
     std::uint8_t ac = 0, pc = 0, sp = 0, mdr = 0, mar = 0, sr = 0;
     std::uint16_t ir = 0;
-    CodeMemoryImage code{}; // word i: bytes 2i (high), 2i+1
-    DataMemoryImage data{};
     std::uint8_t switches = 0, buttons = 0;
     unit_phase phase = unit_phase::wait;
     unsigned step = 0; // index into the instruction's micro-program while executing
+};
+
+// Everything but the program memory, which only a load changes: what a step back puts back.
+struct processor_core : processor_registers {
+    DataMemoryImage data{};
+};
+
+struct processor : processor_core {
+    CodeMemoryImage code{}; // word i: bytes 2i (high), 2i+1
 };
 
 struct alu_output {

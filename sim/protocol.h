@@ -19,6 +19,7 @@ class board_protocol {
     // The line fell silent in the middle of a block: the part received is thrown away.
     void dropBlock();
     bool clockRunning() const { return clockOn; }
+    void setClockRunning(bool on) { clockOn = on; }
 
   private:
     void command(std::uint8_t byte, std::vector<std::uint8_t> &reply);

@@ -22,3 +22,11 @@ void simulated_board::catchUp(time_point now) {
         ++freeRun.cycles;
     }
 }
+
+void simulated_board::restore(const snapshot &saved, time_point now) {
+    static_cast<processor_core &>(cpu) = saved.core;
+    if (saved.clockRunning && !protocol.clockRunning()) {
+        clock.start(now);
+    }
+    protocol.setClockRunning(saved.clockRunning);
+}

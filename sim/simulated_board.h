@@ -43,6 +43,14 @@ class simulated_board {
     void setButtons(std::uint8_t value) { cpu.buttons = value; }
     const processor &state() const { return cpu; }
 
+    // The processor but its program, and whether the free clock runs: put back exactly.
+    struct snapshot {
+        processor_core core;
+        bool clockRunning = false;
+    };
+    snapshot take() const { return {cpu, protocol.clockRunning()}; }
+    void restore(const snapshot &saved, time_point now);
+
   private:
     processor cpu;
     board_protocol protocol;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -377,6 +378,76 @@ TEST(KyrrunJson, StringsAreValidUtf8) {
         }
         EXPECT_EQ(json_string(text), "\"" + want + "\"") << text;
     }
+}
+
+// The trace of multiply.asm, against its stored lines; and its changes, replayed from a machine
+// all zero, must give the state the example's comments promise at STOP.
+TEST(KyrrunTrace, MultiplyLinesAndWhatTheyChange) {
+    const process_result r = kyrrun({"--trace", "-", example("multiply")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, read_file(TEST_DATA_DIR "/trace/multiply.jsonl"));
+    EXPECT_NE(r.err.find("multiply.asm: stopped after 117 cycles, 44 instructions"),
+              std::string::npos)
+        << "the report goes to standard error";
+
+    std::map<std::string, unsigned> values; // all zero at reset
+    std::istringstream lines(r.out);
+    std::string line;
+    const std::regex change("\"([^\"]+)\":\\[([0-9]+),([0-9]+)\\]");
+    while (std::getline(lines, line)) {
+        for (std::sregex_iterator it(line.begin(), line.end(), change), end; it != end; ++it) {
+            const std::string name = (*it)[1];
+            EXPECT_EQ(values[name], std::stoul((*it)[2])) << name << " in " << line;
+            values[name] = static_cast<unsigned>(std::stoul((*it)[3]));
+        }
+    }
+    const args promise = promised(example("multiply"));
+    ASSERT_EQ(promise.size(), 6u);
+    for (std::size_t i = 1; i < promise.size(); i += 2) {
+        const std::string name = promise[i].substr(0, promise[i].find('='));
+        const unsigned value =
+            std::stoul(promise[i].substr(promise[i].find("=$") + 2), nullptr, 16);
+        EXPECT_EQ(values[name], value) << name;
+    }
+}
+
+// Several programs name theirs; a file takes the trace while the reports stay where they were;
+// the cycle limit falls where it does untraced; a board gives the same lines.
+TEST_F(Kyrrun, TraceForms) {
+    const std::string one = source("one.asm", "LDI R1, 5\nSTOP\n");
+    const std::string two = source("two.asm", "LDI R2, 7\nSTOP\n");
+    const process_result both = kyrrun({"--trace", "-", one, two});
+    EXPECT_EQ(both.out,
+              "{\"program\":" + json_string(one) +
+                  ",\"n\":1,\"pc\":0,\"ir\":63749,\"text\":\"LDI R1, $05\",\"cycles\":3,"
+                  "\"changed\":{\"R1\":[0,5],\"AC\":[0,5],\"PC\":[0,1],\"IR\":[0,63749]}}\n"
+                  "{\"program\":" +
+                  json_string(one) +
+                  ",\"n\":2,\"pc\":1,\"ir\":47104,\"text\":\"STOP\",\"cycles\":1,"
+                  "\"changed\":{\"PC\":[1,2],\"IR\":[63749,47104]}}\n"
+                  "{\"program\":" +
+                  json_string(two) +
+                  ",\"n\":1,\"pc\":0,\"ir\":64007,\"text\":\"LDI R2, $07\",\"cycles\":3,"
+                  "\"changed\":{\"R2\":[0,7],\"AC\":[0,7],\"PC\":[0,1],\"IR\":[0,64007]}}\n"
+                  "{\"program\":" +
+                  json_string(two) +
+                  ",\"n\":2,\"pc\":1,\"ir\":47104,\"text\":\"STOP\",\"cycles\":1,"
+                  "\"changed\":{\"PC\":[1,2],\"IR\":[64007,47104]}}\n");
+
+    const args limited = {"--json", "--max-cycles", "40", example("switches")};
+    args traced = limited;
+    traced.insert(traced.end(), {"--trace", dir.file("limited.jsonl")});
+    const process_result plain = kyrrun(limited), with_trace = kyrrun(traced);
+    EXPECT_EQ(with_trace.exit_code, 2);
+    EXPECT_EQ(with_trace.out, plain.out);
+    EXPECT_NE(read_file(dir.file("limited.jsonl")).find("\"n\":1,"), std::string::npos);
+
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    const process_result board =
+        kyrrun({"--device", device, "--trace", dir.file("board.jsonl"), example("multiply")});
+    EXPECT_EQ(board.exit_code, 0) << board.err;
+    EXPECT_EQ(read_file(dir.file("board.jsonl")), read_file(TEST_DATA_DIR "/trace/multiply.jsonl"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 class FileAccess;
+class HistoryWindow;
 class VentanaImagen;
 struct WorkFiles;
 
@@ -112,6 +113,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     RedrawPacer pacer;
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     consolaLog *diagnosticsWindow = nullptr;
+    HistoryWindow *historyWindow = nullptr;
     wxString lastSource;    // the source Ctrl+R assembles again
     wxString loadedProgram; // breakpoints belong to it
     bool fitAfterShow = false;

@@ -13,6 +13,8 @@ const std::vector<Shortcut> shortcuts = {
     {wxACCEL_CTRL, 'R', reassembleId},
     {wxACCEL_NORMAL, WXK_F10, stepInstructionId},
     {wxACCEL_NORMAL, WXK_F11, stepCycleId},
+    {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
+    {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
     {wxACCEL_NORMAL, WXK_F5, continueId},
     {wxACCEL_SHIFT, WXK_F5, stopRunId},
     {wxACCEL_NORMAL, WXK_ESCAPE, stopRunId},
@@ -41,13 +43,15 @@ const MenuDefinition menus[] = {
       {RunCommandId(0), ""},
       {stepInstructionId, "Ejecutar instrucción"},
       {stepCycleId, "Ejecutar ciclo"},
+      {stepBackInstructionId, "Retroceder instrucción"},
+      {stepBackCycleId, "Retroceder ciclo"},
       {RunCommandId(0), ""},
       {continueId, "Continuar"},
       {runToCursorId, "Ejecutar hasta el cursor"},
       {stopRunId, "Detener"},
       {RunCommandId(0), ""},
       {breakpointId, "Poner o quitar punto de ruptura"}}},
-    {"Ver", {{diagnosticsId, "Diagnósticos del ensamblador"}}},
+    {"Ver", {{diagnosticsId, "Diagnósticos del ensamblador"}, {historyId, "Historial"}}},
 };
 
 wxString menuLabel(const MenuEntry &entry) {
@@ -126,6 +130,9 @@ RunBar buildRunBar(wxFrame *frame) {
     run.continueButton = new wxButton(tools, continueId, "Continuar (F5)");
     run.cursorButton = new wxButton(tools, runToCursorId, "Hasta el cursor");
     run.stopButton = new wxButton(tools, stopRunId, "Detener (Esc)");
+    run.backInstructionButton =
+        new wxButton(tools, stepBackInstructionId, wxString::FromUTF8("Retroceder instrucción"));
+    run.backCycleButton = new wxButton(tools, stepBackCycleId, "Retroceder ciclo");
     wxArrayString speeds;
     for (int speed : runSpeeds) {
         speeds.Add(speed > 0 ? wxString::Format("%d instr/s", speed)
@@ -134,7 +141,8 @@ RunBar buildRunBar(wxFrame *frame) {
     run.speedChoice = new wxChoice(tools, wxID_ANY, wxDefaultPosition, wxDefaultSize, speeds);
     run.speedChoice->SetSelection(static_cast<int>(runSpeeds.size()) - 1);
     for (wxControl *control :
-         std::initializer_list<wxControl *>{run.continueButton, run.cursorButton, run.stopButton}) {
+         std::initializer_list<wxControl *>{run.continueButton, run.cursorButton, run.stopButton,
+                                            run.backInstructionButton, run.backCycleButton}) {
         tools->AddControl(control);
     }
     tools->AddSeparator();

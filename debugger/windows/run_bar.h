@@ -21,6 +21,9 @@ enum RunCommandId : int {
     breakpointId,
     connectId,
     activateStartId,
+    stepBackInstructionId,
+    stepBackCycleId,
+    historyId,
 };
 
 struct Shortcut {
@@ -36,6 +39,8 @@ struct RunBar {
     wxButton *continueButton;
     wxButton *cursorButton;
     wxButton *stopButton;
+    wxButton *backInstructionButton;
+    wxButton *backCycleButton;
     wxChoice *speedChoice; // one item per `runSpeeds` entry, in that order
 };
 

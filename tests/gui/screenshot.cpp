@@ -3,11 +3,14 @@
 // connected to a board on DEVICE and stepped STEPS instructions after "Activar Start", and saves
 // what the screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
 // kyr_screenshot OUT.png DEVICE PROGRAM.asm STEPS ROW: then a breakpoint on listing row ROW and
-// "Continuar" until the run stops there.
+// "Continuar" until the run stops there. When connected, the "Historial" window is saved too,
+// as OUT-history.png.
 #include "gui_support.h"
+#include "history_window.h"
 #include "ventana_imagen.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
@@ -44,6 +47,19 @@ bool saveWindow(wxWindow *window, const wxString &path) {
     window->Raise();
     pumpEvents(std::chrono::milliseconds(300));
     return saveScreenArea(window->GetScreenRect(), path);
+}
+
+// What a window draws inside its frame, read from the window itself: a second top-level window
+// may stay behind the first one where no window manager raises it.
+bool saveClientArea(wxWindow *window, const wxString &path) {
+    pumpEvents(std::chrono::milliseconds(300));
+    wxClientDC from(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap picture(size.x, size.y, 24);
+    wxMemoryDC memory(picture);
+    const bool copied = memory.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return copied && picture.SaveFile(path, fileType(path));
 }
 
 } // namespace
@@ -106,7 +122,11 @@ int main(int argc, char **argv) {
             const bool saved =
                 w->datapathWindow()->shownPicture().SaveFile(datapathFile, fileType(datapathFile));
 #endif
-            if (!saved) {
+            wxString historyFile(argv[1]);
+            historyFile.Replace(".png", "-history.png");
+            historyFile.Replace(".bmp", "-history.bmp");
+            w->command(historyId);
+            if (!saved || !saveClientArea(w->historyWindow(), historyFile)) {
                 result = 1;
             }
         }

@@ -60,6 +60,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(portName)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(diagnosticsWindow)
+    KYR_EXPOSE(historyWindow)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {

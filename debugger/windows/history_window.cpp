@@ -1,0 +1,94 @@
+#include "history_window.h"
+
+#include "board_session.h"
+#include "byte_text.h"
+#include "decode.h"
+#include "window_text.h"
+
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+namespace {
+
+struct Column {
+    const char *title; // UTF-8
+    int width;
+};
+
+const Column columns[] = {
+    {"Nº", 70}, {"Dirección", 70}, {"Instrucción", 150}, {"Cambios (antes→después)", 420}};
+
+} // namespace
+
+class HistoryList : public wxListCtrl {
+  public:
+    HistoryList(wxWindow *parent, BoardSession &session)
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(720, 360),
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
+          session(session) {
+        for (const Column &column : columns) {
+            AppendColumn(utf8(column.title), wxLIST_FORMAT_LEFT, column.width);
+        }
+    }
+
+  protected:
+    wxString OnGetItemText(long item, long column) const override {
+        const auto index = static_cast<std::size_t>(item);
+        if (index >= session.history().size()) {
+            return {};
+        }
+        const StepHistory::Row row = session.history().row(index);
+        switch (column) {
+        case 0:
+            return wxString::Format("%llu", static_cast<unsigned long long>(row.instruction));
+        case 1:
+            return "$" + formatHexByte(row.pc);
+        case 2:
+            return wxString::FromUTF8(disassemble_word(static_cast<std::uint8_t>(row.ir >> 8),
+                                                       static_cast<std::uint8_t>(row.ir & 0xFF)) +
+                                      (row.cycle ? " (ciclo)" : ""));
+        default:
+            return wxString::FromUTF8(changesText(row.changes));
+        }
+    }
+
+  private:
+    BoardSession &session;
+};
+
+HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
+    : wxFrame(parent, wxID_ANY, "Historial", wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      session(session), rows(new HistoryList(this, session)) {
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(rows, 1, wxEXPAND | wxALL, 5);
+    SetSizerAndFit(sizer);
+    rows->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&session](wxListEvent &event) {
+        session.stepBackTo(static_cast<std::size_t>(event.GetIndex()));
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
+        if (event.CanVeto()) {
+            event.Veto();
+            Hide(); // opened again from "Ver"
+            return;
+        }
+        event.Skip();
+    });
+}
+
+wxWindow *HistoryWindow::list() const {
+    return rows;
+}
+
+void HistoryWindow::follow() {
+    if (!IsShown()) {
+        return;
+    }
+    // Rows gone back over, or dropped off the front, change what an index shows: all redrawn.
+    const auto count = static_cast<long>(session.history().size());
+    rows->SetItemCount(count);
+    if (count > 0) {
+        rows->EnsureVisible(count - 1);
+    }
+    rows->Refresh();
+}

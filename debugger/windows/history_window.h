@@ -1,0 +1,22 @@
+// "Historial": the steps run since "Activar Start", newest last, with what each changed. The
+// list is virtual over the session's history, so a long run costs it nothing; it follows runs
+// when the main window redraws, and a double-click goes back to before that row's step.
+#pragma once
+
+#include <wx/frame.h>
+
+class BoardSession;
+class HistoryList;
+
+class HistoryWindow : public wxFrame {
+  public:
+    HistoryWindow(wxWindow *parent, BoardSession &session);
+
+    // The history as it is now: new rows shown, the newest in sight.
+    void follow();
+    wxWindow *list() const;
+
+  private:
+    BoardSession &session;
+    HistoryList *rows;
+};

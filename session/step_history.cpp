@@ -1,0 +1,145 @@
+#include "step_history.h"
+
+void StepHistory::restart(const DataMemoryImage &startData) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    oldest = count = 0;
+    images.clear();
+    firstImage = 0;
+    requested.clear();
+    startData_ = startData;
+    spoiled = SessionError::none;
+}
+
+void StepHistory::spoil(SessionError why) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (spoiled == SessionError::none) {
+        spoiled = why;
+    }
+}
+
+SessionError StepHistory::replayRefusal() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return spoiled;
+}
+
+void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &state,
+                          const RunControl &counters) {
+    MachineSnapshot snapshot;
+    pending.saved = machine.snapshot(snapshot);
+    // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
+    // images can be looked at without the lock.
+    pendingImage = images.empty() || images.back() != state.data;
+    if (pendingImage) {
+        pendingData = state.data; // written by hand since the last step, or the first step
+    }
+    pending.record = state.record;
+    pending.cycles = counters.cycles();
+    pending.instructions = counters.instructions();
+    // The snapshot's data memory is the state read's: kept once, as the image.
+    pending.registers = snapshot.core;
+    pending.kind = kind;
+    pending.clockRunning = snapshot.clockRunning;
+}
+
+void StepHistory::add(const MachineState *after) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (pendingImage) {
+        images.push_back(pendingData);
+    }
+    pending.image = firstImage + images.size() - 1;
+    requested.push_back(pending.kind);
+    if (after != nullptr) {
+        newest = after->record;
+        if (images.back() != after->data) {
+            images.push_back(after->data); // the next step's, most likely
+        }
+    }
+    if (count < capacity) {
+        ring[(oldest + count++) % capacity] = pending;
+        return;
+    }
+    ring[oldest] = pending;
+    oldest = (oldest + 1) % capacity;
+    while (firstImage < held(0).image) {
+        images.pop_front(); // no step held has it any more
+        ++firstImage;
+    }
+}
+
+std::size_t StepHistory::size() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return count;
+}
+
+MachineState StepHistory::stateBefore(std::size_t index) const {
+    const Kept &kept = held(index);
+    MachineState state;
+    state.record = kept.record;
+    state.data = image(kept.image);
+    return state;
+}
+
+StepHistory::Step StepHistory::at(std::size_t index) const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    const Kept &kept = held(index);
+    Step step;
+    step.before = stateBefore(index);
+    step.cycles = kept.cycles;
+    step.instructions = kept.instructions;
+    step.kind = kept.kind;
+    step.saved = kept.saved;
+    static_cast<processor_registers &>(step.snapshot.core) = kept.registers;
+    step.snapshot.core.data = step.before.data;
+    step.snapshot.clockRunning = kept.clockRunning;
+    return step;
+}
+
+StepHistory::Row StepHistory::row(std::size_t index) const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    const Kept &step = held(index);
+    const MachineState before = stateBefore(index);
+    const MachineState after =
+        index + 1 < count ? stateBefore(index + 1) : MachineState{images.back(), newest};
+    Row row;
+    row.instruction = step.instructions + 1;
+    // FETCH loads the instruction: after the step IR holds it, whichever part of it ran.
+    row.ir = instructionRegister(after.record);
+    row.cycle = step.kind == StepKind::cycle;
+    // Its address is PC where it was fetched (an instruction has at most 16 cycles).
+    for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
+        if (phaseOf(held(i).record) == unit_phase::fetch) {
+            row.pc = held(i).record[record_byte::PC];
+            break;
+        }
+    }
+    row.changes = stateChanges(before.record, before.data, after.record, after.data);
+    return row;
+}
+
+std::uint64_t StepHistory::requestsBefore(std::size_t index) const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return requested.size() - count + index;
+}
+
+std::vector<StepKind> StepHistory::requests() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return requested;
+}
+
+void StepHistory::rewind(std::uint64_t requests) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (requests >= requested.size()) {
+        return;
+    }
+    const std::uint64_t first = requested.size() - count; // before the oldest step held
+    if (requests >= first) {
+        const auto index = static_cast<std::size_t>(requests - first);
+        newest = held(index).record;
+        images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
+        count = index;
+    } else {
+        count = 0; // further back than the steps held: only the requests remain
+        images.clear();
+    }
+    requested.resize(static_cast<std::size_t>(requests));
+}

@@ -1,0 +1,320 @@
+// Going back: on the built-in board by snapshots, on kyrsim by replay. Every case steps forward
+// (or runs), goes back, and compares with the processor model stepped cycle by cycle: the state
+// and the counters are those of that earlier point, and the board goes on from there.
+#include "board_session.h"
+#include "link_machine.h"
+#include "model_machine.h"
+#include "support/child_process.h"
+#include "support/model_program.h"
+#include "task_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string exampleSource(const char *name) {
+    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+CodeMemoryImage codeOf(const char *example) {
+    const bytes program = assemble(exampleSource(example));
+    CodeMemoryImage code{};
+    std::copy(program.begin(), program.end(), code.begin());
+    return code;
+}
+
+// The model's state after every cycle since the start, and the cycles at which an
+// instruction begins.
+struct Reference {
+    std::vector<MachineState> byCycle;
+    std::vector<std::uint64_t> instructionStarts;
+
+    explicit Reference(const CodeMemoryImage &code) {
+        processor p;
+        p.code = code;
+        reset(p);
+        start(p);
+        while (byCycle.size() < 400) {
+            const auto payload = state_payload(p);
+            MachineState state;
+            std::copy_n(payload.begin(), state.data.size(), state.data.begin());
+            std::copy_n(payload.begin() + state.data.size(), state.record.size(),
+                        state.record.begin());
+            if (p.phase != unit_phase::execute) {
+                instructionStarts.push_back(byCycle.size());
+            }
+            byCycle.push_back(state);
+            if (p.phase == unit_phase::wait) {
+                break;
+            }
+            clock_cycle(p);
+        }
+    }
+};
+
+struct Heard : SessionObserver {
+    std::vector<SessionError> failures;
+    void failed(SessionError e) override { failures.push_back(e); }
+};
+
+// A started session on `device`: the built-in board, or a kyrsim started for it.
+struct Started {
+    std::unique_ptr<child_process> sim;
+    std::unique_ptr<BoardLink> link;
+    std::unique_ptr<LinkMachine> machine;
+    TaskQueue queue;
+    std::unique_ptr<BoardSession> session;
+    Heard heard;
+
+    Started(bool kyrsim, const CodeMemoryImage &code) {
+        testing::internal::CaptureStdout(); // the link's console lines
+        std::string device = BoardLink::builtinDevice;
+        if (kyrsim) {
+            sim = std::make_unique<child_process>(std::vector<std::string>{KYRSIM_PATH});
+            device = sim->read_line().substr(std::string("kyrsim: board on ").size());
+        }
+        link = std::make_unique<BoardLink>(device);
+        machine = std::make_unique<LinkMachine>(*link);
+        session = std::make_unique<BoardSession>(
+            *machine, [this](std::function<void()> t) { queue.post(std::move(t)); });
+        session->addObserver(&heard);
+        EXPECT_EQ(session->setProgram(code, "program.asm"), SessionError::none);
+        EXPECT_EQ(session->connect(), SessionError::none);
+        EXPECT_FALSE(session->canStepBack());
+        EXPECT_EQ(session->activateStart(), SessionError::none);
+    }
+    ~Started() { testing::internal::GetCapturedStdout(); }
+
+    void runToStop() {
+        ASSERT_EQ(session->continueRun(), SessionError::none);
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (session->busy() && std::chrono::steady_clock::now() < end) {
+            queue.runPending(5ms);
+        }
+        ASSERT_FALSE(session->busy());
+    }
+    MachineState readBoard() {
+        MachineState state;
+        EXPECT_EQ(machine->readState(state.data, state.record), 0);
+        return state;
+    }
+};
+
+struct Case {
+    const char *program;
+    StepKind forward;
+    int forwardSteps; // 0: a run to STOP
+    StepKind back;
+    int backSteps;
+};
+
+const Case cases[] = {
+    {"subroutine.asm", StepKind::instruction, 12, StepKind::instruction, 4}, // nested CALL/RET
+    {"subroutine.asm", StepKind::instruction, 9, StepKind::instruction, 9},  // to the start
+    {"subroutine.asm", StepKind::cycle, 45, StepKind::cycle, 9},
+    {"subroutine.asm", StepKind::instruction, 8, StepKind::cycle, 5},       // into instructions
+    {"subroutine.asm", StepKind::cycle, 31, StepKind::instruction, 3},      // from mid-instruction
+    {"subroutine.asm", StepKind::instruction, 0, StepKind::instruction, 6}, // after a run
+    {"multiply.asm", StepKind::instruction, 25, StepKind::instruction, 7},  // loop branches
+    {"multiply.asm", StepKind::instruction, 0, StepKind::cycle, 4},
+};
+
+std::uint64_t expectedCycles(const Reference &ref, std::uint64_t cycles, const Case &c) {
+    if (c.back == StepKind::cycle) {
+        return cycles - static_cast<std::uint64_t>(c.backSteps);
+    }
+    // The start of the instruction under way, then whole instructions further.
+    auto at =
+        std::upper_bound(ref.instructionStarts.begin(), ref.instructionStarts.end(), cycles - 1);
+    return *(at - c.backSteps);
+}
+
+void checkCase(bool kyrsim, const Case &c) {
+    SCOPED_TRACE(std::string(c.program) + (kyrsim ? " on kyrsim" : " built in") + ", " +
+                 std::to_string(c.forwardSteps) + " forward, " + std::to_string(c.backSteps) +
+                 " back");
+    const CodeMemoryImage code = codeOf(c.program);
+    const Reference ref(code);
+    Started s(kyrsim, code);
+    BoardSession &session = *s.session;
+    if (c.forwardSteps == 0) {
+        s.runToStop();
+    }
+    for (int i = 0; i < c.forwardSteps; ++i) {
+        ASSERT_EQ(session.step(c.forward), SessionError::none);
+    }
+    const std::uint64_t cycles = session.runControl().cycles();
+    ASSERT_EQ(session.state().record, ref.byCycle.at(cycles).record);
+    const std::uint64_t target = expectedCycles(ref, cycles, c);
+
+    for (int i = 0; i < c.backSteps; ++i) {
+        ASSERT_TRUE(session.canStepBack());
+        ASSERT_EQ(session.stepBack(c.back), SessionError::none) << "back step " << i;
+    }
+    EXPECT_EQ(session.runControl().cycles(), target);
+    // The instructions finished by then.
+    EXPECT_EQ(session.runControl().instructions(),
+              std::upper_bound(ref.instructionStarts.begin(), ref.instructionStarts.end(), target) -
+                  ref.instructionStarts.begin() - 1);
+    EXPECT_EQ(session.state().record, ref.byCycle[target].record);
+    EXPECT_EQ(session.state().data, ref.byCycle[target].data);
+    const MachineState board = s.readBoard();
+    EXPECT_EQ(board.record, ref.byCycle[target].record);
+    EXPECT_EQ(board.data, ref.byCycle[target].data);
+    EXPECT_EQ(session.mode(), SessionMode::stepping);
+    // The listing's mark: the instruction fetched last.
+    const std::uint64_t fetched =
+        *(std::upper_bound(ref.instructionStarts.begin(), ref.instructionStarts.end(), target) - 1);
+    EXPECT_EQ(session.markedRow(), ref.byCycle[fetched].record[record_byte::PC]);
+    // The board goes on from there.
+    ASSERT_EQ(session.step(StepKind::cycle), SessionError::none);
+    EXPECT_EQ(session.state().record, ref.byCycle[target + 1].record);
+    EXPECT_TRUE(s.heard.failures.empty());
+}
+
+TEST(StepBack, BuiltInBoardPutsBackSnapshots) {
+    for (const Case &c : cases) {
+        checkCase(false, c);
+    }
+}
+
+TEST(StepBack, KyrsimReplaysFromTheStart) {
+    for (const Case &c : cases) {
+        checkCase(true, c);
+    }
+}
+
+// A replay can be stopped on its way: the board stays where it got to, and the history with it.
+TEST(StepBack, AStoppedReplayLeavesTheBoardWhereItGotTo) {
+    const CodeMemoryImage code = codeOf("multiply.asm");
+    const Reference ref(code);
+    Started s(true, code);
+    BoardSession &session = *s.session;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(session.step(StepKind::instruction), SessionError::none);
+    }
+    std::uint64_t seen = 0;
+    session.setReplayProgress([&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, 39u);
+        EXPECT_TRUE(session.busy());
+        EXPECT_EQ(session.step(StepKind::cycle), SessionError::busy);
+        seen = done;
+        if (done >= 16) {
+            session.stop(); // what Esc does
+        }
+    });
+    EXPECT_EQ(session.stepBack(StepKind::instruction), SessionError::replayStopped);
+    EXPECT_FALSE(session.busy());
+    EXPECT_EQ(seen, 16u);
+    EXPECT_EQ(session.history().size(), 16u);
+    EXPECT_EQ(session.runControl().instructions(), 16u);
+    const MachineState at = ref.byCycle[ref.instructionStarts[16]];
+    EXPECT_EQ(session.state().record, at.record);
+    EXPECT_EQ(s.readBoard().record, at.record);
+    session.setReplayProgress({});
+    ASSERT_EQ(session.stepBack(StepKind::instruction), SessionError::none);
+    EXPECT_EQ(session.state().record, ref.byCycle[ref.instructionStarts[15]].record);
+}
+
+TEST(StepBack, MarksShowWhatTheStepBackChanged) {
+    Started s(false, codeOf("multiply.asm"));
+    ASSERT_EQ(s.session->step(StepKind::instruction), SessionError::none); // LDI R1, 6
+    ASSERT_EQ(s.session->stepBack(StepKind::instruction), SessionError::none);
+    EXPECT_TRUE(s.session->changes().byteChanged(record_byte::R0 + 1));
+    EXPECT_FALSE(s.session->changes().byteChanged(record_byte::R0 + 2));
+    EXPECT_FALSE(s.session->canStepBack()); // nothing further
+    EXPECT_EQ(s.session->stepBack(StepKind::cycle), SessionError::nothingToStepBack);
+}
+
+// Replay cannot repeat what its requests did not do; snapshots can go back over it.
+TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
+    struct Refusal {
+        const char *what;
+        std::function<void(BoardSession &)> spoil;
+        SessionError why;
+    };
+    const Refusal refusals[] = {
+        {"free clock",
+         [](BoardSession &s) {
+             ASSERT_EQ(s.setClock(true), SessionError::none);
+             ASSERT_EQ(s.setClock(false), SessionError::none);
+         },
+         SessionError::stepBackAfterFreeClock},
+        {"hand edit", [](BoardSession &s) { s.editData(0x40, 7); },
+         SessionError::stepBackAfterEdit},
+    };
+    for (const Refusal &r : refusals) {
+        for (const bool kyrsim : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (kyrsim ? " on kyrsim" : " built in"));
+            Started s(kyrsim, codeOf("multiply.asm"));
+            ASSERT_EQ(s.session->step(StepKind::instruction), SessionError::none);
+            r.spoil(*s.session);
+            if (kyrsim) {
+                EXPECT_EQ(s.session->stepBackRefusal(), r.why);
+                EXPECT_EQ(s.session->stepBack(StepKind::instruction), r.why);
+                EXPECT_EQ(s.heard.failures.back(), r.why);
+            } else {
+                EXPECT_EQ(s.session->stepBack(StepKind::instruction), SessionError::none);
+            }
+        }
+    }
+}
+
+// The history holds the newest steps; past its capacity the oldest go, with their data
+// memories, and what stays is still each step's own state.
+TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
+    // loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
+    CodeMemoryImage loop{};
+    const std::uint8_t words[] = {0xC1, 0x01, 0x11, 0x40, 0x38, 0x00};
+    std::copy(std::begin(words), std::end(words), loop.begin());
+    ModelMachine model;
+    model.loadMemories(loop.data(), nullptr);
+    model.reset();
+    model.start();
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    model.readState(state.data, state.record);
+    history.restart(state.data);
+    const std::size_t extra = 7, total = StepHistory::capacity + extra;
+    std::vector<MachineState> kept; // the state before the first step held, and the last few
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i == extra || i >= total - 3) {
+            kept.push_back(state);
+        }
+        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
+                  StepFailure::none);
+    }
+    ASSERT_EQ(history.size(), StepHistory::capacity);
+    EXPECT_EQ(history.at(0).before.data, kept[0].data);
+    EXPECT_EQ(history.at(0).before.record, kept[0].record);
+    EXPECT_EQ(history.at(0).instructions, extra);
+    EXPECT_EQ(history.requestsBefore(0), extra);
+    for (std::size_t k = 1; k <= 3; ++k) {
+        const StepHistory::Step step = history.at(StepHistory::capacity - 4 + k);
+        EXPECT_EQ(step.before.data, kept[k].data);
+        EXPECT_EQ(step.before.record, kept[k].record);
+    }
+    // The newest row: what its step changed, up to the state read last.
+    const StepHistory::Row last = history.row(StepHistory::capacity - 1);
+    const std::vector<StateChange> changes =
+        stateChanges(kept[3].record, kept[3].data, state.record, state.data);
+    EXPECT_EQ(changesText(last.changes), changesText(changes));
+    // Gone back over two steps, the newest row ends where the third last began.
+    history.rewind(history.requestsBefore(StepHistory::capacity - 2));
+    EXPECT_EQ(history.size(), StepHistory::capacity - 2);
+    EXPECT_EQ(
+        changesText(history.row(StepHistory::capacity - 3).changes),
+        changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
+}
+
+} // namespace
