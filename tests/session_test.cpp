@@ -2,6 +2,7 @@
 // what the observers hear. Every front end relies on these rows.
 #include "board_session.h"
 #include "link_machine.h"
+#include "support/fake_board.h"
 #include "support/model_program.h"
 #include "task_queue.h"
 
@@ -206,6 +207,31 @@ TEST(Session, AStepAndARunCountAlike) {
     EXPECT_EQ(a.session.runControl().cycles(), b.session.runControl().cycles());
     EXPECT_EQ(a.session.state().record, b.session.state().record);
     EXPECT_EQ(a.session.markedRow(), b.session.markedRow());
+}
+
+// Another program holding the port for a while (kyrrun on the same kyrsim) is not a lost board:
+// the program and the connection stay, the status line says why, the next check tries again.
+TEST(Session, APortHeldElsewhereIsNotALostBoard) {
+    FakeBoard fake;
+    fake.answerEverything(bytes(288, 0));
+    BoardLink link(fake.device(), std::chrono::milliseconds(100));
+    LinkMachine machine(link);
+    TaskQueue queue;
+    BoardSession session(machine, [&queue](std::function<void()> t) { queue.post(std::move(t)); });
+    Heard heard;
+    session.addObserver(&heard);
+    session.setProgram(CodeMemoryImage{}, "program.asm");
+    ASSERT_EQ(session.connect(), SessionError::none);
+    {
+        BoardLink other(fake.device());
+        ASSERT_TRUE(other.holdPort());
+        session.checkPresence();
+        EXPECT_TRUE(session.connected());
+        EXPECT_EQ(heard.notices, std::vector<SessionNotice>{SessionNotice::portHeldElsewhere});
+    }
+    session.checkPresence();
+    EXPECT_TRUE(session.connected());
+    EXPECT_TRUE(session.hasProgram());
 }
 
 TEST(Session, CommandsWithoutABoardAreRefused) {
