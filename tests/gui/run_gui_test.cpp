@@ -279,6 +279,8 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_CTRL, 'R', reassembleId},
         {wxACCEL_NORMAL, WXK_F6, connectId},
         {wxACCEL_NORMAL, WXK_F8, activateStartId},
+        {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
+        {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
     };
     ASSERT_EQ(shortcuts.size(), std::size(expected));
     wxMenuBar *menus = w.window().GetMenuBar();
