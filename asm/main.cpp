@@ -1,5 +1,6 @@
 // kyrasm: KYR assembly source to a 512-byte program image, or every error of the source.
 #include "assembler.h"
+#include "console_text.h"
 #include "file_check.h"
 #include "scanner.h"
 #include "types.h"
@@ -40,6 +41,7 @@ void print_usage() {
 } // namespace
 
 int main(int argc, char **argv) {
+    use_utf8_console();
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         print_usage();
         return 0;
@@ -68,6 +70,13 @@ int main(int argc, char **argv) {
             return 1;
         }
         source_name = argv[1];
+    } else if (input_is_console()) {
+        // Started with a double click, it would wait in a silent window.
+        std::fprintf(stderr,
+                     "kyrasm: se lee el programa de la entrada estándar hasta %s (uso: kyrasm "
+                     "programa.asm programa.bin)\n",
+                     end_of_input_keys);
+        std::fflush(stderr);
     }
 
     const int code = assemble(source);

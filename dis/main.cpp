@@ -1,4 +1,5 @@
 // kyrdis: program image (high byte first per word) to one line of assembly per word.
+#include "console_text.h"
 #include "decode.h"
 #include "file_check.h"
 #include "isa.h"
@@ -34,6 +35,7 @@ int finish(int code, FILE *out, const char *out_name) {
 } // namespace
 
 int main(int argc, char **argv) {
+    use_utf8_console();
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         print_usage();
         return 0;

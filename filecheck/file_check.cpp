@@ -31,7 +31,19 @@ bool clashes(const std::string &name, std::initializer_list<const char *> others
 
 bool is_special_file(const std::string &name) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    const std::filesystem::file_status status = std::filesystem::status(path_of(name), error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
            !std::filesystem::is_directory(status);
+}
+
+std::filesystem::path path_of(const std::string &name) {
+#ifdef _WIN32
+    try {
+        return std::filesystem::u8path(name);
+    } catch (const std::exception &) {
+        return {};
+    }
+#else
+    return name;
+#endif
 }

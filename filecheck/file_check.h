@@ -2,6 +2,7 @@
 // another they read or write, and whether a name is a file that can be read to its end.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -17,3 +18,9 @@ bool clashes(const std::string &name, std::initializer_list<const char *> others
 // Whether the name is something other than a regular file or a folder: a FIFO, which may never
 // be written, or a device, which may never end. Such a name is refused before it is opened.
 bool is_special_file(const std::string &name);
+
+// The file system library's path for a name held as narrow text. On Windows that text is UTF-8
+// (the programs' manifest makes it the code page of their arguments and system calls), which the
+// library would read in the C runtime's own 8-bit encoding instead; elsewhere the bytes are the
+// name. Text that is no UTF-8 gives an empty path, which names no file.
+std::filesystem::path path_of(const std::string &name);

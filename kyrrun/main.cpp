@@ -1,6 +1,7 @@
 // kyrrun: runs KYR programs without the window, on the built-in model or on a board, and
 // reports their final state as text or JSON Lines, for scripted runs and grading.
 #include "board_link.h"
+#include "console_text.h"
 #include "report.h"
 #include "report_stream.h"
 #include "run_options.h"
@@ -34,6 +35,7 @@ run_result failed_to_load(const std::string &why) {
 } // namespace
 
 int main(int argc, char **argv) {
+    use_utf8_console();
     std::string error;
     const std::optional<run_options> options = parse_run_options(argc, argv, error);
     if (!options) {
@@ -103,6 +105,7 @@ int main(int argc, char **argv) {
         const std::vector<checked_expectation> checks = check(result, options->expectations);
         const std::string report =
             options->json ? json_report(path, result, checks) : text_report(path, result, checks);
+        std::fflush(stderr); // the assembler's messages for this program come before its report
         if (!put_report(reports, report) && write_error == 0) {
             write_error = errno != 0 ? errno : EIO;
         }

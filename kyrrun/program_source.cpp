@@ -1,6 +1,7 @@
 #include "program_source.h"
 
 #include "assembler.h"
+#include "file_check.h"
 #include "memory.h"
 #include "scanner.h"
 
@@ -17,10 +18,10 @@ namespace {
 // run for ever, a device could fill the memory.
 std::optional<std::string> file_bytes(const std::string &path, std::size_t limit) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::is_regular_file(path_of(path), error)) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path_of(path), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }

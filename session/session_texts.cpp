@@ -63,8 +63,8 @@ const char *const noticeTexts[] = {
     "Puerto en uso por otro programa.",
     "Reloj libre: esta placa no deja seguir los contadores.",
     "Se envia posición datos.",
-    "Retrocediendo: se repite la ejecución desde el principio con las entradas tal como están "
-    "ahora.",
+    ("Retrocediendo: se repite la ejecución desde el principio con las entradas tal como "
+     "están ahora."),
 };
 
 const char *const endTexts[] = {

@@ -91,7 +91,8 @@ TEST(BuiltinBoard, HalfSentBlockNeverReachesMemory) {
     const bytes partial = {2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     line.write(partial.data(), static_cast<int>(partial.size()));
     std::uint8_t reply[4] = {};
-    EXPECT_EQ(line.read(reply, 4, std::chrono::milliseconds(0)), 1); // only the accept byte: no 0xFC for a short block
+    // Only the accept byte: no 0xFC for a short block.
+    EXPECT_EQ(line.read(reply, 4, std::chrono::milliseconds(0)), 1);
     EXPECT_EQ(reply[0], 0xF8);
     line.close();
     ASSERT_TRUE(line.open("sim"));

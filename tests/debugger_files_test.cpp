@@ -281,7 +281,8 @@ TEST(ToolMessages, WhyAToolGaveNoResult) {
         {tool_result::notStarted,
          "No se encuentra el programa kyrasm en la ruta de búsqueda (PATH)."},
         {tool_result::timedOut, "El programa kyrasm no terminó en 10 segundos y se ha detenido."},
-        {tool_result::abnormal, ""},
+        {tool_result::abnormal,
+         "El programa kyrasm terminó de forma anómala, sin dar un resultado."},
         {0, ""},
         {7, ""},
     };

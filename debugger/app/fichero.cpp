@@ -1,5 +1,7 @@
 #include "fichero.h"
 
+#include "file_check.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -10,12 +12,12 @@ namespace {
 // device may never end.
 std::filesystem::file_status statusOf(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::status(path, ignored);
+    return std::filesystem::status(path_of(path), ignored);
 }
 
 void openRegular(std::ifstream &file, const std::string &path) {
     if (std::filesystem::is_regular_file(statusOf(path))) {
-        file.open(path, std::ios::binary);
+        file.open(path_of(path), std::ios::binary);
     }
 }
 
@@ -71,7 +73,7 @@ bool FileAccess::writeFrom(const std::uint8_t *bytes, std::size_t count) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(path_of(path), std::ios::binary | std::ios::trunc);
     if (!file.is_open()) {
         return false;
     }

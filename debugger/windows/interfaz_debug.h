@@ -88,7 +88,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void growToContents();
     void showDisconnected(bool clearPrograms);
     void programImageChosen();
-    void sourceChosen(const wxString &source);
+    // Assembles and loads `source`; true when it assembled. `quiet` (Ctrl+R) shows no box and
+    // leaves the previous program in place when the source fails.
+    bool sourceChosen(const wxString &source, bool quiet);
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
     bool disassemble(const wxString &image, const WorkFiles &files);
     FileAccess fileAccess() const;

@@ -4,6 +4,7 @@
 #include "data_cell.h"
 #include "dialogs.h"
 #include "fichero.h"
+#include "file_check.h"
 #include "source_map.h"
 #include "source_view.h"
 #include "tool_messages.h"
@@ -50,12 +51,12 @@ int runToolBusy(const std::vector<std::string> &arguments, const std::string &st
 
 bool isRegularFile(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return std::filesystem::is_regular_file(path_of(path), ignored);
 }
 
 bool anythingAt(const std::string &path) {
     std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    return std::filesystem::exists(std::filesystem::symlink_status(path_of(path), ignored));
 }
 
 // The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.
@@ -178,7 +179,7 @@ void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
     if (event.GetId() == binPickerId) {
         programImageChosen();
     } else if (event.GetId() == asmPickerId) {
-        sourceChosen(event.GetPath());
+        sourceChosen(event.GetPath(), false);
     }
 }
 
@@ -217,7 +218,7 @@ void Interfaz_Debug::programImageChosen() {
     listingGrid->Enable();
 }
 
-void Interfaz_Debug::sourceChosen(const wxString &source) {
+bool Interfaz_Debug::sourceChosen(const wxString &source, bool quiet) {
     const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
@@ -225,7 +226,7 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         connectButton->Disable();
         views->blankListing();
         listingGrid->Disable();
-        return;
+        return false;
     }
     const std::string sourcePath = localText(source);
     loadedProgram = source;
@@ -242,7 +243,9 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         reason = toolFailureReason("kyrasm", result);
     }
     if (!assembled) {
-        asmPicker->SetPath(wxEmptyString);
+        if (!quiet) {
+            asmPicker->SetPath(wxEmptyString);
+        }
     } else {
         binPicker->SetPath(fromLocalText(files->image));
         asmPicker->SetPath(source);
@@ -268,7 +271,14 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
         showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
     }
 
-    if (!assembled) {
+    if (quiet) {
+        // Ctrl+R: the previous program, its views and the board stay when the source fails;
+        // the diagnostics window says why.
+        SetStatusText(assembled ? wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
+                                                   imageProgramLength(session.program()))
+                                : wxString("Archivo binario NO generado."),
+                      0);
+    } else if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
         views->sourceView->clearSource();
         showDisconnected(true);
@@ -278,4 +288,5 @@ void Interfaz_Debug::sourceChosen(const wxString &source) {
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
+    return assembled;
 }

@@ -16,6 +16,7 @@
 #include <wx/menu.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -149,9 +150,7 @@ void Interfaz_Debug::bindRunCommands() {
 
 void Interfaz_Debug::commitOpenEdit() {
     if (dataGrid->IsCellEditControlEnabled()) {
-        dataGrid->SaveEditControlValue();
-        dataGrid->HideCellEditControl();
-        dataGrid->DisableCellEditControl();
+        dataGrid->DisableCellEditControl(); // which saves the value, as Enter would
     }
 }
 
@@ -337,13 +336,19 @@ void Interfaz_Debug::reassemble() {
     if (lastSource.empty() || session.busy()) {
         return;
     }
+    // Edit, Ctrl+R, F5: the program is loaded, connected as before and started, with no box.
     const bool reconnect = session.connected();
-    sourceChosen(lastSource);
+    const bool assembled = sourceChosen(lastSource, true);
+    const wxString said = GetStatusBar()->GetStatusText(0);
     showAssemblyDiagnostics();
-    if (reconnect && !binPicker->GetPath().empty()) {
+    if (assembled && reconnect && !binPicker->GetPath().empty()) {
         wxCommandEvent click(wxEVT_BUTTON, connectButton->GetId());
         OnConnect(click);
+        if (session.mode() == SessionMode::waitingStart) {
+            session.activateStart();
+        }
     }
+    SetStatusText(said, 0);
 }
 
 void Interfaz_Debug::showAssemblyDiagnostics() {
@@ -354,14 +359,17 @@ void Interfaz_Debug::showAssemblyDiagnostics() {
     if (!files) {
         return;
     }
-    std::ifstream errors(files->errors);
-    std::string line;
-    while (std::getline(errors, line)) {
+    // Decoded whole: the bytes of one character may stand on two lines.
+    std::ifstream errors(files->errors, std::ios::binary);
+    const wxString text = diagnosticsText(
+        std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
+    for (wxString line : wxSplit(text, '\n', '\0')) {
+        line.Trim();
         if (!line.empty()) {
-            list->InsertItem(list->GetItemCount(), diagnosticsText(line));
+            list->InsertItem(list->GetItemCount(), line);
         }
     }
-    if (list->GetItemCount() > 0) {
-        diagnosticsWindow->Show();
+    if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
+        diagnosticsWindow->ShowWithoutActivating(); // the keys stay with the main window
     }
 }

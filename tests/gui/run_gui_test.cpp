@@ -337,6 +337,28 @@ TEST(Shortcuts, KeysReachTheirCommands) {
     EXPECT_EQ(messages[0].caption, "open dialog");
 }
 
+// An edit still open in a cell's editor is the user's: it reaches the board before the run,
+// which never shares the board with the window.
+TEST(Runs, AnOpenCellEditIsSentBeforeTheRunStarts) {
+    temp_dir dir;
+    DebuggerWindow w(BoardLink::builtinDevice, false, 1000ms);
+    writeFile(dir.file("loop.asm"), "loop: LDS R1, $05\nJMP loop\n");
+    loadAndStart(w, dir.file("loop.asm"));
+    w->dataGrid()->SetGridCursor(5, 0);
+    w->dataGrid()->EnableCellEditControl();
+    wxGridCellEditor *editor = w->dataGrid()->GetCellEditor(5, 0);
+    static_cast<wxTextCtrl *>(editor->GetControl())->SetValue("5a"); // typed, Enter not pressed
+    editor->DecRef();
+    w->command(continueId);
+    pumpEvents(200ms);
+    w->command(stopRunId);
+    waitForRunEnd(w);
+    EXPECT_EQ(w->run().lastEnd(), RunEnd::stopped);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(w->dataImage()[5], 0x5A);
+    EXPECT_EQ(field(w->registerFields()[12]), "$5A") << "the running program read it";
+}
+
 // The keys work whichever window of the debugger has the focus.
 TEST(Shortcuts, KeysWorkFromEveryWindow) {
     Sim sim;
@@ -397,16 +419,26 @@ TEST(Reassembling, CtrlRPicksUpTheEditedSourceAndConnectsAgain) {
     takeMessages();
 
     writeFile(source, "LDI R1, 9\nLDI R2, 1\nSTOP\n");
-    w->command(reassembleId); // Ctrl+R
-    const auto messages = takeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Archivo binario GENERADO.\n\n\n");
+    w->command(reassembleId); // Ctrl+R: no box to close, the program started
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(utf8(status(w, 0)), "Archivo binario GENERADO: 3 palabras.");
     EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(1, 0)), "LDI R2, $01");
     EXPECT_TRUE(w->boardReady());
     EXPECT_EQ(utf8(w->statusText()->GetValue()), "Conectado");
-    w->click(w->startButton());
-    w->command(stepInstructionId);
+    w->command(stepInstructionId); // F10 at once
     EXPECT_EQ(field(w->registerFields()[12]), "$09");
+
+    // A source that fails leaves the program, the board and the listing as they were.
+    writeFile(source, "LDI R1, 9\nFOO R2\nSTOP\n");
+    w->command(reassembleId);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(utf8(status(w, 0)), "Archivo binario NO generado.");
+    EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(1, 0)), "LDI R2, $01");
+    EXPECT_EQ(utf8(w->statusText()->GetValue()), "Conectado");
+    EXPECT_TRUE(w->diagnosticsWindow()->IsShown());
+    EXPECT_FALSE(w->asmPicker()->GetPath().empty());
+    w->command(stepInstructionId);
+    EXPECT_EQ(field(w->registerFields()[13]), "$01") << "the old program goes on";
 }
 
 TEST(Reassembling, DiagnosticsStayInTheirWindow) {

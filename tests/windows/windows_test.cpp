@@ -10,6 +10,8 @@
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,72 @@ TEST(WindowsBuild, EveryWindowTakesTheIconResource) {
         ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
         EXPECT_TRUE(frame->GetIcons().GetIconByIndex(0).IsOk());
     }
+}
+
+std::wstring wide(const std::string &text) {
+    return wxString::FromUTF8(text).ToStdWstring();
+}
+
+// A value of the program's version information (Spanish, Unicode block).
+std::string versionValue(const std::string &program, const wchar_t *name) {
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(wide(program).c_str(), &ignored));
+    if (block.empty() || !GetFileVersionInfoW(wide(program).c_str(), 0,
+                                              static_cast<DWORD>(block.size()), block.data())) {
+        return "(no version information)";
+    }
+    wchar_t *value = nullptr;
+    UINT length = 0;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\0c0a04b0\\") + name;
+    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void **>(&value), &length)) {
+        return "(none)";
+    }
+    return std::string(wxString(value).utf8_str());
+}
+
+BOOL CALLBACK countName(HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) {
+    ++*reinterpret_cast<int *>(count);
+    return TRUE;
+}
+
+// Every program: one manifest, the one of all KYR programs, and its own version information,
+// which the system shows among a file's properties.
+TEST(WindowsBuild, EveryProgramCarriesTheManifestAndItsVersion) {
+    const struct {
+        const char *path, *description;
+    } programs[] = {
+        {DEBUGKYR_PATH, "Depurador de la placa KYR"},
+        {KYRASM_PATH, "Ensamblador de KYR"},
+        {KYRDIS_PATH, "Desensamblador de KYR"},
+        {KYRRUN_PATH, "Ejecuci\xC3\xB3n de programas KYR sin ventana"},
+    };
+    for (const auto &p : programs) {
+        SCOPED_TRACE(p.path);
+        const HMODULE module =
+            LoadLibraryExW(wide(p.path).c_str(), nullptr,
+                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module, nullptr);
+        int manifests = 0;
+        EnumResourceNamesW(module, RT_MANIFEST, countName, reinterpret_cast<LONG_PTR>(&manifests));
+        EXPECT_EQ(manifests, 1);
+        const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+        ASSERT_NE(found, nullptr);
+        const std::string manifest(
+            static_cast<const char *>(LockResource(LoadResource(module, found))),
+            SizeofResource(module, found));
+        FreeLibrary(module);
+        for (const char *setting :
+             {">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
+              ">UTF-8</activeCodePage>", "name=\"Microsoft.Windows.Common-Controls\"",
+              "level=\"asInvoker\""}) {
+            EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+        }
+        EXPECT_EQ(versionValue(p.path, L"ProductName"), "KYR");
+        EXPECT_EQ(versionValue(p.path, L"ProductVersion"), KYR_VERSION);
+        EXPECT_EQ(versionValue(p.path, L"FileDescription"), p.description);
+    }
+    // This program carries it too: the system calls take and give UTF-8.
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
 }
 
 TEST(WindowsBuild, DiagnosticsKeepTheSourcesEightBitText) {
