@@ -58,12 +58,29 @@ struct SignalBit {
     bool in(const StateRecord &record) const { return (record[byte] >> bit) & 1u; }
 };
 
+// A signal of the control word as the record holds it: the word's bits 23-16 are byte 20.
+constexpr SignalBit signalOf(control_word bit) {
+    unsigned position = 0;
+    while ((bit >> position) != 1) {
+        ++position;
+    }
+    return {record_byte::SIGNALS_3 - position / 8, position % 8};
+}
+
 namespace control_signal {
-constexpr SignalBit Wreg{20, 7}, Wmar{20, 6}, IOmdr{20, 5}, Wmdr{20, 4}, Ipc{20, 3}, Rpc{20, 2},
-    Wpc{20, 1}, Wir{20, 0};
-constexpr SignalBit inm{21, 7}, Ws{21, 6}, Isp{21, 5}, Dsp{21, 4}, Csp{21, 3}, Rsp{21, 2},
-    Wmem{21, 1}, Rmem{21, 0};
-constexpr SignalBit Wac{22, 7}, Rac{22, 6}, OP3{22, 3}, OP2{22, 2}, OP1{22, 1}, OP0{22, 0};
+constexpr SignalBit Wreg = signalOf(signal_bit::Wreg), Wmar = signalOf(signal_bit::Wmar),
+                    IOmdr = signalOf(signal_bit::IOmdr), Wmdr = signalOf(signal_bit::Wmdr),
+                    Ipc = signalOf(signal_bit::Ipc), Rpc = signalOf(signal_bit::Rpc),
+                    Wpc = signalOf(signal_bit::Wpc), Wir = signalOf(signal_bit::Wir);
+constexpr SignalBit inm = signalOf(signal_bit::inm), Ws = signalOf(signal_bit::Ws),
+                    Isp = signalOf(signal_bit::Isp), Dsp = signalOf(signal_bit::Dsp),
+                    Csp = signalOf(signal_bit::Csp), Rsp = signalOf(signal_bit::Rsp),
+                    Wmem = signalOf(signal_bit::Wmem), Rmem = signalOf(signal_bit::Rmem);
+constexpr SignalBit Wac = signalOf(signal_bit::Wac), Rac = signalOf(signal_bit::Rac),
+                    OP3 = signalOf(0x08), OP2 = signalOf(0x04), OP1 = signalOf(0x02),
+                    OP0 = signalOf(0x01);
+static_assert(Wreg.byte == 20 && Wreg.bit == 7 && Rmem.byte == 21 && Rmem.bit == 0 &&
+              OP3.byte == 22 && OP3.bit == 3);
 } // namespace control_signal
 
 // The micro-instruction's three signal bytes as one word, and back.
