@@ -53,11 +53,15 @@ void BoardLink::endRequest() {
 }
 
 int BoardLink::receive(std::uint8_t *buffer, int count) {
+    // What has arrived already needs no clock: the built-in board always answers at once.
+    int got = transport->read(buffer, count, std::chrono::milliseconds(0));
+    if (got < 0 || got == count) {
+        return std::max(got, 0);
+    }
     using clock = std::chrono::steady_clock;
     const clock::time_point start = clock::now();
-    const clock::time_point blockEnd = start + byteTimeout * count;
+    const clock::time_point blockEnd = start + byteTimeout * (count - got);
     clock::time_point lastByte = start;
-    int got = 0;
     while (got < count && interruptions.load() == requestInterruptions) {
         const clock::time_point limit = std::min(blockEnd, lastByte + byteTimeout);
         const clock::time_point now = clock::now();
