@@ -2,6 +2,7 @@
 // waits for the window, and how a failure ends them. The built-in board runs the programs.
 #include "link_machine.h"
 #include "run_worker.h"
+#include "support/example_source.h"
 #include "support/fake_board.h"
 #include "support/model_program.h"
 
@@ -15,13 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string exampleSource(const char *name) {
-    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The built-in board holding a program, started: the processor stands at FETCH of row 0, as
 // after "Conectar" and "Activar Start".

@@ -2,6 +2,7 @@
 // what the observers hear. Every front end relies on these rows.
 #include "board_session.h"
 #include "link_machine.h"
+#include "support/example_source.h"
 #include "support/fake_board.h"
 #include "support/model_program.h"
 #include "task_queue.h"
@@ -15,13 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string exampleSource(const char *name) {
-    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct Heard : SessionObserver {
     std::vector<SessionError> failures;

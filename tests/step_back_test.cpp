@@ -5,6 +5,7 @@
 #include "link_machine.h"
 #include "model_machine.h"
 #include "support/child_process.h"
+#include "support/example_source.h"
 #include "support/model_program.h"
 #include "task_queue.h"
 
@@ -17,13 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string exampleSource(const char *name) {
-    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 CodeMemoryImage codeOf(const char *example) {
     const bytes program = assemble(exampleSource(example));
