@@ -1,5 +1,6 @@
 // The plain code under the debugger's change marks, flags, memory navigation and source view.
 #include "change_tracker.h"
+#include "diagnostic_lines.h"
 #include "memory_text.h"
 #include "source_map.h"
 #include "status_flags.h"
@@ -208,3 +209,35 @@ TEST(WindowPlacement, BesideTheMainWindowKeepingTheRegistersInSight) {
 }
 
 } // namespace
+
+TEST(DiagnosticLines, EachNamedLineOnceWithItsMessages) {
+    const std::vector<DiagnosticLine> lines =
+        diagnosticLines("Line 4: syntax error.\r\n"
+                        "Line 2 token \"300\": integer is out of range.\n"
+                        "Line 4 token \"L1\": redefined label.\n"
+                        "fatal error: no binary code was generated\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line, 2);
+    EXPECT_EQ(lines[0].message, "Line 2 token \"300\": integer is out of range.");
+    EXPECT_EQ(lines[1].line, 4);
+    EXPECT_EQ(lines[1].message, "Line 4: syntax error.\nLine 4 token \"L1\": redefined label.");
+}
+
+TEST(DiagnosticLines, TextsThatNameNoLine) {
+    const struct {
+        const char *text;
+        int line;
+    } cases[] = {
+        {"Line 12: syntax error.", 12},
+        {"Line 7 token \"x\": unexpected character was found.", 7},
+        {"fatal error: no binary code was generated", 0},
+        {"Line : syntax error.", 0},
+        {"Line 0: syntax error.", 0},
+        {"Line 99999999999: syntax error.", 0},
+        {"Line 3", 0},
+        {"Lines 3: x", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(diagnosticLineOf(c.text), c.line) << c.text;
+    }
+}

@@ -305,6 +305,10 @@ void MachineViews::showSource(const wxString &source, const std::string &mapPath
     dimListingAfter(map->programLength());
 }
 
+void MachineViews::showSourceText(const wxString &source) {
+    sourceView->showSource(splitLines(fileContent(localText(source))), SourceMap());
+}
+
 void MachineViews::dimListingAfter(unsigned programLength) {
     for (int row = 0; row < 256; ++row) {
         form.listingGrid->SetCellTextColour(row, 0,

@@ -37,6 +37,8 @@ class MachineViews : private SessionObserver {
     void setListingCell(int row, const wxString &text);
     void fillListing(const wxString &path);
     void showSource(const wxString &source, const std::string &mapPath);
+    // The source's lines with no addresses: it did not assemble.
+    void showSourceText(const wxString &source);
     void dimListingAfter(unsigned programLength);
 
     int highlightedRow = noRow;

@@ -3,12 +3,17 @@
 #include "byte_text.h"
 #include "window_text.h"
 
+#include <wx/dc.h>
+#include <wx/tooltip.h>
+
 #include <algorithm>
 
 namespace {
 
 constexpr int addressColumn = 0;
 constexpr int textColumn = 1;
+const wxColour errorLabelColour(200, 0, 0);
+const wxColour errorRowColour(255, 224, 224);
 
 // Sources written on other systems may be Latin-1 rather than UTF-8.
 wxString sourceText(const std::string &line) {
@@ -46,6 +51,57 @@ SourceView::SourceView(wxWindow *parent, const wxColour &markColour, const wxCol
             }
         });
     });
+    GetGridWindow()->Bind(wxEVT_MOTION, &SourceView::showErrorTip, this);
+    GetGridRowLabelWindow()->Bind(wxEVT_MOTION, &SourceView::showErrorTip, this);
+}
+
+const wxColour &SourceView::rowColour(int row) const {
+    return row == marked ? markColour : hasError(row) ? errorRowColour : plainColour;
+}
+
+void SourceView::markErrors(const std::vector<DiagnosticLine> &errors) {
+    for (const DiagnosticLine &error : errors) {
+        const int row = error.line - 1;
+        if (row < GetNumberRows()) {
+            errorMessages[row] = wxString::FromUTF8(error.message);
+            for (int column : {addressColumn, textColumn}) {
+                SetCellBackgroundColour(row, column, rowColour(row));
+            }
+        }
+    }
+    GetGridRowLabelWindow()->Refresh();
+    ForceRefresh();
+}
+
+void SourceView::goToLine(int line) {
+    if (line >= 1 && line <= GetNumberRows()) {
+        GoToCell(line - 1, textColumn);
+    }
+}
+
+void SourceView::DrawRowLabel(wxDC &dc, int row) {
+    if (!hasError(row)) {
+        wxGrid::DrawRowLabel(dc, row);
+        return;
+    }
+    const wxRect label(0, GetRowTop(row), GetRowLabelSize(), GetRowHeight(row));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(errorLabelColour));
+    dc.DrawRectangle(label);
+    dc.SetFont(GetLabelFont());
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawLabel(GetRowLabelValue(row), label, wxALIGN_CENTRE);
+}
+
+void SourceView::showErrorTip(wxMouseEvent &event) {
+    event.Skip();
+    const int row = YToRow(CalcUnscrolledPosition(event.GetPosition()).y);
+    const auto error = errorMessages.find(row);
+    wxWindow *window = static_cast<wxWindow *>(event.GetEventObject());
+    const wxString tip = error == errorMessages.end() ? wxString() : error->second;
+    if (window->GetToolTipText() != tip) {
+        window->SetToolTip(tip.empty() ? nullptr : new wxToolTip(tip));
+    }
 }
 
 void SourceView::showSource(const std::vector<std::string> &lines, const SourceMap &sourceMap) {
@@ -67,6 +123,7 @@ void SourceView::showSource(const std::vector<std::string> &lines, const SourceM
 
 void SourceView::clearSource() {
     marked = -1;
+    errorMessages.clear();
     map = SourceMap();
     if (GetNumberRows() > 0) {
         DeleteRows(0, GetNumberRows());
@@ -74,9 +131,11 @@ void SourceView::clearSource() {
 }
 
 void SourceView::markAddress(int address) {
-    if (marked >= 0) {
+    const int previous = marked;
+    marked = -1;
+    if (previous >= 0) {
         for (int column : {addressColumn, textColumn}) {
-            SetCellBackgroundColour(marked, column, plainColour);
+            SetCellBackgroundColour(previous, column, rowColour(previous));
         }
     }
     const int line = address >= 0 && address < 255 ? map.lineOf(unsigned(address)) : 0;

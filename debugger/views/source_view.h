@@ -3,10 +3,12 @@
 // the listing's colour.
 #pragma once
 
+#include "diagnostic_lines.h"
 #include "source_map.h"
 
 #include <wx/grid.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,14 @@ class SourceView : public wxGrid {
 
     // Shows the source's lines (as read from its file) with the map of its program.
     void showSource(const std::vector<std::string> &lines, const SourceMap &map);
-    // No source: a program image was chosen, or the assembly failed.
+    // No source: a program image was chosen.
     void clearSource();
+    // Marks the lines the assembler complained about: a red line number, the messages as the
+    // line's tooltip. Nothing is marked after the next showSource.
+    void markErrors(const std::vector<DiagnosticLine> &errors);
+    bool hasError(int row) const { return errorMessages.count(row) != 0; }
+    // Brings a line (counted from 1) into view and puts the cursor on it.
+    void goToLine(int line);
     // Marks the line of the instruction at `address`, or none for 255 or an address that
     // comes from no line.
     void markAddress(int address);
@@ -26,8 +34,14 @@ class SourceView : public wxGrid {
     // The address of the instruction on a row (a line counted from 0), or -1 for none.
     int addressAt(int row) const { return row < 0 ? -1 : map.addressOf(row + 1); }
 
+    void DrawRowLabel(wxDC &dc, int row) override;
+
   private:
+    const wxColour &rowColour(int row) const;
+    void showErrorTip(wxMouseEvent &event);
+
     SourceMap map;
+    std::map<int, wxString> errorMessages; // by row
     int marked = -1;
     wxColour markColour;
     wxColour plainColour;

@@ -23,6 +23,7 @@ class interfaz : public wxFrame {
 
   protected:
     friend class MachineViews; // the views of the state fill the form's fields
+    friend class ProgramFiles; // the files fill the pickers and the listing
     wxStaticText *portLabel;
     wxTextCtrl *portText;
     wxButton *changePortButton;

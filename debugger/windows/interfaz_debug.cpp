@@ -4,6 +4,7 @@
 #include "board_panel.h"
 #include "byte_text.h"
 #include "dialogs.h"
+#include "program_files.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
 
@@ -58,8 +59,16 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     datapathWindow->SetIcon(applicationIcon());
     views = std::make_unique<MachineViews>(*this, session, datapathWindow,
                                            [this](const wxString &line) { logDebug(line); });
+    files = std::make_unique<ProgramFiles>(
+        *this, session, *views, logList,
+        ProgramFiles::WindowActions{[this](bool clearPrograms) { showDisconnected(clearPrograms); },
+                                    [this] {
+                                        wxCommandEvent click(wxEVT_BUTTON, connectButton->GetId());
+                                        OnConnect(click);
+                                    },
+                                    [this](const wxString &line) { logDebug(line); }});
     for (wxFrame *window :
-         std::initializer_list<wxFrame *>{logWindow, diagnosticsWindow, datapathWindow}) {
+         std::initializer_list<wxFrame *>{logWindow, files->diagnosticsWindow, datapathWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
     growToContents();
@@ -191,6 +200,32 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
+
+// ---- files, which ProgramFiles handles
+
+int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
+    return files->loadImageFile(kind, path);
+}
+
+void Interfaz_Debug::openFile(const wxString &path) {
+    files->openFile(path);
+}
+
+void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
+    files->codeFileChanged(event);
+}
+
+void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
+    files->dataFileChanged();
+}
+
+void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
+    files->dataCellChanged(event);
+}
+
+void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
+    files->saveDataMemory();
+}
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
     // It opens where the register and bus fields stay in sight, as far as the screen allows.

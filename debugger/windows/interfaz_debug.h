@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-class FileAccess;
 class HistoryWindow;
+class ProgramFiles;
 class VentanaImagen;
-struct WorkFiles;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
   public:
@@ -77,23 +76,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void applyMode();
     void showRunStatus();
     void showCounters();
-    void chooseSource();
-    void reassemble();
-    void showAssemblyDiagnostics();
-    void programFileChosen(wxFileDirPickerEvent &event);
     // The edit a cell editor still holds is the user's: it reaches the board before a run.
     void commitOpenEdit();
 
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
     void showDisconnected(bool clearPrograms);
-    void programImageChosen();
-    // Assembles and loads `source`; true when it assembled. `quiet` (Ctrl+R) shows no box and
-    // leaves the previous program in place when the source fails.
-    bool sourceChosen(const wxString &source, bool quiet);
-    // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
-    bool disassemble(const wxString &image, const WorkFiles &files);
-    FileAccess fileAccess() const;
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -107,15 +95,13 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     wxColour ioOutputColour;
     std::string portName;
     std::unique_ptr<MachineViews> views;
+    std::unique_ptr<ProgramFiles> files;
 
     RunBar runBar;
     wxTimer runTimer{this};
     RedrawPacer pacer;
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
-    consolaLog *diagnosticsWindow = nullptr;
     HistoryWindow *historyWindow = nullptr;
-    wxString lastSource;    // the source Ctrl+R assembles again
-    wxString loadedProgram; // breakpoints belong to it
     bool fitAfterShow = false;
 
     static constexpr int noRow = MachineViews::noRow;

@@ -2,21 +2,16 @@
 // window: new states, modes, runs, failures. The session decides; this file draws and binds.
 #include "interfaz_debug.h"
 
-#include "app_icon.h"
 #include "breakpoint_labels.h"
 #include "byte_text.h"
 #include "dialogs.h"
 #include "history_window.h"
+#include "program_files.h"
 #include "session_texts.h"
-#include "source_view.h"
 #include "window_text.h"
-#include "work_files.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -42,9 +37,9 @@ void Interfaz_Debug::bindRunCommands() {
             button->GetEventHandler()->ProcessEvent(event);
         };
     };
-    command(openSourceId, [this] { chooseSource(); });
-    command(reassembleId, [this] { reassemble(); });
-    command(diagnosticsId, [this] { diagnosticsWindow->Show(); });
+    command(openSourceId, [this] { files->chooseSource(); });
+    command(reassembleId, [this] { files->reassemble(); });
+    command(diagnosticsId, [this] { files->diagnosticsWindow->Show(); });
     command(stepInstructionId, [this] {
         wxBusyCursor busy;
         session.step(StepKind::instruction);
@@ -134,15 +129,6 @@ void Interfaz_Debug::bindRunCommands() {
     runBar.speedChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent &event) {
         session.runControl().setSpeed(runSpeeds[static_cast<std::size_t>(event.GetSelection())]);
     });
-    for (wxFilePickerCtrl *picker : {binPicker, asmPicker}) {
-        picker->Bind(wxEVT_FILEPICKER_CHANGED, &Interfaz_Debug::programFileChosen, this);
-    }
-
-    diagnosticsWindow =
-        new consolaLog(this, wxID_ANY, utf8("Diagnósticos del ensamblador"), wxDefaultPosition,
-                       wxSize(500, 235), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
-    diagnosticsWindow->SetIcon(applicationIcon());
-    diagnosticsWindow->lineList->InsertColumn(0, utf8("Diagnóstico"), wxLIST_FORMAT_LEFT, 500);
     showCounters();
 }
 
@@ -299,77 +285,4 @@ void Interfaz_Debug::showCounters() {
                                          static_cast<unsigned long long>(run.cycles()))
                       : wxString("Instrucciones: ?   Ciclos: ?"),
                   1);
-}
-
-// ---- programs
-
-void Interfaz_Debug::programFileChosen(wxFileDirPickerEvent &event) {
-    event.Skip(); // the form's handler loads the program
-    if (event.GetId() == asmPickerId) {
-        lastSource = event.GetPath();
-        CallAfter([this] { showAssemblyDiagnostics(); });
-    } else {
-        lastSource.clear();
-    }
-}
-
-void Interfaz_Debug::chooseSource() {
-    if (session.busy()) {
-        return;
-    }
-    const std::optional<wxString> path = askOpenPath(
-        this, utf8("Código (ASM)"), "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
-    if (path) {
-        openFile(*path);
-    }
-}
-
-void Interfaz_Debug::openFile(const wxString &path) {
-    // As if chosen in the picker, so that everything a choice does happens.
-    wxFilePickerCtrl *picker = path.Lower().EndsWith(".bin") ? binPicker : asmPicker;
-    picker->SetPath(path);
-    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), path);
-    picker->GetEventHandler()->ProcessEvent(chosen);
-}
-
-void Interfaz_Debug::reassemble() {
-    if (lastSource.empty() || session.busy()) {
-        return;
-    }
-    // Edit, Ctrl+R, F5: the program is loaded, connected as before and started, with no box.
-    const bool reconnect = session.connected();
-    const bool assembled = sourceChosen(lastSource, true);
-    const wxString said = GetStatusBar()->GetStatusText(0);
-    showAssemblyDiagnostics();
-    if (assembled && reconnect && !binPicker->GetPath().empty()) {
-        wxCommandEvent click(wxEVT_BUTTON, connectButton->GetId());
-        OnConnect(click);
-        if (session.mode() == SessionMode::waitingStart) {
-            session.activateStart();
-        }
-    }
-    SetStatusText(said, 0);
-}
-
-void Interfaz_Debug::showAssemblyDiagnostics() {
-    wxListCtrl *list = diagnosticsWindow->lineList;
-    list->DeleteAllItems();
-    std::string problem;
-    const std::optional<WorkFiles> files = prepareWorkFiles(problem);
-    if (!files) {
-        return;
-    }
-    // Decoded whole: the bytes of one character may stand on two lines.
-    std::ifstream errors(files->errors, std::ios::binary);
-    const wxString text = diagnosticsText(
-        std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
-    for (wxString line : wxSplit(text, '\n', '\0')) {
-        line.Trim();
-        if (!line.empty()) {
-            list->InsertItem(list->GetItemCount(), line);
-        }
-    }
-    if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
-        diagnosticsWindow->ShowWithoutActivating(); // the keys stay with the main window
-    }
 }

@@ -1,6 +1,7 @@
 // Runs, breakpoints and the shortcuts of the main window, against kyrsim.
 #include "breakpoint_labels.h"
 #include "gui_support.h"
+#include "source_view.h"
 #include "support/child_process.h"
 #include "support/fake_board.h"
 #include "support/run_process.h"
@@ -437,6 +438,8 @@ TEST(Reassembling, CtrlRPicksUpTheEditedSourceAndConnectsAgain) {
     EXPECT_EQ(utf8(w->statusText()->GetValue()), "Conectado");
     EXPECT_TRUE(w->diagnosticsWindow()->IsShown());
     EXPECT_FALSE(w->asmPicker()->GetPath().empty());
+    EXPECT_TRUE(w->sourceView()->hasError(1)) << "the line in error is marked";
+    EXPECT_FALSE(w->sourceView()->hasError(0));
     w->command(stepInstructionId);
     EXPECT_EQ(field(w->registerFields()[13]), "$01") << "the old program goes on";
 }
@@ -453,10 +456,18 @@ TEST(Reassembling, DiagnosticsStayInTheirWindow) {
     ASSERT_GE(list->GetItemCount(), 1);
     EXPECT_TRUE(utf8(list->GetItemText(0)).rfind("Line 2", 0) == 0) << utf8(list->GetItemText(0));
     EXPECT_TRUE(w->diagnosticsWindow()->IsShown());
+    // A double-click on the diagnostic takes the source view to its line.
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activated.SetEventObject(list);
+    activated.m_itemIndex = 0;
+    list->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ(w->sourceView()->GetGridCursorRow(), 1);
+    EXPECT_TRUE(w->sourceView()->hasError(1));
     writeFile(source, "STOP\n");
     w->command(reassembleId);
     takeMessages();
     EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_FALSE(w->sourceView()->hasError(1));
 }
 
 } // namespace

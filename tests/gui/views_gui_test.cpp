@@ -307,11 +307,14 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
     EXPECT_NE(w->listingGrid()->GetCellTextColour(3, 0), plain);
 
-    // A source with an error: no source shown.
-    write_file(dir.file("bad.asm"), "LDI R9\n");
+    // A source with an error: its lines stay in sight with no addresses, the one in error marked.
+    write_file(dir.file("bad.asm"), "STOP\nLDI R9\n");
     choose(w->asmPicker(), dir.file("bad.asm"));
     takeMessages();
-    EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
+    ASSERT_EQ(w->sourceView()->GetNumberRows(), 2);
+    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(0, 0)), "");
+    EXPECT_FALSE(w->sourceView()->hasError(0));
+    EXPECT_TRUE(w->sourceView()->hasError(1));
 }
 
 TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interfaz_debug.h"
+#include "program_files.h"
 #include "ventana_imagen.h"
 
 #include <wx/window.h>
@@ -59,7 +60,6 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(datapathWindow)
     KYR_EXPOSE(portName)
     KYR_EXPOSE(runBar)
-    KYR_EXPOSE(diagnosticsWindow)
     KYR_EXPOSE(historyWindow)
 #undef KYR_EXPOSE
     // The views of the state.
@@ -80,6 +80,10 @@ struct DebuggerWindowAccess {
     }
     std::unique_ptr<DataGridMarks> &dataMarks() const {
         return w.views->dataMarks;
+    }
+
+    consolaLog *diagnosticsWindow() const {
+        return w.files->diagnosticsWindow;
     }
 
     wxTimer &presenceTimer() const {

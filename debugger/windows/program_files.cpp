@@ -1,11 +1,12 @@
-// Program and data files, the data memory grid's edits and file, and the two tools.
-#include "interfaz_debug.h"
+#include "program_files.h"
 
+#include "app_icon.h"
 #include "data_cell.h"
+#include "diagnostic_lines.h"
 #include "dialogs.h"
 #include "fichero.h"
 #include "file_check.h"
-#include "source_map.h"
+#include "machine_views.h"
 #include "source_view.h"
 #include "tool_messages.h"
 #include "tool_runner.h"
@@ -65,13 +66,27 @@ std::optional<wxString> readDiagnostics(const std::string &path) {
     if (!errors.is_open()) {
         return std::nullopt;
     }
+    // Decoded whole: the bytes of one character may stand on two lines.
     return diagnosticsText(
         std::string((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>()));
 }
 
 } // namespace
 
-FileAccess Interfaz_Debug::fileAccess() const {
+ProgramFiles::ProgramFiles(interfaz &form, BoardSession &session, MachineViews &views,
+                           wxListCtrl *logList, WindowActions actions)
+    : diagnosticsWindow(new consolaLog(&form, wxID_ANY, utf8("Diagnósticos del ensamblador"),
+                                       wxDefaultPosition, wxSize(500, 235),
+                                       wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)),
+      form(form), session(session), views(views), logList(logList), window(std::move(actions)) {
+    diagnosticsWindow->SetIcon(applicationIcon());
+    wxListCtrl *list = diagnosticsWindow->lineList;
+    list->InsertColumn(0, utf8("Diagnóstico"), wxLIST_FORMAT_LEFT, 500);
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+               [this](wxListEvent &event) { goToDiagnostic(event.GetIndex()); });
+}
+
+FileAccess ProgramFiles::fileAccess() const {
     wxListCtrl *list = logList;
     return FileAccess([list](const std::string &line) {
         addLogLine(list, wxEmptyString, wxString::FromUTF8(line));
@@ -80,7 +95,7 @@ FileAccess Interfaz_Debug::fileAccess() const {
 
 // ---- program and data import
 
-int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
+int ProgramFiles::loadImageFile(int kind, const wxString &path) {
     CodeMemoryImage program{};
     DataMemoryImage data{};
     ImageKind image;
@@ -96,50 +111,51 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
     file.setPath(localText(path));
     const long size = file.fileSize();
     if (size <= 0 || size > image.largest) {
-        logDebug(wxString::Format(utf8("Tamaño fichero: %d bytes. KO"), static_cast<int>(size)));
-        logDebug(wxString::Format(utf8("Se esperaban como máximo: %d bytes."),
-                                  static_cast<int>(image.largest)));
+        window.log(wxString::Format(utf8("Tamaño fichero: %d bytes. KO"), static_cast<int>(size)));
+        window.log(wxString::Format(utf8("Se esperaban como máximo: %d bytes."),
+                                    static_cast<int>(image.largest)));
         showMessage(utf8("El tamaño del fichero no es correcto."), "Error en archivo");
         return -1;
     }
-    logDebug(wxString::Format(utf8("Tamaño fichero: %d bytes. OK"), static_cast<int>(size)));
-    logDebug("Fichero Seleccionado: " + path);
+    window.log(wxString::Format(utf8("Tamaño fichero: %d bytes. OK"), static_cast<int>(size)));
+    window.log("Fichero Seleccionado: " + path);
     std::fill(image.target, image.target + image.size, 0);
     if (!file.readInto(image.target, size)) {
         showMessage("Error cargando el fichero en memoria.", "Error");
         return -1;
     }
-    logDebug(utf8("Tamaño cargado en memoria."));
+    window.log(utf8("Tamaño cargado en memoria."));
     if (kind == 0) {
         session.setProgram(program, localText(loadedProgram));
     } else {
         // Sent at once while connected: the board is loaded again with the program.
         session.setData(data);
-        views->fillDataGrid();
+        views.fillDataGrid();
     }
     return 0;
 }
 
-void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
-    if (loadImageFile(1, dataPicker->GetPath()) != 0) {
+void ProgramFiles::dataFileChanged() {
+    if (loadImageFile(1, form.dataPicker->GetPath()) != 0) {
         showMessage("Imposible cargar archivo de datos.");
     }
 }
 
 // ---- data memory grid and its file
 
-void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
-    logDebug("Modificando grid de datos.");
+void ProgramFiles::dataCellChanged(wxGridEvent &event) {
+    window.log("Modificando grid de datos.");
+    wxGrid *grid = form.dataGrid;
     const int row = event.GetRow();
     const int column = event.GetCol() == 0 ? 0 : 1;
-    const DataCellEdit edit = editDataCell(column, localText(dataGrid->GetCellValue(row, column)),
-                                           session.state().data[row]);
+    const DataCellEdit edit =
+        editDataCell(column, localText(grid->GetCellValue(row, column)), session.state().data[row]);
     if (edit.reportInvalidHex) {
-        logDebug(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
+        window.log(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
     }
-    dataGrid->SetCellValue(row, 0, edit.hexText);
+    grid->SetCellValue(row, 0, edit.hexText);
     if (!edit.accepted || column == 0) {
-        dataGrid->SetCellValue(row, 1, edit.decText);
+        grid->SetCellValue(row, 1, edit.decText);
     }
     if (!edit.accepted) {
         return;
@@ -148,9 +164,9 @@ void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
     session.editData(unsigned(row), edit.value);
 }
 
-void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
+void ProgramFiles::saveDataMemory() {
     std::optional<wxString> path =
-        askSavePath(this, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin");
+        askSavePath(&form, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin");
     if (!path) {
         return;
     }
@@ -174,16 +190,37 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
 
 // ---- assembling and the listing
 
-void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
-    logDebug("Se lanzo el evento Changed.");
+void ProgramFiles::codeFileChanged(wxFileDirPickerEvent &event) {
+    window.log("Se lanzo el evento Changed.");
     if (event.GetId() == binPickerId) {
+        lastSource.clear();
         programImageChosen();
     } else if (event.GetId() == asmPickerId) {
+        lastSource = event.GetPath();
         sourceChosen(event.GetPath(), false);
     }
 }
 
-bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) {
+void ProgramFiles::chooseSource() {
+    if (session.busy()) {
+        return;
+    }
+    const std::optional<wxString> path = askOpenPath(
+        &form, utf8("Código (ASM)"), "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
+    if (path) {
+        openFile(*path);
+    }
+}
+
+void ProgramFiles::openFile(const wxString &path) {
+    // As if chosen in the picker, so that everything a choice does happens.
+    wxFilePickerCtrl *picker = path.Lower().EndsWith(".bin") ? form.binPicker : form.asmPicker;
+    picker->SetPath(path);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), path);
+    picker->GetEventHandler()->ProcessEvent(chosen);
+}
+
+bool ProgramFiles::disassemble(const wxString &image, const WorkFiles &files) {
     const int result = runToolBusy({"kyrdis", localText(image), files.listing});
     if (result != 0) {
         const std::string reason = toolFailureReason("kyrdis", result);
@@ -192,40 +229,41 @@ bool Interfaz_Debug::disassemble(const wxString &image, const WorkFiles &files) 
         return false;
     }
     const wxString listing = fromLocalText(files.listing);
-    logDebug(listing);
-    fillListing(listing);
+    window.log(listing);
+    views.fillListing(listing);
     return true;
 }
 
-void Interfaz_Debug::programImageChosen() {
-    loadedProgram = binPicker->GetPath();
-    if (loadImageFile(0, binPicker->GetPath()) != 0) {
-        showDisconnected(true);
-        connectButton->Disable();
-        views->blankListing();
-        listingGrid->Disable();
-        binPicker->SetPath(wxEmptyString);
-        return;
-    }
-    views->sourceView->clearSource();
-    if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
-        disassemble(binPicker->GetPath(), *files);
-        views->dimListingAfter(imageProgramLength(session.program()));
-    }
-    showDisconnected(false);
-    asmPicker->SetPath(wxEmptyString);
-    connectButton->Enable();
-    listingGrid->Enable();
+void ProgramFiles::dropProgram() {
+    window.disconnect(true);
+    form.connectButton->Disable();
+    views.blankListing();
+    form.listingGrid->Disable();
 }
 
-bool Interfaz_Debug::sourceChosen(const wxString &source, bool quiet) {
+void ProgramFiles::programImageChosen() {
+    loadedProgram = form.binPicker->GetPath();
+    if (loadImageFile(0, form.binPicker->GetPath()) != 0) {
+        dropProgram();
+        form.binPicker->SetPath(wxEmptyString);
+        return;
+    }
+    views.sourceView->clearSource();
+    if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
+        disassemble(form.binPicker->GetPath(), *files);
+        views.dimListingAfter(imageProgramLength(session.program()));
+    }
+    window.disconnect(false);
+    form.asmPicker->SetPath(wxEmptyString);
+    form.connectButton->Enable();
+    form.listingGrid->Enable();
+}
+
+bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
     const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
-        showDisconnected(true);
-        connectButton->Disable();
-        views->blankListing();
-        listingGrid->Disable();
+        dropProgram();
         return false;
     }
     const std::string sourcePath = localText(source);
@@ -244,21 +282,21 @@ bool Interfaz_Debug::sourceChosen(const wxString &source, bool quiet) {
     }
     if (!assembled) {
         if (!quiet) {
-            asmPicker->SetPath(wxEmptyString);
+            form.asmPicker->SetPath(wxEmptyString);
         }
     } else {
-        binPicker->SetPath(fromLocalText(files->image));
-        asmPicker->SetPath(source);
-        const wxString image = binPicker->GetPath();
+        form.binPicker->SetPath(fromLocalText(files->image));
+        form.asmPicker->SetPath(source);
+        const wxString image = form.binPicker->GetPath();
         if (loadImageFile(0, image) != 0) {
-            binPicker->SetPath(wxEmptyString);
+            form.binPicker->SetPath(wxEmptyString);
         } else {
             disassemble(image, *files);
-            views->showSource(source, map);
+            views.showSource(source, map);
         }
-        showDisconnected(false);
-        connectButton->Enable();
-        listingGrid->Enable();
+        window.disconnect(false);
+        form.connectButton->Enable();
+        form.listingGrid->Enable();
     }
 
     wxString diagnostics;
@@ -273,20 +311,60 @@ bool Interfaz_Debug::sourceChosen(const wxString &source, bool quiet) {
 
     if (quiet) {
         // Ctrl+R: the previous program, its views and the board stay when the source fails;
-        // the diagnostics window says why.
-        SetStatusText(assembled ? wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
-                                                   imageProgramLength(session.program()))
-                                : wxString("Archivo binario NO generado."),
-                      0);
+        // the diagnostics say why, at their lines.
+        form.SetStatusText(assembled
+                               ? wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
+                                                  imageProgramLength(session.program()))
+                               : wxString("Archivo binario NO generado."),
+                           0);
     } else if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
-        views->sourceView->clearSource();
-        showDisconnected(true);
-        connectButton->Disable();
-        views->blankListing();
-        listingGrid->Disable();
+        dropProgram();
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
+    if (!assembled) {
+        views.showSourceText(source); // the lines in error stay in sight
+    }
+    showDiagnostics(diagnostics);
     return assembled;
+}
+
+void ProgramFiles::reassemble() {
+    if (lastSource.empty() || session.busy()) {
+        return;
+    }
+    const bool reconnect = session.connected();
+    const bool assembled = sourceChosen(lastSource, true);
+    const wxString said = form.GetStatusBar()->GetStatusText(0);
+    if (assembled && reconnect && !form.binPicker->GetPath().empty()) {
+        window.connect();
+        if (session.mode() == SessionMode::waitingStart) {
+            session.activateStart();
+        }
+    }
+    form.SetStatusText(said, 0);
+}
+
+void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
+    wxListCtrl *list = diagnosticsWindow->lineList;
+    list->DeleteAllItems();
+    for (wxString line : wxSplit(diagnostics, '\n', '\0')) {
+        line.Trim();
+        if (!line.empty()) {
+            list->InsertItem(list->GetItemCount(), line);
+        }
+    }
+    views.sourceView->markErrors(diagnosticLines(diagnostics.utf8_string()));
+    if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
+        diagnosticsWindow->ShowWithoutActivating(); // the keys stay with the main window
+    }
+}
+
+void ProgramFiles::goToDiagnostic(long item) {
+    const int line = diagnosticLineOf(diagnosticsWindow->lineList->GetItemText(item).utf8_string());
+    if (line > 0) {
+        views.sourceView->goToLine(line);
+        form.Raise();
+    }
 }
