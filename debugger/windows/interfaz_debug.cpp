@@ -3,7 +3,6 @@
 #include "app_icon.h"
 #include "board_panel.h"
 #include "byte_text.h"
-#include "dialogs.h"
 #include "program_files.h"
 #include "ventana_imagen.h"
 #include "window_text.h"

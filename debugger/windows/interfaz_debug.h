@@ -14,11 +14,9 @@
 
 #include <wx/timer.h>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 class HistoryWindow;
 class ProgramFiles;

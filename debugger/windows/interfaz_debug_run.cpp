@@ -3,15 +3,12 @@
 #include "interfaz_debug.h"
 
 #include "breakpoint_labels.h"
-#include "byte_text.h"
 #include "dialogs.h"
 #include "history_window.h"
 #include "program_files.h"
 #include "session_texts.h"
 #include "window_text.h"
 
-#include <wx/app.h>
-#include <wx/menu.h>
 
 namespace {
 
@@ -68,29 +65,7 @@ void Interfaz_Debug::bindRunCommands() {
         }
     });
     command(breakpointId, [this] { session.toggleBreakpoint(listingGrid->GetGridCursorRow()); });
-    for (const auto &[id, kind] : {std::pair{stepBackInstructionId, StepKind::instruction},
-                                   std::pair{stepBackCycleId, StepKind::cycle}}) {
-        command(id, [this, kind = kind] {
-            wxBusyCursor busy;
-            session.stepBack(kind);
-        });
-    }
-    // A replay's progress in the status line; Esc (or Shift+F5) stops it.
-    session.setReplayProgress([this](std::uint64_t done, std::uint64_t total) {
-        SetStatusText(wxString::Format(utf8("Retrocediendo: %llu de %llu pasos repetidos (Esc "
-                                            "detiene)"),
-                                       static_cast<unsigned long long>(done),
-                                       static_cast<unsigned long long>(total)),
-                      0);
-        GetMenuBar()->Enable(stopRunId, true); // its key works only while it is enabled
-        wxTheApp->Yield(true);
-    });
-    historyWindow = new HistoryWindow(this, session);
-    shareShortcuts(historyWindow, this);
-    command(historyId, [this] {
-        historyWindow->Show();
-        historyWindow->follow();
-    });
+    historyWindow = addStepBack(*this, session);
 
     const auto canStep = [this] { return session.connected() && !session.busy(); };
     Bind(
@@ -99,17 +74,6 @@ void Interfaz_Debug::bindRunCommands() {
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(session.busy()); },
         stopRunId);
-    // Greyed out where there is nothing to go back to; the menu's help line says why.
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent &event) {
-            const SessionError refusal = session.stepBackRefusal();
-            event.Enable(refusal == SessionError::none);
-            if (wxMenuItem *item = GetMenuBar()->FindItem(event.GetId())) {
-                item->SetHelp(utf8(errorText(refusal).text));
-            }
-        },
-        stepBackInstructionId, stepBackCycleId);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!session.busy()); },
         openSourceId, reassembleId);
