@@ -26,6 +26,10 @@ bool BoardLink::portInUse() const {
     return portName != builtinDevice && port_in_use(portName.c_str());
 }
 
+bool BoardLink::portMissing() const {
+    return portName != builtinDevice && port_missing(portName.c_str());
+}
+
 bool BoardLink::holdPort() {
     portHeld = openLink();
     if (!portHeld) {

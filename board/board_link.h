@@ -50,6 +50,8 @@ class BoardLink {
     // Whether the device is there but held by another program: why a request may have found
     // no port. Never for the built-in board.
     bool portInUse() const;
+    // No device of the port's name exists (the built-in board always does).
+    bool portMissing() const;
 
     // A run's requests follow each other as fast as the board answers: from `holdPort` to
     // `releasePort` the port stays open, and ours, instead of being opened for each request.

@@ -30,6 +30,7 @@ class LinkMachine : public Machine {
     void release() override { link.releasePort(); }
     void interrupt() override { link.interrupt(); }
     bool portInUse() const override { return link.portInUse(); }
+    bool portMissing() const override { return link.portMissing(); }
     bool peek(MachinePeek &look) override;
     bool snapshot(MachineSnapshot &saved) override;
     bool restore(const MachineSnapshot &saved) override;

@@ -66,8 +66,9 @@ class Machine {
     virtual void release() {}
     // From another thread: a request waiting for the board gives up now.
     virtual void interrupt() {}
-    // Why a request may have found no line: another program holds it.
+    // Why a request may have found no line: another program holds it, or no such device exists.
     virtual bool portInUse() const { return false; }
+    virtual bool portMissing() const { return false; }
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
     // Only where `capabilities().snapshots`: false elsewhere.

@@ -28,6 +28,8 @@ port_handle open_port(const char *device);
 // Whether the device is there but another program holds it, as open_port would find it now.
 // Prints nothing.
 bool port_in_use(const char *device);
+// Whether no device of that name exists at all. Prints nothing.
+bool port_missing(const char *device);
 // Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
 // characters compared). Returns the settings it applied. A port that is not open is left alone,
 // silently: open_port has said why already.

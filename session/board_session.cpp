@@ -191,7 +191,9 @@ SessionError BoardSession::connect() {
     const int r = board.checkBoard();
     if (r == -1) {
         // The port may well exist: another program (another debugger, a terminal) may hold it.
-        return fail(board.portInUse() ? SessionError::portInUse : SessionError::noPort);
+        return fail(board.portInUse()     ? SessionError::portInUse
+                    : board.portMissing() ? SessionError::portMissing
+                                          : SessionError::noPort);
     }
     if (r != 0) {
         return fail(SessionError::wrongReply);

@@ -6,6 +6,7 @@ enum class SessionError {
     none,
     noPort,            // the port did not open
     portInUse,         // ... because another program holds it
+    portMissing,       // ... because no such device exists
     wrongReply,        // something answered, not a KYR
     initialiseFailed,  // loading and resetting the board failed
     connectFailed,     // connecting ended without a ready board

@@ -19,6 +19,10 @@ const ErrorEntry errorTexts[] = {
      {"Imposible abrir conexión, compruebe que el puerto serie existe.\n\nPuerto en uso por otro "
       "programa.",
       "Importante"}},
+    {SessionError::portMissing,
+     {"Imposible abrir conexión, compruebe que el puerto serie existe.\n\nSin placa: escriba sim "
+      "en «Puerto Serie:» para usar la placa integrada.",
+      "Importante"}},
     {SessionError::wrongReply,
      {"Paquete recibido distinto del esperado, ¿Está Realmente el KYR en el puerto serie "
       "especificado?.",

@@ -237,7 +237,7 @@ TEST(Session, CommandsWithoutABoardAreRefused) {
     EXPECT_EQ(session.step(StepKind::cycle), SessionError::notConnected);
     EXPECT_EQ(session.continueRun(), SessionError::notConnected);
     EXPECT_EQ(session.activateStart(), SessionError::notConnected);
-    EXPECT_EQ(session.connect(), SessionError::noPort);
+    EXPECT_EQ(session.connect(), SessionError::portMissing);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(session.mode(), SessionMode::disconnected);
 }

@@ -12,6 +12,10 @@ using namespace std::chrono_literals;
 
 const recorded_message cannotOpen = {
     "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe."};
+// With no such device at all, the message points to the built-in board.
+const recorded_message noSuchDevice = {
+    "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe.\n\nSin placa: "
+                  "escriba sim en «Puerto Serie:» para usar la placa integrada."};
 const recorded_message heldByAnother = {
     "Importante", "Imposible abrir conexión, compruebe que el puerto serie existe.\n\nPuerto en "
                   "uso por otro programa."};
@@ -54,7 +58,7 @@ TEST(Connecting, RepliesToTheCheck) {
         const char *status;
     };
     const connect_case cases[] = {
-        {"no device", false, false, {{0xFF}, 0, {}}, {cannotOpen}, "Desconectado"},
+        {"no device", false, false, {{0xFF}, 0, {}}, {noSuchDevice}, "Desconectado"},
         {"silent board", true, false, {{}, 0, {}}, {cannotOpen}, "Desconectado"},
         {"port held by another program",
          true,
