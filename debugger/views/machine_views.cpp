@@ -211,10 +211,10 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen 
     micro->Add(displayLeds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
 
     // The source takes a row of its own under the others: the window has no width to spare.
-    auto *source = new wxStaticBoxSizer(wxVERTICAL, &form, utf8("Código fuente"));
+    auto *source = new wxStaticBoxSizer(wxVERTICAL, form.sourcePanel, utf8("Código fuente"));
     sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
     source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
-    form.GetSizer()->Add(source, 0, wxEXPAND, 0);
+    form.sourcePanel->SetSizer(source);
     // Breakpoints as in the listing: a double click on a line of code, a red row label.
     sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
         const int address = sourceView->addressAt(row);
@@ -231,8 +231,7 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen 
         styleField(f.field, false);
     }
     fieldMarks.assign(markedFields().size(), false);
-    form.InvalidateBestSize();
-    form.Layout();
+    form.splitUnderForm();
 }
 
 std::array<MachineViews::MarkedField, 19> MachineViews::markedFields() const {

@@ -78,12 +78,21 @@ void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
 }
 
 const wxColour registerBackground(255, 255, 128);
+// The source view never shrinks below a few lines.
+constexpr int sourcePaneLeast = 110;
 
 } // namespace
 
 interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
                    const wxSize &size, long style)
-    : wxFrame(parent, id, title, pos, size, style) {
+    : wxFrame(parent, id, title, pos, size, style),
+      // The controls stand on a panel, in the system's window colour; under them a splitter
+      // gives the source view whatever height the user drags it to, the rest scrolling.
+      splitter(new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_LIVE_UPDATE | wxSP_NOBORDER)),
+      formPanel(new wxScrolledWindow(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL)),
+      sourcePanel(new wxPanel(splitter)) {
     // Before any control exists: controls take their minimum sizes from the theme when created.
     compactThemePaddings();
     wxFlexGridSizer *root = gridSizer(4, 1);
@@ -95,7 +104,8 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     wxFlexGridSizer *leftColumn = gridSizer(6, 1);
     addSizer(topRow, leftColumn);
 
-    wxStaticBoxSizer *connection = boxSizer(this, wxString::FromUTF8("Conexión"), wxSize(810, 60));
+    wxStaticBoxSizer *connection =
+        boxSizer(formPanel, wxString::FromUTF8("Conexión"), wxSize(810, 60));
     wxWindow *box = connection->GetStaticBox();
     wxFlexGridSizer *connectionGrid = gridSizer(1, 8);
     addSpacer(connectionGrid, 30);
@@ -119,7 +129,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSizer(connection, connectionGrid);
     addSizer(leftColumn, connection);
 
-    wxStaticBoxSizer *files = boxSizer(this, "Importar Ficheros", wxSize(-1, 140));
+    wxStaticBoxSizer *files = boxSizer(formPanel, "Importar Ficheros", wxSize(-1, 140));
     box = files->GetStaticBox();
     wxFlexGridSizer *filesGrid = gridSizer(3, 2);
     const wxString binaries = "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
@@ -139,7 +149,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSizer(files, filesGrid);
     addSizer(leftColumn, files);
 
-    wxStaticBoxSizer *control = boxSizer(this, "Control KYR", wxSize(-1, 60));
+    wxStaticBoxSizer *control = boxSizer(formPanel, "Control KYR", wxSize(-1, 60));
     box = control->GetStaticBox();
     wxFlexGridSizer *controlGrid = gridSizer(1, 12);
     const auto addButton = [&](wxButton *&button, const wxString &text) {
@@ -158,7 +168,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
 
     wxFlexGridSizer *listingColumn = gridSizer(2, 2);
     listingColumn->AddGrowableRow(0);
-    wxStaticBoxSizer *listing = boxSizer(this, "Desensamblado", wxSize(220, 265));
+    wxStaticBoxSizer *listing = boxSizer(formPanel, "Desensamblado", wxSize(220, 265));
     listingGrid =
         new wxGrid(listing->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(200, 230), 0);
     setUpGrid(listingGrid, 1, false, 120);
@@ -169,7 +179,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
 
     wxFlexGridSizer *dataColumn = gridSizer(2, 2);
     dataColumn->AddGrowableRow(0);
-    wxStaticBoxSizer *memory = boxSizer(this, "Memoria Datos", wxDefaultSize);
+    wxStaticBoxSizer *memory = boxSizer(formPanel, "Memoria Datos", wxDefaultSize);
     dataGrid = new wxGrid(memory->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     setUpGrid(dataGrid, 2, true, 60);
     dataGrid->SetColLabelValue(0, "Hex");
@@ -186,7 +196,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     wxFlexGridSizer *stateColumn = gridSizer(3, 1);
     addSizer(bottomRow, stateColumn);
 
-    wxStaticBoxSizer *registers = boxSizer(this, "Registros y Buses", wxSize(1270, 60));
+    wxStaticBoxSizer *registers = boxSizer(formPanel, "Registros y Buses", wxSize(1270, 60));
     box = registers->GetStaticBox();
     wxFlexGridSizer *registerGrid = gridSizer(2, 33);
     const auto addRegister = [&](int spacer, wxStaticText *&label, const wxString &text,
@@ -227,7 +237,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSizer(stateColumn, registers);
 
     wxStaticBoxSizer *signals =
-        boxSizer(this, wxString::FromUTF8("Señales de Control"), wxSize(-1, 50));
+        boxSizer(formPanel, wxString::FromUTF8("Señales de Control"), wxSize(-1, 50));
     box = signals->GetStaticBox();
     wxFlexGridSizer *signalGrid = gridSizer(4, 30);
     const struct {
@@ -256,7 +266,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addSizer(stateColumn, signals);
 
     wxStaticBoxSizer *micro =
-        boxSizer(this, wxString::FromUTF8("Micro-Instrucción"), wxDefaultSize);
+        boxSizer(formPanel, wxString::FromUTF8("Micro-Instrucción"), wxDefaultSize);
     microInstructionLabel = newLabel(micro->GetStaticBox(), wxEmptyString);
     // Room for the longest sentence from the start: the window is sized before any is shown.
     microInstructionLabel->SetMinSize(
@@ -264,9 +274,30 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addControl(micro, microInstructionLabel);
     addSizer(stateColumn, micro);
 
-    SetSizer(root);
-    Layout();
+    formPanel->SetSizer(root);
+    formPanel->SetScrollRate(10, 10);
+    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(splitter, 1, wxEXPAND);
+    SetSizer(frameSizer);
     bindEvents(true);
+}
+
+void interfaz::splitUnderForm() {
+    formPanel->FitInside();
+    splitter->SetSashGravity(1.0); // the form's grids take what the window grows by
+    splitter->SetMinimumPaneSize(sourcePaneLeast);
+    splitter->SplitHorizontally(formPanel, sourcePanel, formPanel->GetSizer()->GetMinSize().y);
+    Layout();
+}
+
+wxSize interfaz::contentMinSize() const {
+    wxSize least = formPanel->GetSizer()->GetMinSize();
+    least.y += splitter->GetSashSize() + sourcePanel->GetSizer()->GetMinSize().y;
+    return least;
+}
+
+void interfaz::sashUnderForm() {
+    splitter->SetSashPosition(formPanel->GetSizer()->GetMinSize().y);
 }
 
 interfaz::~interfaz() {

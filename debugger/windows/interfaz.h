@@ -9,6 +9,9 @@
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -24,6 +27,9 @@ class interfaz : public wxFrame {
   protected:
     friend class MachineViews; // the views of the state fill the form's fields
     friend class ProgramFiles; // the files fill the pickers and the listing
+    wxSplitterWindow *splitter;
+    wxScrolledWindow *formPanel; // every control of the form
+    wxPanel *sourcePanel;        // the source view, under the splitter's sash
     wxStaticText *portLabel;
     wxTextCtrl *portText;
     wxButton *changePortButton;
@@ -120,6 +126,13 @@ class interfaz : public wxFrame {
     virtual void OnDataCellChanged(wxGridEvent &event) { event.Skip(); }
     virtual void OnDataGridKillFocus(wxFocusEvent &event) { event.Skip(); }
     virtual void OnSignalClicked(wxCommandEvent &event) { event.Skip(); }
+
+    // Splits the window between the form and the source panel, once both are filled.
+    void splitUnderForm();
+    // The room every control needs, the source view's least height under them included.
+    wxSize contentMinSize() const;
+    // The sash just under the form's controls, as far as the window's height allows.
+    void sashUnderForm();
 
     // The 22 check boxes in the order of the form (Wreg ... OP_0).
     std::array<wxCheckBox *, 22> signalChecks() const;

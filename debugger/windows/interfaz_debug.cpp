@@ -7,6 +7,7 @@
 #include "ventana_imagen.h"
 #include "window_text.h"
 
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -79,7 +80,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();
-        if (fitAfterShow && GetClientSize().x >= GetSizer()->GetMinSize().x) {
+        if (fitAfterShow && GetClientSize().x >= contentMinSize().x) {
             fitAfterShow = false;
             CallAfter([this] { growToContents(); });
         }
@@ -126,14 +127,19 @@ Interfaz_Debug::~Interfaz_Debug() {
 void Interfaz_Debug::growToContents() {
     // Where the theme's controls, the menus, the toolbar and the status line need more room
     // than 1280 x 496 even with compact paddings, grow to fit them all, but never past what a
-    // 1366 x 768 screen holds beside a panel. A window the user made larger stays so.
-    wxSize needed = ClientToWindowSize(GetSizer()->GetMinSize());
+    // 1366 x 768 screen holds beside a panel, nor past the screen: on a smaller one the form
+    // scrolls above the source view. A window the user made larger stays so.
+    wxSize needed = ClientToWindowSize(contentMinSize());
     needed.DecTo(largestStartSize);
+    const int display = wxDisplay::GetFromWindow(this);
+    needed.DecTo(
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize());
     wxSize fitting = GetSize();
     fitting.IncTo(needed);
     if (fitting != GetSize()) {
         SetSize(fitting);
     }
+    sashUnderForm();
 }
 
 void Interfaz_Debug::logDebug(const wxString &message) {

@@ -9,7 +9,6 @@
 #include "session_texts.h"
 #include "window_text.h"
 
-
 namespace {
 
 // How often a run, or the free clock, is looked at; the pacer decides about redraws.

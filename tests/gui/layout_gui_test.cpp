@@ -7,6 +7,7 @@
 
 #include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -30,7 +31,10 @@ std::vector<wxWindow *> controls(wxWindow *top) {
             if (child->IsTopLevel()) {
                 continue;
             }
-            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
+            // The splitter and its two panes hold the controls; they are no controls themselves.
+            const bool pane = child->IsKindOf(wxCLASSINFO(wxSplitterWindow)) ||
+                              child->GetParent()->IsKindOf(wxCLASSINFO(wxSplitterWindow));
+            if (!child->IsKindOf(wxCLASSINFO(wxStaticBox)) && !pane) {
                 found.push_back(child);
             }
             if (!child->IsKindOf(wxCLASSINFO(wxGrid))) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command on its own 1366 x 768 X screen managed by openbox, as on a small laptop:
+# Runs a command on its own X screen (1366 x 768, or KYR_SCREEN as WxH) managed by openbox, as on
+# a small laptop:
 # title bars and borders take their room, and the screen is no larger than that.
 set -euo pipefail
 inner() {
@@ -19,5 +20,5 @@ if [ "${1:-}" = "--inner" ]; then
     shift
     inner "$@"
 else
-    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inner "$@"
+    exec xvfb-run -a -s "-screen 0 ${KYR_SCREEN:-1366x768}x24" "$0" --inner "$@"
 fi
