@@ -34,36 +34,38 @@ VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &ti
       shownImage(sourceImage.Copy()), regions(initialRegions()),
       regionPixels(datapathPixels, datapathWidth, datapathHeight) {
     recolour();
-    SetMinClientSize(wxSize(int(std::ceil(datapathWidth * smallestScale)),
-                            int(std::ceil(datapathHeight * smallestScale))));
     // The picture has no control of its own: the window itself takes the keys, so that the
     // debugger's shortcuts work here too.
     SetCanFocus(true);
     // The paint handler draws every pixel, the bands beside a scaled picture included.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    showWholePicture();
+    fitFrame();
     Layout();
     Bind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
     Bind(wxEVT_CLOSE_WINDOW, &VentanaImagen::OnCloseDatapath, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();
         Refresh(false); // the picture is centred and scaled to the whole client area
-    });
-    // The title bar's height is known only once a window manager has framed the window.
-    Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
-        event.Skip();
-        if (event.IsShown() && !framed) {
-            framed = true;
-            CallAfter([this] {
-                SetMinClientSize(GetMinClientSize()); // the frame's share is known now
-                if (placedBeside) {
-                    place(*placedBeside);
-                } else {
-                    showWholePicture();
-                }
-            });
+        // The title bar's height is known only once a window manager has framed the window:
+        // then it is fitted again, once.
+        const wxSize frame = GetSize() - GetClientSize();
+        if (!framed && frame != fittedFrame && !IsMaximized()) {
+            fittedFrame = frame;
+            framed = IsShown();
+            CallAfter([this] { fitFrame(); });
         }
     });
+}
+
+void VentanaImagen::fitFrame() {
+    fittedFrame = GetSize() - GetClientSize();
+    SetMinClientSize(wxSize(int(std::ceil(datapathWidth * smallestScale)),
+                            int(std::ceil(datapathHeight * smallestScale))));
+    if (placedBeside) {
+        place(*placedBeside);
+    } else {
+        showWholePicture();
+    }
 }
 
 void VentanaImagen::showWholePicture() {

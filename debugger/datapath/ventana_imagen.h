@@ -41,6 +41,8 @@ class VentanaImagen : public wxFrame {
 
     // Grows the client area to the whole picture, never shrinks it.
     void showWholePicture();
+    // Sets the sizes that depend on the frame: the smallest, and the first one.
+    void fitFrame();
     void place(const Surroundings &around);
     // The picture as drawn in `area`, rebuilt only after a change of state or size.
     const wxBitmap &drawnPicture(const wxRect &area, double scale);
@@ -56,5 +58,6 @@ class VentanaImagen : public wxFrame {
     // No values are written before the first state read.
     std::optional<StateRecord> values;
     std::optional<Surroundings> placedBeside;
+    wxSize fittedFrame;
     bool framed = false;
 };
