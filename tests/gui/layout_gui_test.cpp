@@ -64,51 +64,6 @@ int visibleRows(wxGrid *grid) {
     return grid->GetGridWindow()->GetClientSize().y / grid->GetDefaultRowSize();
 }
 
-TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
-    DebuggerWindow w("/dev/kyr-none");
-    pumpEvents(300ms);
-    Interfaz_Debug &frame = w.window();
-    EXPECT_EQ(frame.GetSize().x, 1280);
-    EXPECT_GE(frame.GetSize().y, 496);
-    EXPECT_LE(frame.GetSize().y, 740);
-    EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
-    // The toolbar and the status line lie outside the client area, inside the frame.
-    const wxRect client = clientOnScreen(&frame);
-    const wxRect frameRect = frame.GetScreenRect();
-    const wxRect screen = wxDisplay(&frame).GetGeometry();
-    const std::vector<wxWindow *> bars = {frame.GetToolBar(), frame.GetStatusBar()};
-    for (wxWindow *bar : bars) {
-        EXPECT_TRUE(frameRect.Contains(bar->GetScreenRect())) << describe(bar);
-        EXPECT_FALSE(client.Intersects(bar->GetScreenRect())) << describe(bar);
-    }
-    for (wxWindow *control : controls(&frame)) {
-        wxWindow *area = control;
-        while (area->GetParent() != &frame) {
-            area = area->GetParent();
-        }
-        const bool onBar = std::find(bars.begin(), bars.end(), area) != bars.end();
-        const wxRect room = onBar ? area->GetScreenRect() : client;
-        EXPECT_TRUE(room.Contains(control->GetScreenRect())) << describe(control);
-        EXPECT_TRUE(screen.Contains(control->GetScreenRect())) << describe(control);
-    }
-}
-
-TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
-    DebuggerWindow w("/dev/kyr-none");
-    w->stateRecord() = longestSentenceRecord();
-    w.window().showControlSignals();
-    pumpEvents(300ms);
-    wxStaticText *label = w->microInstructionLabel();
-    ASSERT_EQ(label->GetLabel().size(), longestMicroOperation);
-    EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
-    EXPECT_GE(label->GetSize().y, label->GetBestSize().y);
-    wxSizer *box = label->GetContainingSizer();
-    ASSERT_TRUE(dynamic_cast<wxStaticBoxSizer *>(box));
-    const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
-    EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
-    EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
-}
-
 // What the window shows in its client area, read from the screen.
 wxImage clientPixels(wxWindow *window) {
     wxClientDC from(window);
@@ -155,6 +110,8 @@ void expectPictureFillsTheClientArea(VentanaImagen *picture, const StateRecord &
     }
 }
 
+// First of its suite: the window manager frames the datapath window for the first time in the
+// process, as when the debugger starts, and the toolkit learns the title bar's height only then.
 TEST(ScreenLayout, DatapathOpensClearOfTheRegistersAndScalesWithItsWindow) {
     FakeBoard board;
     bytes payload(288, 0);
@@ -190,6 +147,51 @@ TEST(ScreenLayout, DatapathOpensClearOfTheRegistersAndScalesWithItsWindow) {
         EXPECT_NE(picture->pictureScale(), before);
         expectPictureFillsTheClientArea(picture, w->stateRecord());
     }
+}
+
+TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
+    DebuggerWindow w("/dev/kyr-none");
+    pumpEvents(300ms);
+    Interfaz_Debug &frame = w.window();
+    EXPECT_EQ(frame.GetSize().x, 1280);
+    EXPECT_GE(frame.GetSize().y, 496);
+    EXPECT_LE(frame.GetSize().y, 740);
+    EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
+    // The toolbar and the status line lie outside the client area, inside the frame.
+    const wxRect client = clientOnScreen(&frame);
+    const wxRect frameRect = frame.GetScreenRect();
+    const wxRect screen = wxDisplay(&frame).GetGeometry();
+    const std::vector<wxWindow *> bars = {frame.GetToolBar(), frame.GetStatusBar()};
+    for (wxWindow *bar : bars) {
+        EXPECT_TRUE(frameRect.Contains(bar->GetScreenRect())) << describe(bar);
+        EXPECT_FALSE(client.Intersects(bar->GetScreenRect())) << describe(bar);
+    }
+    for (wxWindow *control : controls(&frame)) {
+        wxWindow *area = control;
+        while (area->GetParent() != &frame) {
+            area = area->GetParent();
+        }
+        const bool onBar = std::find(bars.begin(), bars.end(), area) != bars.end();
+        const wxRect room = onBar ? area->GetScreenRect() : client;
+        EXPECT_TRUE(room.Contains(control->GetScreenRect())) << describe(control);
+        EXPECT_TRUE(screen.Contains(control->GetScreenRect())) << describe(control);
+    }
+}
+
+TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
+    DebuggerWindow w("/dev/kyr-none");
+    w->stateRecord() = longestSentenceRecord();
+    w.window().showControlSignals();
+    pumpEvents(300ms);
+    wxStaticText *label = w->microInstructionLabel();
+    ASSERT_EQ(label->GetLabel().size(), longestMicroOperation);
+    EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
+    EXPECT_GE(label->GetSize().y, label->GetBestSize().y);
+    wxSizer *box = label->GetContainingSizer();
+    ASSERT_TRUE(dynamic_cast<wxStaticBoxSizer *>(box));
+    const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
+    EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
+    EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
 }
 
 TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
