@@ -222,10 +222,56 @@ TEST(DatapathValues, EachStandsOnEmptySpaceOfThePicture) {
                 ASSERT_TRUE(std::equal(p, p + 3, first)) << x << "," << y;
             }
         }
+        // Its room holds the area and has the same one colour.
+        const RegionBox room = valueTags[i].room;
+        ASSERT_TRUE(room.x0 <= a.x0 && room.y0 <= a.y0 && room.x1 >= a.x1 && room.y1 >= a.y1);
+        for (int y = room.y0; y <= room.y1; ++y) {
+            for (int x = room.x0; x <= room.x1; ++x) {
+                const std::uint8_t *p = datapathPixels + (std::size_t(y) * datapathWidth + x) * 3;
+                ASSERT_TRUE(std::equal(p, p + 3, first)) << x << "," << y;
+            }
+        }
         for (std::size_t j = 0; j < i; ++j) {
-            const RegionBox b = valueArea(valueTags[j]);
+            const RegionBox b = valueArea(valueTags[j]), other = valueTags[j].room;
             EXPECT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0)
                 << valueTags[j].name;
+            EXPECT_TRUE(room.x1 < other.x0 || other.x1 < room.x0 || room.y1 < other.y0 ||
+                        other.y1 < room.y0)
+                << valueTags[j].name;
+        }
+    }
+}
+
+TEST(DatapathValues, ScaledDownTheyKeepTheirSizeAndTheirEmptySpace) {
+    StateRecord record;
+    for (unsigned i = 0; i < 32; ++i) {
+        record[i] = static_cast<std::uint8_t>(0x5A + 13 * i);
+    }
+    for (int percent = 70; percent <= 100; ++percent) {
+        const double scale = percent / 100.0;
+        SCOPED_TRACE(percent);
+        const int width = int(datapathWidth * scale), height = int(datapathHeight * scale);
+        std::vector<std::uint8_t> picture(std::size_t(width) * height * 3, 255);
+        drawScaledValues(picture.data(), width, height, scale, record);
+        for (const ValueTag &tag : valueTags) {
+            SCOPED_TRACE(tag.name);
+            const std::string text = valueText(tag, record);
+            const PicturePoint at = valuePlace(tag, scale);
+            // Whole glyphs, untouched by the other values, inside the picture.
+            ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x + 6 * int(text.size()) <= width &&
+                        at.y + 7 <= height);
+            EXPECT_EQ(textAt(picture.data(), width, at, int(text.size())), text);
+            // Over the empty space the value has in the stored picture: no line under it.
+            const std::uint8_t *empty =
+                datapathPixels + (std::size_t(tag.y) * datapathWidth + tag.x) * 3;
+            for (int y = at.y; y < at.y + 7; ++y) {
+                for (int x = at.x; x < at.x + 6 * int(text.size()) - 1; ++x) {
+                    const int sx = int((x + 0.5) / scale), sy = int((y + 0.5) / scale);
+                    const std::uint8_t *p =
+                        datapathPixels + (std::size_t(sy) * datapathWidth + sx) * 3;
+                    ASSERT_TRUE(std::equal(p, p + 3, empty)) << x << "," << y;
+                }
+            }
         }
     }
 }

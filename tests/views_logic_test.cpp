@@ -202,9 +202,79 @@ TEST(WindowPlacement, BesideTheMainWindowKeepingTheRegistersInSight) {
          496},
     };
     for (const auto &c : cases) {
-        const ScreenPoint at = placeBeside(c.main, c.width, c.height, c.screen, c.keep);
+        const ScreenPoint at = placeBeside(c.main, c.width, c.height, c.screen, {c.keep});
         EXPECT_EQ(at.x, c.x) << c.name;
         EXPECT_EQ(at.y, c.y) << c.name;
+    }
+}
+
+TEST(WindowPlacement, ScaledDownWhereOnlyASmallerWindowLeavesTheRegistersInSight) {
+    const ScreenSize picture = {1001, 474}, frame = {2, 24};
+    const struct {
+        const char *name;
+        ScreenRect screen, main;
+        std::vector<ScreenRect> keep;
+        int x, y, width, height; // the frame's corner and the client size
+    } cases[] = {
+        // Room on the right: whole, as placeBeside puts it.
+        {"wide screen",
+         {0, 0, 2560, 1080},
+         {0, 0, 1280, 740},
+         {{20, 367, 1220, 80}, {845, 100, 180, 240}},
+         1280,
+         0,
+         1001,
+         474},
+        // A laptop: above the registers, left of the listing, as large as the height allows.
+        {"laptop",
+         {0, 0, 1366, 768},
+         {0, 0, 1280, 740},
+         {{20, 367, 1220, 80}, {845, 100, 180, 240}},
+         0,
+         0,
+         724,
+         343},
+        // A free column narrower than the picture: the width sets the scale; of its corners the
+        // one that covers least of the main window.
+        {"narrow column",
+         {0, 0, 1366, 768},
+         {0, 0, 1000, 400},
+         {{0, 0, 600, 400}},
+         600,
+         383,
+         764,
+         361},
+        // No place at 70% or more: whole, covering as little of the registers as it can.
+        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 21, 0, 1001, 474},
+    };
+    for (const auto &c : cases) {
+        const ScaledPlacement p = placeScaled(c.main, picture, frame, 0.7, c.screen, c.keep);
+        EXPECT_EQ(p.at.x, c.x) << c.name;
+        EXPECT_EQ(p.at.y, c.y) << c.name;
+        EXPECT_EQ(p.client.width, c.width) << c.name;
+        EXPECT_EQ(p.client.height, c.height) << c.name;
+    }
+}
+
+TEST(WindowPlacement, PictureFitsTheClientAreaCentredNeverEnlarged) {
+    const ScreenSize picture = {1001, 474};
+    const struct {
+        ScreenSize client;
+        ScreenRect area;
+    } cases[] = {
+        {{1001, 474}, {0, 0, 1001, 474}},
+        {{1101, 500}, {50, 13, 1001, 474}}, // larger: 1:1 in the middle
+        {{700, 474}, {0, 71, 700, 331}},    // narrow: bands above and below
+        {{1001, 332}, {150, 0, 701, 332}},  // low: bands left and right
+        {{0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const PictureFit fit = fitPicture(c.client, picture);
+        EXPECT_EQ(fit.area.x, c.area.x) << c.client.width << "x" << c.client.height;
+        EXPECT_EQ(fit.area.y, c.area.y) << c.client.width << "x" << c.client.height;
+        EXPECT_EQ(fit.area.width, c.area.width) << c.client.width << "x" << c.client.height;
+        EXPECT_EQ(fit.area.height, c.area.height) << c.client.width << "x" << c.client.height;
+        EXPECT_LE(fit.scale, 1.0);
     }
 }
 

@@ -7,10 +7,22 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
+#include <cmath>
+
 namespace {
+
+// Below this the picture's own labels blur beyond reading.
+constexpr double smallestScale = 0.7;
+const wxSize pictureSize(datapathWidth, datapathHeight);
+
 ScreenRect screenRect(const wxRect &r) {
     return {r.x, r.y, r.width, r.height};
 }
+
+PictureFit fitClient(const wxSize &client) {
+    return fitPicture({client.x, client.y}, {datapathWidth, datapathHeight});
+}
+
 } // namespace
 
 VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &title,
@@ -22,26 +34,43 @@ VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &ti
       shownImage(sourceImage.Copy()), regions(initialRegions()),
       regionPixels(datapathPixels, datapathWidth, datapathHeight) {
     recolour();
-    SetMinSize(wxSize(1000, 470));
     // The picture has no control of its own: the window itself takes the keys, so that the
     // debugger's shortcuts work here too.
     SetCanFocus(true);
-    showWholePicture();
+    // The paint handler draws every pixel, the bands beside a scaled picture included.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    fitFrame();
     Layout();
     Bind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
     Bind(wxEVT_CLOSE_WINDOW, &VentanaImagen::OnCloseDatapath, this);
-    // The title bar's height is known only once a window manager has framed the window.
-    Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();
-        if (event.IsShown()) {
-            CallAfter([this] { showWholePicture(); });
+        Refresh(false); // the picture is centred and scaled to the whole client area
+        // The title bar's height is known only once a window manager has framed the window:
+        // then it is fitted again, once.
+        const wxSize frame = GetSize() - GetClientSize();
+        if (!framed && frame != fittedFrame && !IsMaximized()) {
+            fittedFrame = frame;
+            framed = IsShown();
+            CallAfter([this] { fitFrame(); });
         }
     });
 }
 
+void VentanaImagen::fitFrame() {
+    fittedFrame = GetSize() - GetClientSize();
+    SetMinClientSize(wxSize(int(std::ceil(datapathWidth * smallestScale)),
+                            int(std::ceil(datapathHeight * smallestScale))));
+    if (placedBeside) {
+        place(*placedBeside);
+    } else {
+        showWholePicture();
+    }
+}
+
 void VentanaImagen::showWholePicture() {
     wxSize client = GetClientSize();
-    client.IncTo(wxSize(datapathWidth, datapathHeight));
+    client.IncTo(pictureSize);
     if (client != GetClientSize()) {
         SetClientSize(client);
     }
@@ -61,13 +90,59 @@ void VentanaImagen::recolour() {
     if (values) {
         drawValues(datapathPixels, shownImage.GetData(), *values);
     }
-    shownBitmap = wxBitmap(shownImage);
-    Refresh(true);
+    drawnCurrent = false;
+    Refresh(false);
+}
+
+wxRect VentanaImagen::pictureArea() const {
+    const ScreenRect area = fitClient(GetClientSize()).area;
+    return wxRect(area.x, area.y, area.width, area.height);
+}
+
+double VentanaImagen::pictureScale() const {
+    return fitClient(GetClientSize()).scale;
+}
+
+const wxBitmap &VentanaImagen::drawnPicture(const wxRect &area, double scale) {
+    if (drawnCurrent && drawn.IsOk() && drawn.GetSize() == area.GetSize()) {
+        return drawn;
+    }
+    if (area.GetSize() == pictureSize) {
+        drawn = wxBitmap(shownImage);
+    } else {
+        // Scaled without its values, which are written afterwards in the font's own size.
+        wxImage plain = shownImage.Copy();
+        clearValues(datapathPixels, plain.GetData());
+        wxImage scaled = plain.Scale(area.width, area.height, wxIMAGE_QUALITY_HIGH);
+        if (values) {
+            drawScaledValues(scaled.GetData(), area.width, area.height, scale, *values);
+        }
+        drawn = wxBitmap(scaled);
+    }
+    drawnCurrent = true;
+    return drawn;
 }
 
 void VentanaImagen::OnPaintDatapath(wxPaintEvent &) {
     wxPaintDC dc(this);
-    dc.DrawBitmap(shownBitmap, 0, 0, false);
+    const wxSize client = GetClientSize();
+    const PictureFit fit = fitClient(client);
+    const wxRect area(fit.area.x, fit.area.y, fit.area.width, fit.area.height);
+    if (area.IsEmpty()) {
+        return;
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    for (const wxRect &band :
+         {wxRect(0, 0, client.x, area.y),
+          wxRect(0, area.GetBottom() + 1, client.x, client.y - area.GetBottom() - 1),
+          wxRect(0, area.y, area.x, area.height),
+          wxRect(area.GetRight() + 1, area.y, client.x - area.GetRight() - 1, area.height)}) {
+        if (!band.IsEmpty()) {
+            dc.DrawRectangle(band);
+        }
+    }
+    dc.DrawBitmap(drawnPicture(area, fit.scale), area.x, area.y, false);
 }
 
 void VentanaImagen::OnCloseDatapath(wxCloseEvent &event) {
@@ -77,16 +152,34 @@ void VentanaImagen::OnCloseDatapath(wxCloseEvent &event) {
     }
 }
 
-void VentanaImagen::showBeside(const wxRect &mainWindow, const wxRect &keepVisible) {
-    if (!placed) {
-        placed = true;
-        const int display = wxDisplay::GetFromPoint(mainWindow.GetTopLeft());
-        const wxRect screen =
-            wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-        const wxSize size = GetSize();
-        const ScreenPoint at = placeBeside(screenRect(mainWindow), size.x, size.y,
-                                           screenRect(screen), screenRect(keepVisible));
-        Move(at.x, at.y);
+void VentanaImagen::place(const Surroundings &around) {
+    const int display = wxDisplay::GetFromPoint(around.mainWindow.GetTopLeft());
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    // Room the client area has beyond the whole picture counts as frame: it stays.
+    const wxSize client = GetClientSize();
+    wxSize beyond = client - pictureSize;
+    beyond.IncTo(wxSize(0, 0));
+    const wxSize frame = GetSize() - client + beyond;
+    std::vector<ScreenRect> keep;
+    for (const wxRect &r : around.keepVisible) {
+        keep.push_back(screenRect(r));
+    }
+    const ScaledPlacement placement =
+        placeScaled(screenRect(around.mainWindow), {datapathWidth, datapathHeight},
+                    {frame.x, frame.y}, smallestScale, screenRect(screen), keep);
+    if (placement.client.width == datapathWidth) {
+        showWholePicture();
+    } else {
+        SetClientSize(placement.client.width, placement.client.height);
+    }
+    Move(placement.at.x, placement.at.y);
+}
+
+void VentanaImagen::showBeside(const wxRect &mainWindow, const std::vector<wxRect> &keepVisible) {
+    if (!placedBeside) {
+        placedBeside = Surroundings{mainWindow, keepVisible};
+        place(*placedBeside);
     }
     Show(true);
     Raise();

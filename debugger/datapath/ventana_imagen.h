@@ -1,6 +1,7 @@
 // The datapath picture window: a fixed picture of the data unit whose signal arrows and buses
 // take the colours of the current state, with the values of the buses and registers written
-// over it. It floats above the main window; closing it only hides it.
+// over it. It floats above the main window; closing it only hides it. Made smaller, it shows
+// the picture scaled with its aspect kept, the values still in the font's own size.
 #pragma once
 
 #include "datapath_regions.h"
@@ -11,6 +12,7 @@
 #include <wx/image.h>
 
 #include <optional>
+#include <vector>
 
 class VentanaImagen : public wxFrame {
   public:
@@ -22,23 +24,40 @@ class VentanaImagen : public wxFrame {
     void showSignals(const StateRecord &record);
     // Rebuilds the shown picture from the regions and the values, and asks for a repaint.
     void recolour();
-    // Shows the window; the first time beside `mainWindow` (screen coordinates), covering as
-    // little as the screen allows of `keepVisible`.
-    void showBeside(const wxRect &mainWindow, const wxRect &keepVisible);
+    // Shows the window; the first time beside `mainWindow` (screen coordinates), clear of the
+    // `keepVisible` parts of it where the screen has room for the picture at 70% or more.
+    void showBeside(const wxRect &mainWindow, const std::vector<wxRect> &keepVisible);
+    // The picture at 1:1 with its values.
     const wxImage &shownPicture() const { return shownImage; }
+    // Where the picture is drawn in the client area, and at what scale.
+    wxRect pictureArea() const;
+    double pictureScale() const;
 
   private:
+    struct Surroundings {
+        wxRect mainWindow;
+        std::vector<wxRect> keepVisible;
+    };
+
     // Grows the client area to the whole picture, never shrinks it.
     void showWholePicture();
+    // Sets the sizes that depend on the frame: the smallest, and the first one.
+    void fitFrame();
+    void place(const Surroundings &around);
+    // The picture as drawn in `area`, rebuilt only after a change of state or size.
+    const wxBitmap &drawnPicture(const wxRect &area, double scale);
     void OnPaintDatapath(wxPaintEvent &event);
     void OnCloseDatapath(wxCloseEvent &event);
 
     wxImage sourceImage;
     wxImage shownImage;
-    wxBitmap shownBitmap;
+    wxBitmap drawn;
+    bool drawnCurrent = false;
     DatapathRegions regions;
     RegionIndex regionPixels;
     // No values are written before the first state read.
     std::optional<StateRecord> values;
-    bool placed = false;
+    std::optional<Surroundings> placedBeside;
+    wxSize fittedFrame;
+    bool framed = false;
 };

@@ -233,10 +233,11 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    // It opens where the register and bus fields stay in sight, as far as the screen allows.
+    // It opens where the register and bus fields and the listing stay in sight, as far as the
+    // screen allows.
     wxRect registers = irText->GetScreenRect();
     for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
         registers.Union(field->GetScreenRect());
     }
-    datapathWindow->showBeside(GetScreenRect(), registers);
+    datapathWindow->showBeside(GetScreenRect(), {registers, listingGrid->GetScreenRect()});
 }

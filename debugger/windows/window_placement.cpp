@@ -1,6 +1,7 @@
 #include "window_placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -10,15 +11,70 @@ long overlap(const ScreenRect &a, const ScreenRect &b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+long overlap(const ScreenRect &a, const std::vector<ScreenRect> &rects) {
+    long total = 0;
+    for (const ScreenRect &r : rects) {
+        total += overlap(a, r);
+    }
+    return total;
+}
+
 // Moves `at` onto the screen as far as it fits; the top left corner wins when it cannot.
 int ontoScreen(int at, int size, int screenAt, int screenSize) {
     return std::max(screenAt, std::min(at, screenAt + screenSize - size));
 }
 
+// The screen's edges and every edge of `rects` that lies on it, along one axis, in order.
+std::vector<int> edges(int screenAt, int screenSize, const std::vector<ScreenRect> &rects,
+                       bool horizontal) {
+    std::vector<int> found = {screenAt, screenAt + screenSize};
+    for (const ScreenRect &r : rects) {
+        for (int edge : horizontal ? std::initializer_list<int>{r.x, r.x + r.width}
+                                   : std::initializer_list<int>{r.y, r.y + r.height}) {
+            found.push_back(std::clamp(edge, screenAt, screenAt + screenSize));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// Every rectangle of the screen clear of `rects` whose sides lie on edges of the screen or of
+// `rects`: among them are all the largest clear rectangles.
+std::vector<ScreenRect> clearAreas(const ScreenRect &screen, const std::vector<ScreenRect> &rects) {
+    const std::vector<int> xs = edges(screen.x, screen.width, rects, true);
+    const std::vector<int> ys = edges(screen.y, screen.height, rects, false);
+    std::vector<ScreenRect> areas;
+    for (std::size_t x0 = 0; x0 < xs.size(); ++x0) {
+        for (std::size_t x1 = x0 + 1; x1 < xs.size(); ++x1) {
+            for (std::size_t y0 = 0; y0 < ys.size(); ++y0) {
+                for (std::size_t y1 = y0 + 1; y1 < ys.size(); ++y1) {
+                    const ScreenRect area = {xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
+                    if (overlap(area, rects) == 0) {
+                        areas.push_back(area);
+                    }
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+double scaleFor(ScreenSize room, ScreenSize picture) {
+    return std::min(
+        {1.0, double(room.width) / picture.width, double(room.height) / picture.height});
+}
+
+// The picture's size at `scale`; the tolerance keeps a side that fits exactly from losing a pixel.
+ScreenSize scaled(ScreenSize picture, double scale) {
+    return {int(std::floor(picture.width * scale + 1e-9)),
+            int(std::floor(picture.height * scale + 1e-9))};
+}
+
 } // namespace
 
 ScreenPoint placeBeside(const ScreenRect &main, int width, int height, const ScreenRect &screen,
-                        const ScreenRect &keepVisible) {
+                        const std::vector<ScreenRect> &keepVisible) {
     const ScreenRect candidates[] = {
         {main.x + main.width, main.y, width, height},
         {main.x, main.y + main.height, width, height},
@@ -40,4 +96,51 @@ ScreenPoint placeBeside(const ScreenRect &main, int width, int height, const Scr
         }
     }
     return best;
+}
+
+ScaledPlacement placeScaled(const ScreenRect &main, ScreenSize picture, ScreenSize frame,
+                            double smallestScale, const ScreenRect &screen,
+                            const std::vector<ScreenRect> &keepVisible) {
+    const ScreenSize whole = {picture.width + frame.width, picture.height + frame.height};
+    const ScreenPoint beside = placeBeside(main, whole.width, whole.height, screen, keepVisible);
+    if (overlap({beside.x, beside.y, whole.width, whole.height}, keepVisible) == 0) {
+        return {beside, picture};
+    }
+    const std::vector<ScreenRect> areas = clearAreas(screen, keepVisible);
+    double best = 0;
+    for (const ScreenRect &area : areas) {
+        best = std::max(best,
+                        scaleFor({area.width - frame.width, area.height - frame.height}, picture));
+    }
+    if (best < smallestScale) {
+        return {beside, picture};
+    }
+    const ScreenSize client = scaled(picture, best);
+    const int width = client.width + frame.width, height = client.height + frame.height;
+    ScaledPlacement placement = {beside, client};
+    long leastCovered = -1;
+    for (const ScreenRect &area : areas) {
+        if (area.width < width || area.height < height) {
+            continue;
+        }
+        const int right = area.x + area.width - width, bottom = area.y + area.height - height;
+        for (const ScreenPoint at : {ScreenPoint{area.x, area.y}, ScreenPoint{right, area.y},
+                                     ScreenPoint{area.x, bottom}, ScreenPoint{right, bottom}}) {
+            const long covered = overlap({at.x, at.y, width, height}, main);
+            if (leastCovered < 0 || covered < leastCovered) {
+                leastCovered = covered;
+                placement.at = at;
+            }
+        }
+    }
+    return placement;
+}
+
+PictureFit fitPicture(ScreenSize client, ScreenSize picture) {
+    const double scale = scaleFor(client, picture);
+    const ScreenSize size = {std::min(client.width, int(std::lround(picture.width * scale))),
+                             std::min(client.height, int(std::lround(picture.height * scale)))};
+    return {scale,
+            {(client.width - size.width) / 2, (client.height - size.height) / 2, size.width,
+             size.height}};
 }

@@ -14,6 +14,7 @@ struct ValueTag {
     unsigned byte;    // its first byte in the state record
     unsigned bytes;   // 1, or 2 for the instruction register (high byte first)
     int x, y;         // top left corner of the text in the picture
+    RegionBox room;   // the empty space around the text, where a scaled picture may move it
 };
 
 constexpr std::size_t valueTagCount = 10;
@@ -26,3 +27,17 @@ RegionBox valueArea(const ValueTag &tag);
 // Puts the stored picture back in every tag's area of `shown`, then writes the record's values
 // there. Both pictures have the stored picture's size and layout.
 void drawValues(const std::uint8_t *source, std::uint8_t *shown, const StateRecord &record);
+// Puts the stored picture back in every tag's area of `shown`, leaving it without values.
+void clearValues(const std::uint8_t *source, std::uint8_t *shown);
+
+struct PicturePoint {
+    int x, y;
+};
+// The top left corner of a tag's text over the picture scaled by `scale`: centred where it
+// stands in the stored picture, moved inside its scaled room as far as needed. The text keeps
+// the font's size, so that it stays legible.
+PicturePoint valuePlace(const ValueTag &tag, double scale);
+// Writes the record's values over `picture`, the stored picture scaled by `scale` to `width` x
+// `height` pixels, each at its `valuePlace`.
+void drawScaledValues(std::uint8_t *picture, int width, int height, double scale,
+                      const StateRecord &record);

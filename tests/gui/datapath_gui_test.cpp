@@ -26,7 +26,7 @@ TEST(DatapathWindow, HiddenAtStartShownByTheButtonHiddenByClose) {
     VentanaImagen *picture = w->datapathWindow();
     EXPECT_FALSE(picture->IsShown());
     EXPECT_EQ(picture->GetTitle(), "Unidad de Procesado de Datos ");
-    EXPECT_EQ(picture->GetMinSize(), wxSize(1000, 470));
+    EXPECT_EQ(picture->GetMinClientSize(), wxSize(701, 332)); // 70% of the picture
     EXPECT_EQ(shownAt(picture, 23), (Rgb{0, 0, 0}));
     EXPECT_EQ(shownAt(picture, 0), (Rgb{0, 0, 0}));
     w->click(w->datapathButton());

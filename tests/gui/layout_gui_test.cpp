@@ -1,10 +1,15 @@
 // The windows on a real screen: every control of the main window visible, the micro-operation
 // line whole, the datapath picture whole, extra room for the grids. CTest also runs these under
 // a window manager on a 1366 x 768 screen (with_window_manager.sh), where title bars take room.
+#include "datapath_values.h"
 #include "gui_support.h"
 #include "micro_operation.h"
+#include "support/fake_board.h"
+#include "support/picture_text.h"
 #include "ventana_imagen.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -63,6 +68,91 @@ int visibleRows(wxGrid *grid) {
     return grid->GetGridWindow()->GetClientSize().y / grid->GetDefaultRowSize();
 }
 
+// What the window shows in its client area, read from the screen.
+wxImage clientPixels(wxWindow *window) {
+    wxClientDC from(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap picture(size.x, size.y, 24);
+    wxMemoryDC memory(picture);
+    memory.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return picture.ConvertToImage();
+}
+
+// The picture fills the client area with its aspect kept, the bands beside it in the window's
+// background, and every value is legible where the scaled picture has room for it.
+void expectPictureFillsTheClientArea(VentanaImagen *picture, const StateRecord &record) {
+    const wxSize client = picture->GetClientSize();
+    const wxRect area = picture->pictureArea();
+    const double scale = picture->pictureScale();
+    SCOPED_TRACE(wxString::Format("client %dx%d, picture at %d,%d %dx%d", client.x, client.y,
+                                  area.x, area.y, area.width, area.height)
+                     .utf8_string());
+    EXPECT_TRUE(area.width == client.x || area.height == client.y || scale == 1.0);
+    EXPECT_NEAR(area.width, datapathWidth * scale, 1.0);
+    EXPECT_NEAR(area.height, datapathHeight * scale, 1.0);
+    EXPECT_LE(std::abs(area.x * 2 + area.width - client.x), 1); // centred
+    EXPECT_LE(std::abs(area.y * 2 + area.height - client.y), 1);
+    picture->Raise();
+    pumpEvents(300ms);
+    const wxImage shown = clientPixels(picture);
+    for (const ValueTag &tag : valueTags) {
+        const PicturePoint at = valuePlace(tag, scale);
+        const std::string text = valueText(tag, record);
+        EXPECT_EQ(
+            textAt(shown.GetData(), client.x, {area.x + at.x, area.y + at.y}, int(text.size())),
+            text)
+            << tag.name;
+    }
+    const wxColour background = picture->GetBackgroundColour();
+    const wxPoint band =
+        area.x > 0 ? wxPoint(area.x / 2, client.y / 2) : wxPoint(client.x / 2, area.y / 2);
+    if (area.x > 0 || area.y > 0) {
+        EXPECT_EQ(wxColour(shown.GetRed(band.x, band.y), shown.GetGreen(band.x, band.y),
+                           shown.GetBlue(band.x, band.y)),
+                  background);
+    }
+}
+
+// First of its suite: the window manager frames the datapath window for the first time in the
+// process, as when the debugger starts, and the toolkit learns the title bar's height only then.
+TEST(ScreenLayout, DatapathOpensClearOfTheRegistersAndScalesWithItsWindow) {
+    FakeBoard board;
+    bytes payload(288, 0);
+    for (unsigned i = 0; i < 20; ++i) {
+        payload[256 + i] = static_cast<std::uint8_t>(0x3C + 11 * i);
+    }
+    board.answerEverything(payload);
+    DebuggerWindow w(board.device());
+    pumpEvents(300ms);
+    w->click(w->connectButton());
+    VentanaImagen *picture = w->datapathWindow();
+    EXPECT_EQ(picture->GetMinClientSize(), wxSize(701, 332)); // 70% of the picture
+    w->click(w->datapathButton());
+    pumpEvents(500ms);
+    wxRect registers = w->irText()->GetScreenRect();
+    for (wxWindow *field : w->registerFields()) {
+        registers.Union(field->GetScreenRect());
+    }
+    // The main window leaves such a place on this screen: above the registers, left of the
+    // listing, if not beside the main window.
+    const wxRect shown = picture->GetScreenRect();
+    EXPECT_TRUE(wxDisplay(&w.window()).GetClientArea().Contains(shown));
+    EXPECT_FALSE(shown.Intersects(registers)) << describe(picture);
+    EXPECT_FALSE(shown.Intersects(w->listingGrid()->GetScreenRect())) << describe(picture);
+    EXPECT_GE(picture->pictureScale(), 0.7);
+    expectPictureFillsTheClientArea(picture, w->stateRecord());
+
+    // The user's resize rescales it: narrower, then lower.
+    for (const wxSize &size : {wxSize(760, 420), wxSize(900, 340)}) {
+        const double before = picture->pictureScale();
+        picture->SetClientSize(size);
+        pumpEvents(500ms, [&] { return picture->GetClientSize() == size; });
+        EXPECT_NE(picture->pictureScale(), before);
+        expectPictureFillsTheClientArea(picture, w->stateRecord());
+    }
+}
+
 TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
     DebuggerWindow w("/dev/kyr-none");
     pumpEvents(300ms);
@@ -106,16 +196,6 @@ TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
     const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
     EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
-}
-
-TEST(ScreenLayout, DatapathClientAreaHoldsTheWholePicture) {
-    DebuggerWindow w("/dev/kyr-none");
-    VentanaImagen *picture = w->datapathWindow();
-    w->click(w->datapathButton());
-    pumpEvents(500ms);
-    EXPECT_GE(picture->GetClientSize().x, datapathWidth);
-    EXPECT_GE(picture->GetClientSize().y, datapathHeight);
-    EXPECT_EQ(picture->GetMinSize(), wxSize(1000, 470));
 }
 
 TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
