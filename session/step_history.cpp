@@ -1,5 +1,14 @@
 #include "step_history.h"
 
+#include <cstring>
+
+namespace {
+// Every step compares whole data memories twice: memcmp's word-wide compare, not a byte loop.
+bool sameData(const DataMemoryImage &a, const DataMemoryImage &b) {
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+} // namespace
+
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
     oldest = count = 0;
@@ -28,7 +37,7 @@ void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &s
     pending.saved = machine.snapshot(snapshot);
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images can be looked at without the lock.
-    pendingImage = images.empty() || images.back() != state.data;
+    pendingImage = images.empty() || !sameData(images.back(), state.data);
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
@@ -50,7 +59,7 @@ void StepHistory::add(const MachineState *after) {
     requested.push_back(pending.kind);
     if (after != nullptr) {
         newest = after->record;
-        if (images.back() != after->data) {
+        if (!sameData(images.back(), after->data)) {
             images.push_back(after->data); // the next step's, most likely
         }
     }
