@@ -45,8 +45,13 @@ mergeInto(LibraryManager.library, {
   kyr_serial_wait__deps: ['$KyrSerial'],
   kyr_serial_wait: function (milliseconds) {
     const s = KyrSerial;
-    if (s.input.length > 0 || s.gone) return s.gone ? -1 : 1;
+    // Through handleSleep every time, also when there is no need to wait: as the call is
+    // repeated on the way back into the module, it must find it there.
     return Asyncify.handleSleep((wakeUp) => {
+      if (s.input.length > 0 || s.gone) {
+        wakeUp(s.input.length > 0 ? 1 : -1);
+        return;
+      }
       const timer = setTimeout(() => { s.waker = null; wakeUp(0); }, milliseconds);
       s.waker = (result) => { clearTimeout(timer); s.waker = null; wakeUp(result); };
     });

@@ -32,8 +32,8 @@ createKyrCore().then((module) => {
   picture = new core.DatapathPicture();
   fields = core.registerFields();
   signals = core.controlSignals();
-  HEX = Array.from({ length: 256 }, (_, v) => core.hexByte(v));
-  SIGNED = Array.from({ length: 256 }, (_, v) => core.signedValue(v));
+  HEX = core.byteTexts(false).split('\n');
+  SIGNED = core.byteTexts(true).split('\n');
   buildViews();
   bindCommands();
   const saved = localStorage.getItem(STORE);
@@ -158,7 +158,8 @@ function drawGutter() {
     html += `<span class="${gutterClass(line)}" data-line="${line}">${line}</span>`;
   }
   $('gutter').innerHTML = html;
-  $('gutter').scrollTop = $('source').scrollTop;
+  // Only where the source was scrolled: a look at the scroll would lay the page out now.
+  if (drawGutter.scroll) $('gutter').scrollTop = drawGutter.scroll;
   drawGutter.current = currentLine();
 }
 
@@ -374,7 +375,9 @@ function download(name, bytes, type) {
 
 function bindCommands() {
   $('source').addEventListener('input', () => { saveSource(); drawGutter(); });
-  $('source').addEventListener('scroll', () => { $('gutter').scrollTop = $('source').scrollTop; });
+  $('source').addEventListener('scroll', () => {
+    drawGutter.scroll = $('gutter').scrollTop = $('source').scrollTop;
+  });
   $('gutter').addEventListener('click', (e) => {
     const line = Number(e.target.dataset.line);
     toggleBreakpoint(addressOfLine(line));
