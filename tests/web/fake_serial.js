@@ -7,7 +7,8 @@
   let steps = 0;      // instruction steps since "Activar Start"
   let block = null;   // a program or data block arriving: {left, reply}
   let enqueue;
-  const reply = (bytes) => enqueue(new Uint8Array(bytes));
+  // After a moment, as over a line: the page goes on meanwhile.
+  const reply = (bytes) => setTimeout(() => enqueue(new Uint8Array(bytes)), 0);
 
   function take(byte) {
     if (block) {
@@ -20,7 +21,10 @@
       case 2: reply([0xF8]); block = { left: 256, reply: 0xFC }; break;
       case 4: at = fake.states.wait; reply([0xF8]); break;
       case 8: at = fake.states.started; steps = 0; reply([0xF8]); break;
-      case 17: at = fake.states.steps[steps++]; reply([0xF8]); break;
+      case 17: // past the script, the board stays in its last state
+        at = fake.states.steps[Math.min(steps++, fake.states.steps.length - 1)];
+        reply([0xF8]);
+        break;
       case 16: case 32: case 64: reply([0xF8]); break;
       case 1: reply([0xF8, ...at.data, ...at.record, 0xE0]); break;
       default: break; // not a command: no reply, as on the board

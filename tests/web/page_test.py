@@ -220,6 +220,13 @@ class PageTest(unittest.TestCase):
                 self.assertIn('current', page.el('row-2').get_attribute('class'))
                 self.assertEqual(driver.execute_script('return fakeSerial.written.slice(-6)'),
                                  [8, 1, 17, 1, 17, 1])
+                # A run goes on request by request, and a stop reaches it while it waits.
+                page.click('continue')
+                page.wait(lambda: page.status() == 'Ejecutando...')
+                page.wait(lambda: driver.execute_script('return fakeSerial.written.length') > 600)
+                page.click('stop')
+                page.wait(lambda: 'Detenido' in page.status())
+                self.assertTrue(page.el('stepInstruction').is_enabled())
         finally:
             driver.quit()
 

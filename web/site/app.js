@@ -15,7 +15,12 @@ const SLICE_MS = 12;
 
 let core, picture, fields, signals;
 let session;                  // the built-in board's, or a real board's once one is connected
-let waiting = false;          // a command waits for a real board's bytes: the others wait too
+// A call waits for a real board's bytes. Meanwhile nothing else reaches the session: a second
+// call into a module waiting under Asyncify would take the first one's answer. The views use
+// what they were last told, and a stop is passed on when the wait is over.
+let waiting = false;
+let stopAsked = false;
+let shown = { marked: -1, breakpoints: new Set() }; // what the session said last
 let HEX, SIGNED;              // the core's texts of every byte value, asked for once
 let program = null;           // {image, lines, length, listing}
 let sourceName = 'programa.asm';
@@ -115,14 +120,15 @@ function drawListing() {
 
 // The breakpoints, where they may have changed: every row asks the session.
 function drawBreakpoints() {
-  cells.rows.forEach((row, r) => setClass(row, 'breakpoint', session.hasBreakpoint(r)));
+  shown.breakpoints = new Set(cells.rows.map((row, r) => r).filter((r) => session.hasBreakpoint(r)));
+  cells.rows.forEach((row, r) => setClass(row, 'breakpoint', shown.breakpoints.has(r)));
   drawMarks();
   drawGutter();
 }
 
 // The current and the selected rows: only those that change are touched.
 function drawMarks() {
-  const marked = session.markedRow();
+  const marked = shown.marked;
   cells.rows.forEach((row, r) => {
     if (row['kyr-current'] || r === marked) setClass(row, 'current', r === marked);
     if (row['kyr-selected'] || r === selectedRow) setClass(row, 'selected', r === selectedRow);
@@ -139,7 +145,7 @@ function drawMarks() {
 }
 
 function currentLine() {
-  const marked = session.markedRow();
+  const marked = shown.marked;
   return program && marked >= 0 ? program.lines[marked] : 0;
 }
 
@@ -147,7 +153,7 @@ function gutterClass(line) {
   const address = addressOfLine(line);
   if (errorLines.has(line)) return 'error';
   if (line === currentLine()) return 'current';
-  if (address >= 0 && session.hasBreakpoint(address)) return 'breakpoint';
+  if (address >= 0 && shown.breakpoints.has(address)) return 'breakpoint';
   return '';
 }
 
@@ -168,6 +174,8 @@ function addressOfLine(line) {
 }
 
 function drawState() {
+  if (waiting) return; // drawn when the wait is over
+  shown.marked = session.markedRow();
   const record = session.record();
   const data = session.data();
   const changes = session.changes();
@@ -213,13 +221,18 @@ function drawCounters() {
 }
 
 function drawControls() {
-  const busy = session.busy() || waiting;
-  const mode = session.mode();
-  const connected = mode !== MODE.disconnected;
+  const busy = waiting || session.busy(); // not asked while a call waits
   for (const id of ['connect', 'start', 'stepCycle', 'stepInstruction', 'continue', 'toCursor',
-                    'assemble', 'examples', 'loadData', 'serial', 'clock']) {
+                    'assemble', 'examples', 'loadData', 'serial', 'clock', 'stepBackInstruction',
+                    'stepBackCycle']) {
     $(id).disabled = busy;
   }
+  if (waiting) {
+    $('stop').disabled = follow.frames !== true;
+    return;
+  }
+  const mode = session.mode();
+  const connected = mode !== MODE.disconnected;
   $('stop').disabled = !session.busy();
   if (!busy) {
     $('stepCycle').disabled = $('stepInstruction').disabled = $('clock').disabled = !connected;
@@ -246,16 +259,20 @@ function takeEvents() {
 // and meanwhile the page answers but takes no other command.
 async function command(action) {
   if (waiting) return;
-  waiting = true;
-  drawControls();
-  try {
-    await action();
-  } finally {
-    waiting = false;
-  }
+  await call(action);
   takeEvents();
   drawControls();
   if (session.busy() || session.mode() === MODE.freeClock) follow();
+}
+
+async function call(action) {
+  waiting = true;
+  drawControls();
+  try {
+    return await action();
+  } finally {
+    waiting = false;
+  }
 }
 
 // ---- program
@@ -344,9 +361,13 @@ function follow() {
     const running = session.busy();
     if (!running && session.mode() !== MODE.freeClock) {
       follow.frames = false;
+      drawControls();
       return;
     }
-    if (running) await session.runSlice(SLICE_MS); // a real board's slice waits for its bytes
+    if (stopAsked) session.stop();
+    stopAsked = false;
+    session.setSpeed(Number($('speed').value));
+    if (running) await call(() => session.runSlice(SLICE_MS)); // a real board's waits for bytes
     if (session.redrawDue()) {
       const begun = performance.now();
       session.follow();
@@ -405,8 +426,14 @@ function bindCommands() {
   $('continue').addEventListener('click', () => startRun(-1));
   $('toCursor').addEventListener('click', () => startRun(selectedRow));
   // Not a command: it reaches a run that waits for the board.
-  $('stop').addEventListener('click', () => { session.stop(); drawControls(); });
-  $('speed').addEventListener('change', (e) => session.setSpeed(Number(e.target.value)));
+  $('stop').addEventListener('click', () => {
+    if (waiting) stopAsked = true;
+    else session.stop();
+  });
+  // Also taken by every frame of a run: a change made while it waits for a board.
+  $('speed').addEventListener('change', (e) => {
+    if (!waiting) session.setSpeed(Number(e.target.value));
+  });
   $('datapathToggle').addEventListener('click', () => {
     $('datapath').hidden = !$('datapath').hidden;
     $('datapathToggle').textContent = $('datapath').hidden ? 'Mostrar Unidad De Datos' : 'Ocultar Unidad De Datos';
@@ -428,14 +455,14 @@ function bindCommands() {
         else buttons |= 1 << box.dataset.bit;
       }
     }
-    session.setInputs(switches, buttons);
+    if (!waiting) session.setInputs(switches, buttons);
   });
   $('memory').addEventListener('keydown', (e) => {
     if (e.key === 'Enter') { e.preventDefault(); e.target.blur(); }
   });
   $('memory').addEventListener('focusout', async (e) => {
     const cell = e.target;
-    if (!cell.dataset || cell.dataset.a === undefined) return;
+    if (!cell.dataset || cell.dataset.a === undefined || waiting) return;
     const address = Number(cell.dataset.a);
     const edit = core.editCell(Number(cell.dataset.col), cell.textContent.trim(), session.data()[address]);
     cell.kyrText = undefined; // what was typed is no longer what the page wrote
@@ -455,7 +482,9 @@ function bindCommands() {
     }
     e.target.value = '';
   });
-  $('saveData').addEventListener('click', () => download('datos.bin', session.data(), 'application/octet-stream'));
+  $('saveData').addEventListener('click', () => {
+    if (!waiting) download('datos.bin', session.data(), 'application/octet-stream');
+  });
   document.addEventListener('keydown', (e) => {
     const keys = {
       F10: () => $(e.shiftKey ? 'stepBackInstruction' : 'stepInstruction').click(),
