@@ -173,11 +173,11 @@ class PageTest(unittest.TestCase):
             page = Page(driver, address)
             self.fits(page, width, height)
             self.journey(page)
-            self.free_clock(page)
             if screenshot:
                 page.click('datapathToggle')
                 driver.save_screenshot(screenshot)
                 page.click('datapathToggle')
+            self.free_clock(page)
             self.syntax_error(page)
         finally:
             driver.quit()
