@@ -3,6 +3,8 @@
 // One source for both platforms; each part holds the same operations over its own system API.
 #ifdef _WIN32
 #include "serial_port_windows.inc"
+#elif defined(__EMSCRIPTEN__)
+#include "serial_port_web.inc"
 #else
 #include "serial_port_posix.inc"
 #endif

@@ -1,11 +1,22 @@
 #include "step_history.h"
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// Every step compares whole data memories twice: memcmp's word-wide compare, not a byte loop.
+bool sameData(const DataMemoryImage &a, const DataMemoryImage &b) {
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+} // namespace
+
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
     oldest = count = 0;
     images.clear();
     firstImage = 0;
     requested.clear();
+    requestCount = 0;
     startData_ = startData;
     spoiled = SessionError::none;
 }
@@ -28,7 +39,7 @@ void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &s
     pending.saved = machine.snapshot(snapshot);
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images can be looked at without the lock.
-    pendingImage = images.empty() || images.back() != state.data;
+    pendingImage = images.empty() || !sameData(images.back(), state.data);
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
@@ -47,10 +58,15 @@ void StepHistory::add(const MachineState *after) {
         images.push_back(pendingData);
     }
     pending.image = firstImage + images.size() - 1;
-    requested.push_back(pending.kind);
+    if (!requested.empty() && requested.back().kind == pending.kind) {
+        ++requested.back().count;
+    } else {
+        requested.push_back({pending.kind, 1});
+    }
+    ++requestCount;
     if (after != nullptr) {
         newest = after->record;
-        if (images.back() != after->data) {
+        if (!sameData(images.back(), after->data)) {
             images.push_back(after->data); // the next step's, most likely
         }
     }
@@ -118,20 +134,25 @@ StepHistory::Row StepHistory::row(std::size_t index) const {
 
 std::uint64_t StepHistory::requestsBefore(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return requested.size() - count + index;
+    return requestCount - count + index;
 }
 
 std::vector<StepKind> StepHistory::requests() const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return requested;
+    std::vector<StepKind> kinds;
+    kinds.reserve(static_cast<std::size_t>(requestCount));
+    for (const Requests &run : requested) {
+        kinds.insert(kinds.end(), static_cast<std::size_t>(run.count), run.kind);
+    }
+    return kinds;
 }
 
 void StepHistory::rewind(std::uint64_t requests) {
     const std::lock_guard<std::mutex> hold(mutex);
-    if (requests >= requested.size()) {
+    if (requests >= requestCount) {
         return;
     }
-    const std::uint64_t first = requested.size() - count; // before the oldest step held
+    const std::uint64_t first = requestCount - count; // before the oldest step held
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
         newest = held(index).record;
@@ -141,5 +162,14 @@ void StepHistory::rewind(std::uint64_t requests) {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
     }
-    requested.resize(static_cast<std::size_t>(requests));
+    for (std::uint64_t over = requestCount - requests; over > 0;) {
+        Requests &last = requested.back();
+        const std::uint64_t dropped = std::min(over, last.count);
+        last.count -= dropped;
+        over -= dropped;
+        if (last.count == 0) {
+            requested.pop_back();
+        }
+    }
+    requestCount = requests;
 }

@@ -98,7 +98,14 @@ class StepHistory {
     DataMemoryImage pendingData{};
     std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
     std::uint64_t firstImage = 0;       // the number of images.front()
-    std::vector<StepKind> requested;    // every request since the start, for replay
+    // Every request since the start, for replay, as runs of one kind: a run of millions of
+    // instructions (a minute of "Continuar") is one entry, not millions.
+    struct Requests {
+        StepKind kind;
+        std::uint64_t count;
+    };
+    std::vector<Requests> requested;
+    std::uint64_t requestCount = 0;
     StateRecord newest{}; // read after the last step; its data memory is the newest image
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;

@@ -1,13 +1,16 @@
 #include "simulated_board.h"
 
 void simulated_board::receive(const std::uint8_t *bytes, std::size_t count,
-                              std::vector<std::uint8_t> &reply, time_point now) {
-    catchUp(now);
+                              std::vector<std::uint8_t> &reply,
+                              const std::function<time_point()> &now) {
+    if (protocol.clockRunning()) {
+        catchUp(now());
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const bool was_running = protocol.clockRunning();
         protocol.receive(bytes[i], reply);
         if (!was_running && protocol.clockRunning()) {
-            clock.start(now);
+            clock.start(now());
         }
     }
 }

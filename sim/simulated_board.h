@@ -7,6 +7,7 @@
 #include "protocol.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class simulated_board {
@@ -20,7 +21,13 @@ class simulated_board {
     // Takes bytes from the line and appends what the board sends back to `reply`. The free
     // clock first runs the edges due by `now`.
     void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
-                 time_point now);
+                 time_point now) {
+        receive(bytes, count, reply, [now] { return now; });
+    }
+    // The same, asking `now` for the time only where the free clock runs or the bytes start it:
+    // in a web page a look at the time costs more than a whole request.
+    void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
+                 const std::function<time_point()> &now);
     // The line fell silent or was closed in the middle of a block: the part is thrown away.
     void dropBlock() { protocol.dropBlock(); }
     bool receivingBlock() const { return protocol.receivingBlock(); }

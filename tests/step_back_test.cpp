@@ -312,3 +312,31 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
 }
 
 } // namespace
+
+// The requests are kept as runs of one kind; going back into the middle of a run keeps its
+// first part, and what follows is counted on from there.
+TEST(StepBack, RequestsRewoundIntoARunOfOneKind) {
+    ModelMachine model;
+    CodeMemoryImage code{};
+    model.loadMemories(code.data(), nullptr);
+    model.reset();
+    model.start();
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    model.readState(state.data, state.record);
+    history.restart(state.data);
+    using K = StepKind;
+    for (const K kind :
+         {K::cycle, K::cycle, K::instruction, K::instruction, K::instruction, K::cycle}) {
+        ASSERT_EQ(advance(model, kind, code, state, counters, true, &history), StepFailure::none);
+    }
+    history.rewind(4);
+    EXPECT_EQ(history.requests(),
+              (std::vector<StepKind>{K::cycle, K::cycle, K::instruction, K::instruction}));
+    EXPECT_EQ(history.requestsBefore(history.size()), 4u);
+    ASSERT_EQ(advance(model, K::instruction, code, state, counters, true, &history),
+              StepFailure::none);
+    EXPECT_EQ(history.requests().size(), 5u);
+    EXPECT_EQ(history.requests().back(), K::instruction);
+}

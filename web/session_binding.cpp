@@ -1,6 +1,8 @@
-// The page's debugging session: BoardSession over the built-in board (device "sim") or a board
-// on a serial line, with the page's thread as the front end's. The page lends runs time from
-// its animation frames; after each command it takes the events the session told and redraws.
+// The page's debugging session: BoardSession over the built-in board (device "sim", in
+// kyr-core.js) or a board on the serial line (kyr-serial.js, Web Serial), with the page's thread
+// as the front end's. The page lends runs time from its animation frames; after each command it
+// takes the events the session told and redraws. In kyr-serial.js a command that waits for the
+// board returns a promise (Asyncify) and the page awaits it.
 #include "board_link.h"
 #include "board_session.h"
 #include "link_machine.h"
@@ -40,6 +42,11 @@ class PageSession : public SessionObserver {
     int step(bool instruction) {
         return result(session.step(instruction ? StepKind::instruction : StepKind::cycle));
     }
+    int stepBack(bool instruction) {
+        return result(session.stepBack(instruction ? StepKind::instruction : StepKind::cycle));
+    }
+    bool canStepBack() const { return session.canStepBack(); }
+    int setClock(bool on) { return result(session.setClock(on)); }
     int continueRun() { return result(session.continueRun()); }
     int runToRow(int row) { return result(session.runToRow(row)); }
     void stop() { session.stop(); }
@@ -72,6 +79,7 @@ class PageSession : public SessionObserver {
     int mode() const { return static_cast<int>(session.mode()); }
     bool busy() const { return session.busy(); }
     int markedRow() const { return session.markedRow(); }
+    bool countersKnown() const { return session.countersKnown(); }
     double cycles() const { return double(session.runControl().cycles()); }
     double instructions() const { return double(session.runControl().instructions()); }
     val record() const { return copyOf(session.state().record.data(), state_record_size); }
@@ -143,6 +151,9 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("connect", &PageSession::connect)
         .function("activateStart", &PageSession::activateStart)
         .function("step", &PageSession::step)
+        .function("stepBack", &PageSession::stepBack)
+        .function("canStepBack", &PageSession::canStepBack)
+        .function("setClock", &PageSession::setClock)
         .function("continueRun", &PageSession::continueRun)
         .function("runToRow", &PageSession::runToRow)
         .function("stop", &PageSession::stop)
@@ -158,6 +169,7 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("mode", &PageSession::mode)
         .function("busy", &PageSession::busy)
         .function("markedRow", &PageSession::markedRow)
+        .function("countersKnown", &PageSession::countersKnown)
         .function("cycles", &PageSession::cycles)
         .function("instructions", &PageSession::instructions)
         .function("record", &PageSession::record)

@@ -89,6 +89,17 @@ std::string signedValue(int value) {
     return signedValueText(static_cast<std::uint8_t>(value));
 }
 
+// The texts of all 256 byte values, one a line, in one call: the page asks for them as it
+// starts, and a call each would cost it more than the rest of its start-up.
+std::string byteTexts(bool signedValues) {
+    std::string texts;
+    for (int value = 0; value < 256; ++value) {
+        texts += signedValues ? signedValue(value) : hexByte(value);
+        texts += '\n';
+    }
+    return texts;
+}
+
 // The register and bus fields in the order "Registros y Buses" shows them: {name, byte, bytes}.
 val registerFields() {
     struct Field {
@@ -187,6 +198,7 @@ EMSCRIPTEN_BINDINGS(kyr_views) {
     emscripten::function("editCell", &editCell);
     emscripten::function("dataAddress", &dataAddress);
     emscripten::function("signedValue", &signedValue);
+    emscripten::function("byteTexts", &byteTexts);
     emscripten::function("registerFields", &registerFields);
     emscripten::function("controlSignals", &controlSignals);
     emscripten::class_<DatapathPicture>("DatapathPicture")

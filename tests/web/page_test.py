@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The page in headless Chromium, from a local server and from disk, at the sizes students'
-screens have: assemble multiply.asm, step, stop at a breakpoint, run to STOP, see a syntax
-error at its line, keep the source over a reload. Usage: page_test.py SITE_DIR [SCREENSHOT]"""
+screens have: assemble multiply.asm, step and step back, stop at a breakpoint, run to STOP, run
+the free clock, see a syntax error at its line, keep the source over a reload; and a real board
+through Web Serial, a scripted port standing in for it.
+Usage: page_test.py SITE_DIR [SCREENSHOT]"""
 import functools
 import http.server
 import os
@@ -20,6 +22,15 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 SITE = os.path.abspath(sys.argv[1])
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
 SIZES = [(1366, 768), (1280, 800)]
+# What the fake port answers: the states of the built-in board after the load, the start and
+# two instruction steps.
+CAPTURE_STATES = """
+    const state = () => ({data: Array.from(session.data()), record: Array.from(session.record())});
+    fakeSerial.states = {wait: state(), steps: []};
+    session.activateStart();
+    fakeSerial.states.started = state();
+    for (let i = 0; i < 2; i++) { session.step(true); fakeSerial.states.steps.push(state()); }
+"""
 
 
 def browser(width, height):
@@ -53,7 +64,7 @@ class Page:
         self.wait(lambda: self.d.execute_script('return document.body.dataset.ready') == '1')
 
     def wait(self, condition, timeout=10):
-        WebDriverWait(self.d, timeout).until(lambda _: condition())
+        WebDriverWait(self.d, timeout, poll_frequency=0.05).until(lambda _: condition())
 
     def el(self, id_):
         return self.d.find_element(By.ID, id_)
@@ -79,10 +90,24 @@ class PageTest(unittest.TestCase):
         page.example('multiply.asm')
         self.assertEqual(page.status(), 'Archivo binario GENERADO.')
         self.assertIn('LDI R1, $06', page.text('row-0'))
+        self.assertFalse(page.el('stepBackInstruction').is_enabled())
         page.click('start')
         page.key(Keys.F10)
         page.key(Keys.F10)
         self.assertEqual(page.text('reg-R1'), '$06')
+        self.assertEqual(page.text('reg-R2'), '$07')
+        self.assertIn('current', page.el('row-2').get_attribute('class'))
+        # Back over LDI R2, 7 and forward again; back one cycle, and forward again.
+        page.key(Keys.SHIFT + Keys.F10)
+        self.assertEqual((page.text('reg-R1'), page.text('reg-R2')), ('$06', '$00'))
+        self.assertIn('current', page.el('row-1').get_attribute('class'))
+        page.key(Keys.F10)
+        self.assertEqual(page.text('reg-R2'), '$07')
+        cycles = page.text('counters')
+        page.key(Keys.SHIFT + Keys.F11)
+        self.assertNotEqual(page.text('counters'), cycles)
+        page.key(Keys.F11)
+        self.assertEqual(page.text('counters'), cycles)
         self.assertIn('current', page.el('row-2').get_attribute('class'))
         # A breakpoint on ADD R3, R1 (row 7): the run stops there with one turn added.
         page.el('row-7').click()
@@ -99,6 +124,18 @@ class PageTest(unittest.TestCase):
         self.assertIn('Instrucciones: 44', page.text('counters'))
         leds = [page.el(f'led-{i}').get_attribute('class') for i in range(8)]
         self.assertEqual([('on' in c) for c in leds], [bool(0x2A >> i & 1) for i in range(8)])
+
+    def free_clock(self, page):
+        page.example('multiply.asm')
+        page.click('start')
+        page.click('clock')
+        self.assertEqual(page.text('clock'), 'Deshabilitar Reloj')
+        # The board's clock runs the program to STOP by itself; the display follows.
+        page.wait(lambda: page.text('reg-R3') == '$2A')
+        self.assertIn('on', page.el('led-1').get_attribute('class'))
+        self.assertNotIn('Instrucciones: 0 ', page.text('counters'))
+        page.click('clock')
+        self.assertEqual(page.text('clock'), 'Habilitar Reloj')
 
     def syntax_error(self, page):
         source = page.el('source')
@@ -140,6 +177,7 @@ class PageTest(unittest.TestCase):
                 page.click('datapathToggle')
                 driver.save_screenshot(screenshot)
                 page.click('datapathToggle')
+            self.free_clock(page)
             self.syntax_error(page)
         finally:
             driver.quit()
@@ -150,6 +188,47 @@ class PageTest(unittest.TestCase):
                 with self.subTest(size=(width, height)):
                     first = (width, height) == SIZES[0]
                     self.run_everything(address, width, height, SCREENSHOT if first else None)
+
+    def test_real_board(self):
+        """The same session and protocol code over Web Serial: the bytes go out in the board's
+        order, and its states come back into the views."""
+        driver = browser(*SIZES[0])
+        try:
+            with open(os.path.join(os.path.dirname(__file__), 'fake_serial.js')) as fake:
+                driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': fake.read()})
+            with Server() as address:
+                page = Page(driver, address)
+                self.assertTrue(page.el('serial').is_displayed())
+                # The port answers with the states the built-in board went through.
+                page.example('multiply.asm')
+                driver.execute_script(CAPTURE_STATES)
+                image = driver.execute_script('return Array.from(core.assemble(arguments[0]).image)',
+                                              page.el('source').get_attribute('value'))
+                page.click('serial')
+                page.wait(lambda: page.status() == 'Conectado')
+                fake = driver.execute_script('return fakeSerial')
+                self.assertEqual(fake['options'],
+                                 {'baudRate': 115200, 'dataBits': 8, 'parity': 'none', 'stopBits': 1})
+                # Is it there, clock stopped, the program, reset, one cycle, the state (read
+                # again as the connection ends, as the desktop does).
+                self.assertEqual(fake['written'], [128, 32, 3] + image + [4, 16, 1, 1])
+                page.click('start')
+                page.key(Keys.F10)
+                page.wait(lambda: page.text('reg-R1') == '$06')
+                page.key(Keys.F10)
+                page.wait(lambda: page.text('reg-R2') == '$07')
+                self.assertIn('current', page.el('row-2').get_attribute('class'))
+                self.assertEqual(driver.execute_script('return fakeSerial.written.slice(-6)'),
+                                 [8, 1, 17, 1, 17, 1])
+                # A run goes on request by request, and a stop reaches it while it waits.
+                page.click('continue')
+                page.wait(lambda: page.status() == 'Ejecutando...')
+                page.wait(lambda: driver.execute_script('return fakeSerial.written.length') > 600)
+                page.click('stop')
+                page.wait(lambda: 'Detenido' in page.status())
+                self.assertTrue(page.el('stepInstruction').is_enabled())
+        finally:
+            driver.quit()
 
     def test_from_disk(self):
         for width, height in SIZES:

@@ -7,13 +7,27 @@ const SPEEDS = [[1, '1 instr/s'], [2, '2 instr/s'], [5, '5 instr/s'], [10, '10 i
                 [50, '50 instr/s'], [0, 'Máxima']];
 const MODE = { disconnected: 0, waitingStart: 1, stepping: 2, running: 3, freeClock: 4, stopped: 5 };
 const STORE = 'kyr.source', STORE_NAME = 'kyr.name';
+// The serial line to a real board, as the board expects it.
+const BOARD_LINE = { baudRate: 115200, dataBits: 8, parity: 'none', stopBits: 1 };
+const BOARD_DEVICE = 'Web Serial';
+// The share of an animation frame that a run takes; the rest is the page's.
+const SLICE_MS = 12;
 
-let core, session, picture, fields, signals;
+let core, picture, fields, signals;
+let session;                  // the built-in board's, or a real board's once one is connected
+// A call waits for a real board's bytes. Meanwhile nothing else reaches the session: a second
+// call into a module waiting under Asyncify would take the first one's answer. The views use
+// what they were last told, and a stop is passed on when the wait is over.
+let waiting = false;
+let stopAsked = false;
+let shown = { marked: -1, breakpoints: new Set() }; // what the session said last
+let HEX, SIGNED;              // the core's texts of every byte value, asked for once
 let program = null;           // {image, lines, length, listing}
 let sourceName = 'programa.asm';
 let selectedRow = 0;
 let errorLines = new Set();
 let switches = 0, buttons = 0;
+const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
 // ---- start-up
 
@@ -23,6 +37,8 @@ createKyrCore().then((module) => {
   picture = new core.DatapathPicture();
   fields = core.registerFields();
   signals = core.controlSignals();
+  HEX = core.byteTexts(false).split('\n');
+  SIGNED = core.byteTexts(true).split('\n');
   buildViews();
   bindCommands();
   const saved = localStorage.getItem(STORE);
@@ -31,38 +47,52 @@ createKyrCore().then((module) => {
   if (saved !== null) assemble();
   setStatus('Listo');
   document.body.dataset.ready = '1';
+  performance.mark('kyr-ready');
 });
 
 function setStatus(text) { $('status').textContent = text; }
 
+// Writes to the page only what differs from what it shows: a run redraws often.
+function setText(el, text) {
+  if (el.kyrText !== text) { el.kyrText = text; el.textContent = text; }
+}
+function setClass(el, name, on) {
+  const key = 'kyr-' + name;
+  if (el[key] !== on) { el[key] = on; el.classList.toggle(name, on); }
+}
+
 // ---- views
 
 function buildViews() {
-  const regs = $('registers');
-  for (const f of fields) {
-    regs.insertAdjacentHTML('beforeend',
-      `<span class="name">${f.name}</span><span class="value" id="reg-${f.name}">$00</span>`);
-  }
-  regs.insertAdjacentHTML('beforeend', '<span class="name">V N Z C</span><span class="value" id="flags">----</span>');
-  for (const s of signals) {
-    $('signals').insertAdjacentHTML('beforeend',
-      `<label><input type="checkbox" disabled id="sig-${s.byte}-${s.bit}">${s.name}</label>`);
-  }
+  let html = '';
+  for (const f of fields) html += `<span class="name">${f.name}</span><span class="value">$00</span>`;
+  $('registers').innerHTML = html + '<span class="name">V N Z C</span><span class="value" id="flags">----</span>';
+  cells.regs = fields.map((f, i) => $('registers').children[2 * i + 1]);
+  cells.regs.forEach((cell, i) => { cell.id = `reg-${fields[i].name}`; });
+  html = '';
+  for (const s of signals) html += `<label><input type="checkbox" disabled id="sig-${s.byte}-${s.bit}">${s.name}</label>`;
+  $('signals').innerHTML = html;
+  cells.signals = signals.map((s) => $(`sig-${s.byte}-${s.bit}`));
   let leds = '';
   for (let i = 15; i >= 0; i--) leds += `<span class="led" id="led-${i}" title="${i < 8 ? '$82' : '$83'} bit ${i % 8}"></span>`;
   $('display').innerHTML = leds;
+  cells.leds = Array.from({ length: 16 }, (_, i) => $(`led-${i}`));
   let inputs = 'SW ';
   for (let i = 7; i >= 0; i--) inputs += `<input type="checkbox" class="sw" data-bit="${i}" title="SW${i}">`;
   inputs += ' BTN ';
   for (let i = 7; i >= 0; i--) inputs += `<input type="checkbox" class="btn" data-bit="${i}" title="BTN${i}">`;
   $('inputs').innerHTML = inputs;
-  let rows = '<table><tr><th>Dir</th><th>Hex</th><th>Dec</th></tr>';
+  const rows = ['<table><tr><th>Dir</th><th>Hex</th><th>Dec</th></tr>'];
   for (let a = 0; a < 256; a++) {
     const label = { 0x80: 'SW', 0x81: 'BTN', 0x82: 'DISP', 0x83: 'DISP' }[a] || '';
-    rows += `<tr id="mem-${a}"><td>$${core.hexByte(a)} ${label}</td>` +
-            `<td contenteditable data-col="0" data-a="${a}">00</td><td contenteditable data-col="1" data-a="${a}">0</td></tr>`;
+    rows.push(`<tr id="mem-${a}"><td>$${HEX[a]} ${label}</td>` +
+              `<td contenteditable data-col="0" data-a="${a}">00</td><td contenteditable data-col="1" data-a="${a}">0</td></tr>`);
   }
-  $('memory').innerHTML = rows + '</table>';
+  $('memory').innerHTML = rows.join('') + '</table>';
+  cells.memory = Array.from({ length: 256 }, (_, a) => {
+    const row = $(`mem-${a}`);
+    return { row, hex: row.children[1], dec: row.children[2] };
+  });
   for (const [value, text] of SPEEDS) $('speed').insertAdjacentHTML('beforeend', `<option value="${value}">${text}</option>`);
   $('speed').value = '0';
   for (const name of Object.keys(window.KYR_EXAMPLES).sort()) {
@@ -71,6 +101,7 @@ function buildViews() {
   const canvas = $('datapathCanvas');
   canvas.width = picture.width();
   canvas.height = picture.height();
+  if (navigator.serial) $('serial').hidden = false;
   drawListing();
   drawState();
 }
@@ -80,38 +111,62 @@ function drawListing() {
   const listing = program ? program.listing : [];
   for (let r = 0; r < 256; r++) {
     const after = !program || r >= program.length ? ' after' : '';
-    rows.push(`<div id="row-${r}" class="${after}"><b>$${core.hexByte(r)}</b>${listing[r] || ''}</div>`);
+    rows.push(`<div id="row-${r}" class="${after}"><b>$${HEX[r]}</b>${listing[r] || ''}</div>`);
   }
   $('listing').innerHTML = rows.join('');
-  drawMarks();
+  cells.rows = Array.from({ length: 256 }, (_, r) => $(`row-${r}`));
+  drawBreakpoints();
 }
 
-function drawMarks() {
-  const marked = session.markedRow();
-  for (let r = 0; r < 256; r++) {
-    const row = $(`row-${r}`);
-    row.classList.toggle('current', r === marked);
-    row.classList.toggle('breakpoint', session.hasBreakpoint(r));
-    row.classList.toggle('selected', r === selectedRow);
-  }
+// The breakpoints, where they may have changed: every row asks the session.
+function drawBreakpoints() {
+  shown.breakpoints = new Set(cells.rows.map((row, r) => r).filter((r) => session.hasBreakpoint(r)));
+  cells.rows.forEach((row, r) => setClass(row, 'breakpoint', shown.breakpoints.has(r)));
+  drawMarks();
   drawGutter();
+}
+
+// The current and the selected rows: only those that change are touched.
+function drawMarks() {
+  const marked = shown.marked;
+  cells.rows.forEach((row, r) => {
+    if (row['kyr-current'] || r === marked) setClass(row, 'current', r === marked);
+    if (row['kyr-selected'] || r === selectedRow) setClass(row, 'selected', r === selectedRow);
+  });
+  const line = currentLine();
+  if (line !== drawGutter.current) {
+    const old = drawGutter.current;
+    drawGutter.current = line;
+    for (const l of [old, line]) {
+      const span = $('gutter').children[l - 1];
+      if (span) span.className = gutterClass(l);
+    }
+  }
+}
+
+function currentLine() {
+  const marked = shown.marked;
+  return program && marked >= 0 ? program.lines[marked] : 0;
+}
+
+function gutterClass(line) {
+  const address = addressOfLine(line);
+  if (errorLines.has(line)) return 'error';
+  if (line === currentLine()) return 'current';
+  if (address >= 0 && shown.breakpoints.has(address)) return 'breakpoint';
+  return '';
 }
 
 function drawGutter() {
   const count = $('source').value.split('\n').length;
-  const marked = session.markedRow();
-  const currentLine = program && marked >= 0 ? program.lines[marked] : 0;
   let html = '';
   for (let line = 1; line <= count; line++) {
-    const address = addressOfLine(line);
-    let cls = '';
-    if (errorLines.has(line)) cls = 'error';
-    else if (line === currentLine) cls = 'current';
-    else if (address >= 0 && session.hasBreakpoint(address)) cls = 'breakpoint';
-    html += `<span class="${cls}" data-line="${line}">${line}</span>`;
+    html += `<span class="${gutterClass(line)}" data-line="${line}">${line}</span>`;
   }
   $('gutter').innerHTML = html;
-  $('gutter').scrollTop = $('source').scrollTop;
+  // Only where the source was scrolled: a look at the scroll would lay the page out now.
+  if (drawGutter.scroll) $('gutter').scrollTop = drawGutter.scroll;
+  drawGutter.current = currentLine();
 }
 
 function addressOfLine(line) {
@@ -119,34 +174,35 @@ function addressOfLine(line) {
 }
 
 function drawState() {
+  if (waiting) return; // drawn when the wait is over
+  shown.marked = session.markedRow();
   const record = session.record();
   const data = session.data();
   const changes = session.changes();
-  for (const f of fields) {
-    const value = f.bytes === 2 ? core.hexByte(record[f.byte]) + core.hexByte(record[f.byte + 1])
-                                : core.hexByte(record[f.byte]);
-    const cell = $(`reg-${f.name}`);
-    cell.textContent = '$' + value;
-    cell.classList.toggle('changed', changes[f.byte] === 1 || (f.bytes === 2 && changes[f.byte + 1] === 1));
-  }
-  $('flags').textContent = core.flags(record[17]).split('').join(' ');
-  for (const s of signals) $(`sig-${s.byte}-${s.bit}`).checked = ((record[s.byte] >> s.bit) & 1) === 1;
-  $('microOperation').textContent = core.microOperation(record);
-  for (let i = 0; i < 16; i++) {
-    const byte = data[i < 8 ? 0x82 : 0x83];
-    $(`led-${i}`).classList.toggle('on', ((byte >> (i % 8)) & 1) === 1);
-  }
+  fields.forEach((f, i) => {
+    const value = f.bytes === 2 ? HEX[record[f.byte]] + HEX[record[f.byte + 1]] : HEX[record[f.byte]];
+    setText(cells.regs[i], '$' + value);
+    setClass(cells.regs[i], 'changed', changes[f.byte] === 1 || (f.bytes === 2 && changes[f.byte + 1] === 1));
+  });
+  setText($('flags'), core.flags(record[17]).split('').join(' '));
+  signals.forEach((s, i) => {
+    const on = ((record[s.byte] >> s.bit) & 1) === 1;
+    if (cells.signals[i].checked !== on) cells.signals[i].checked = on;
+  });
+  setText($('microOperation'), core.microOperation(record));
+  cells.leds.forEach((led, i) => setClass(led, 'on', ((data[i < 8 ? 0x82 : 0x83] >> (i % 8)) & 1) === 1));
   const sp = record[14], mar = record[16];
-  for (let a = 0; a < 256; a++) {
-    const row = $(`mem-${a}`);
-    const [, hex, dec] = row.children;
-    if (document.activeElement !== hex) hex.textContent = core.hexByte(data[a]);
-    if (document.activeElement !== dec) dec.textContent = String(data[a]);
-    hex.title = dec.title = core.signedValue(data[a]);
-    row.classList.toggle('changed', changes[32 + a] === 1);
-    row.classList.toggle('sp', a === sp);
-    row.classList.toggle('mar', a === mar);
-  }
+  cells.memory.forEach(({ row, hex, dec }, a) => {
+    if (document.activeElement !== hex) setText(hex, HEX[data[a]]);
+    if (document.activeElement !== dec) setText(dec, String(data[a]));
+    if (hex.kyrTitle !== data[a]) {
+      hex.kyrTitle = data[a];
+      hex.title = dec.title = SIGNED[data[a]];
+    }
+    setClass(row, 'changed', changes[32 + a] === 1);
+    setClass(row, 'sp', a === sp);
+    setClass(row, 'mar', a === mar);
+  });
   if (!$('datapath').hidden) {
     const pixels = picture.draw(record);
     const canvas = $('datapathCanvas');
@@ -159,21 +215,30 @@ function drawState() {
 }
 
 function drawCounters() {
-  $('counters').textContent = `Instrucciones: ${session.instructions()}   Ciclos: ${session.cycles()}`;
+  const known = session.countersKnown();
+  setText($('counters'), `Instrucciones: ${known ? session.instructions() : '?'}   ` +
+                         `Ciclos: ${known ? session.cycles() : '?'}`);
 }
 
 function drawControls() {
-  const busy = session.busy();
-  const mode = session.mode();
+  const busy = waiting || session.busy(); // not asked while a call waits
   for (const id of ['connect', 'start', 'stepCycle', 'stepInstruction', 'continue', 'toCursor',
-                    'assemble', 'examples', 'loadData', 'serial']) {
+                    'assemble', 'examples', 'loadData', 'serial', 'clock', 'stepBackInstruction',
+                    'stepBackCycle']) {
     $(id).disabled = busy;
   }
-  $('stop').disabled = !busy;
-  if (!busy) {
-    const steppable = mode !== MODE.disconnected;
-    $('stepCycle').disabled = $('stepInstruction').disabled = !steppable;
+  if (waiting) {
+    $('stop').disabled = follow.frames !== true;
+    return;
   }
+  const mode = session.mode();
+  const connected = mode !== MODE.disconnected;
+  $('stop').disabled = !session.busy();
+  if (!busy) {
+    $('stepCycle').disabled = $('stepInstruction').disabled = $('clock').disabled = !connected;
+  }
+  $('stepBackInstruction').disabled = $('stepBackCycle').disabled = busy || !session.canStepBack();
+  setText($('clock'), mode === MODE.freeClock ? 'Deshabilitar Reloj' : 'Habilitar Reloj');
 }
 
 // ---- events the session told
@@ -184,15 +249,30 @@ function takeEvents() {
     if (e.kind === 'failed' || e.kind === 'notice') setStatus(e.text.replace(/\r?\n/g, ' '));
     else if (e.kind === 'runEnded') setStatus(e.text);
     else if (e.kind === 'runStarted') setStatus('Ejecutando...');
+    else if (e.kind === 'breakpoints' || e.kind === 'program') drawBreakpoints();
     redraw = true;
   }
   if (redraw) drawState();
 }
 
-function command(action) {
-  action();
+// A command of the session: at once on the built-in board; a real board's waits for its bytes,
+// and meanwhile the page answers but takes no other command.
+async function command(action) {
+  if (waiting) return;
+  await call(action);
   takeEvents();
   drawControls();
+  if (session.busy() || session.mode() === MODE.freeClock) follow();
+}
+
+async function call(action) {
+  waiting = true;
+  drawControls();
+  try {
+    return await action();
+  } finally {
+    waiting = false;
+  }
 }
 
 // ---- program
@@ -209,7 +289,8 @@ function saveSource() {
   localStorage.setItem(STORE_NAME, sourceName);
 }
 
-function assemble() {
+async function assemble() {
+  if (waiting) return false;
   const run = core.assemble($('source').value);
   $('diagnostics').textContent = run.diagnostics;
   errorLines = new Set([...run.diagnostics.matchAll(/^Line (\d+)/gm)].map((m) => Number(m[1])));
@@ -219,35 +300,88 @@ function assemble() {
     return false;
   }
   program = { image: run.image, lines: run.lines, length: run.length, listing: core.listing(run.image) };
-  command(() => session.setProgram(run.image, sourceName));
-  command(() => session.connect());
   drawListing();
+  await command(async () => {
+    await session.setProgram(run.image, sourceName);
+    await session.connect();
+  });
   setStatus('Archivo binario GENERADO.');
   return true;
 }
 
-// ---- runs: slices of the animation frames, redrawn as the desktop paces it
+// ---- a real board through Web Serial
+
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = reject;
+    document.head.appendChild(script);
+  });
+}
+
+// Asks for the port, opens it as the board's line and moves the page's session onto it: the
+// same session and board link as the desktop's, in kyr-serial.js.
+async function connectBoard() {
+  let port;
+  try {
+    port = await navigator.serial.requestPort();
+    await port.open(BOARD_LINE);
+  } catch (e) {
+    setStatus('No se pudo abrir el puerto serie.');
+    return;
+  }
+  if (typeof createKyrSerial === 'undefined') await loadScript('kyr-serial.js');
+  const module = await createKyrSerial({ serialPort: port });
+  const builtin = session;
+  session = new module.Session();
+  builtin.delete();
+  $('inputs').hidden = true; // the board's own switches and buttons count now
+  await command(async () => {
+    await session.setDevice(BOARD_DEVICE);
+    if (program) await session.setProgram(program.image, sourceName);
+  });
+  drawBreakpoints();
+  await command(() => session.connect());
+  if (session.mode() !== MODE.disconnected) setStatus('Conectado');
+}
+
+// ---- runs and the free clock: slices of the animation frames, redrawn as the desktop paces it
 
 function startRun(target) {
   command(() => (target < 0 ? session.continueRun() : session.runToRow(target)));
-  if (session.busy()) requestAnimationFrame(runFrame);
 }
 
-function runFrame() {
-  if (!session.busy()) return;
-  session.runSlice(12);
-  if (session.redrawDue()) {
-    const begun = performance.now();
-    if (session.follow()) drawState();
-    session.redrawTook(performance.now() - begun);
-  }
-  takeEvents();
-  if (session.busy()) requestAnimationFrame(runFrame);
+// Follows a run or the free clock, once a frame, until it is over.
+function follow() {
+  if (follow.frames) return;
+  follow.frames = true;
+  const frame = async () => {
+    const running = session.busy();
+    if (!running && session.mode() !== MODE.freeClock) {
+      follow.frames = false;
+      drawControls();
+      return;
+    }
+    if (stopAsked) session.stop();
+    stopAsked = false;
+    session.setSpeed(Number($('speed').value));
+    if (running) await call(() => session.runSlice(SLICE_MS)); // a real board's waits for bytes
+    if (session.redrawDue()) {
+      const begun = performance.now();
+      session.follow();
+      takeEvents();
+      session.redrawTook(performance.now() - begun);
+    }
+    takeEvents();
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
 }
 
 function toggleBreakpoint(row) {
   if (row >= 0) command(() => session.toggleBreakpoint(row));
-  drawMarks();
 }
 
 // ---- files
@@ -262,7 +396,9 @@ function download(name, bytes, type) {
 
 function bindCommands() {
   $('source').addEventListener('input', () => { saveSource(); drawGutter(); });
-  $('source').addEventListener('scroll', () => { $('gutter').scrollTop = $('source').scrollTop; });
+  $('source').addEventListener('scroll', () => {
+    drawGutter.scroll = $('gutter').scrollTop = $('source').scrollTop;
+  });
   $('gutter').addEventListener('click', (e) => {
     const line = Number(e.target.dataset.line);
     toggleBreakpoint(addressOfLine(line));
@@ -280,13 +416,24 @@ function bindCommands() {
   });
   $('assemble').addEventListener('click', assemble);
   $('connect').addEventListener('click', () => command(() => session.connect()));
+  $('serial').addEventListener('click', connectBoard);
   $('start').addEventListener('click', () => command(() => session.activateStart()));
   $('stepCycle').addEventListener('click', () => command(() => session.step(false)));
   $('stepInstruction').addEventListener('click', () => command(() => session.step(true)));
+  $('stepBackCycle').addEventListener('click', () => command(() => session.stepBack(false)));
+  $('stepBackInstruction').addEventListener('click', () => command(() => session.stepBack(true)));
+  $('clock').addEventListener('click', () => command(() => session.setClock(session.mode() !== MODE.freeClock)));
   $('continue').addEventListener('click', () => startRun(-1));
   $('toCursor').addEventListener('click', () => startRun(selectedRow));
-  $('stop').addEventListener('click', () => command(() => session.stop()));
-  $('speed').addEventListener('change', (e) => session.setSpeed(Number(e.target.value)));
+  // Not a command: it reaches a run that waits for the board.
+  $('stop').addEventListener('click', () => {
+    if (waiting) stopAsked = true;
+    else session.stop();
+  });
+  // Also taken by every frame of a run: a change made while it waits for a board.
+  $('speed').addEventListener('change', (e) => {
+    if (!waiting) session.setSpeed(Number(e.target.value));
+  });
   $('datapathToggle').addEventListener('click', () => {
     $('datapath').hidden = !$('datapath').hidden;
     $('datapathToggle').textContent = $('datapath').hidden ? 'Mostrar Unidad De Datos' : 'Ocultar Unidad De Datos';
@@ -308,17 +455,18 @@ function bindCommands() {
         else buttons |= 1 << box.dataset.bit;
       }
     }
-    session.setInputs(switches, buttons);
+    if (!waiting) session.setInputs(switches, buttons);
   });
   $('memory').addEventListener('keydown', (e) => {
     if (e.key === 'Enter') { e.preventDefault(); e.target.blur(); }
   });
-  $('memory').addEventListener('focusout', (e) => {
+  $('memory').addEventListener('focusout', async (e) => {
     const cell = e.target;
-    if (!cell.dataset || cell.dataset.a === undefined) return;
+    if (!cell.dataset || cell.dataset.a === undefined || waiting) return;
     const address = Number(cell.dataset.a);
     const edit = core.editCell(Number(cell.dataset.col), cell.textContent.trim(), session.data()[address]);
-    if (edit.accepted) command(() => session.editData(address, edit.value));
+    cell.kyrText = undefined; // what was typed is no longer what the page wrote
+    if (edit.accepted) await command(() => session.editData(address, edit.value));
     drawState();
   });
   $('goTo').addEventListener('keydown', (e) => {
@@ -334,11 +482,13 @@ function bindCommands() {
     }
     e.target.value = '';
   });
-  $('saveData').addEventListener('click', () => download('datos.bin', session.data(), 'application/octet-stream'));
+  $('saveData').addEventListener('click', () => {
+    if (!waiting) download('datos.bin', session.data(), 'application/octet-stream');
+  });
   document.addEventListener('keydown', (e) => {
     const keys = {
-      F10: () => $('stepInstruction').click(),
-      F11: () => $('stepCycle').click(),
+      F10: () => $(e.shiftKey ? 'stepBackInstruction' : 'stepInstruction').click(),
+      F11: () => $(e.shiftKey ? 'stepBackCycle' : 'stepCycle').click(),
       F9: () => toggleBreakpoint(selectedRow),
       Escape: () => $('stop').click(),
     };
