@@ -125,10 +125,9 @@ Interfaz_Debug::~Interfaz_Debug() {
 }
 
 void Interfaz_Debug::growToContents() {
-    // Where the theme's controls, the menus, the toolbar and the status line need more room
-    // than 1280 x 496 even with compact paddings, grow to fit them all, but never past what a
-    // 1366 x 768 screen holds beside a panel, nor past the screen: on a smaller one the form
-    // scrolls above the source view. A window the user made larger stays so.
+    // Grow to fit every control, the bars and the status line, but never past what a 1366 x 768
+    // screen holds beside a panel, nor past the screen: on a smaller one the form scrolls above
+    // the source view. A window the user made larger stays so.
     wxSize needed = ClientToWindowSize(contentMinSize());
     needed.DecTo(largestStartSize);
     const int display = wxDisplay::GetFromWindow(this);
@@ -233,8 +232,7 @@ void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    // It opens where the register and bus fields and the listing stay in sight, as far as the
-    // screen allows.
+    // It opens clear of the register and bus fields and the listing, as far as the screen allows.
     wxRect registers = irText->GetScreenRect();
     for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
         registers.Union(field->GetScreenRect());
