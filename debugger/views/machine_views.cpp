@@ -225,10 +225,15 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen 
     };
     sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
     sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
-    // Every field gets its font now, before the first layout: a font set later changes the
-    // fields' height, and the window would be laid out anew under a run.
+    // Every field gets its font now, before the first layout, and the height a change mark's bold
+    // font needs: a field that grew later would move the window's controls under a run.
     for (const MarkedField &f : markedFields()) {
+        styleField(f.field, true);
+        const int boldHeight = f.field->GetBestSize().y;
         styleField(f.field, false);
+        wxSize least = f.field->GetMinSize();
+        least.y = std::max(boldHeight, f.field->GetBestSize().y);
+        f.field->SetMinSize(least);
     }
     fieldMarks.assign(markedFields().size(), false);
     form.splitUnderForm();

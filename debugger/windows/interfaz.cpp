@@ -161,6 +161,8 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addButton(cycleButton, "Ejecutar Un Ciclo");
     addButton(instructionButton, wxString::FromUTF8("Ejecutar Instrucción"));
     addButton(clockButton, "Deshabilitar Reloj");
+    // Its longer label's width for good: "Habilitar Reloj" must not move the controls around it.
+    clockButton->SetMinSize(clockButton->GetBestSize());
     addButton(datapathButton, "Mostrar Unidad De Datos");
     addButton(saveDataButton, "Guardar Memoria Datos");
     addSizer(control, controlGrid);

@@ -1,6 +1,7 @@
 #include "window_placement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -29,8 +30,9 @@ std::vector<int> edges(int screenAt, int screenSize, const std::vector<ScreenRec
                        bool horizontal) {
     std::vector<int> found = {screenAt, screenAt + screenSize};
     for (const ScreenRect &r : rects) {
-        for (int edge : horizontal ? std::initializer_list<int>{r.x, r.x + r.width}
-                                   : std::initializer_list<int>{r.y, r.y + r.height}) {
+        const std::array<int, 2> sides = horizontal ? std::array<int, 2>{r.x, r.x + r.width}
+                                                    : std::array<int, 2>{r.y, r.y + r.height};
+        for (int edge : sides) {
             found.push_back(std::clamp(edge, screenAt, screenAt + screenSize));
         }
     }

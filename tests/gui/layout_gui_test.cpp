@@ -4,6 +4,7 @@
 #include "datapath_values.h"
 #include "gui_support.h"
 #include "micro_operation.h"
+#include "source_view.h"
 #include "support/fake_board.h"
 #include "support/picture_text.h"
 #include "ventana_imagen.h"
@@ -196,6 +197,47 @@ TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
     const wxRect boxRect(w.window().ClientToScreen(box->GetPosition()), box->GetSize());
     EXPECT_TRUE(boxRect.Contains(label->GetScreenRect())) << describe(label);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(boxRect));
+}
+
+// Where every control lies in the frame's client area.
+std::vector<wxRect> geometryOf(wxWindow *frame, const std::vector<wxWindow *> &all) {
+    std::vector<wxRect> rects;
+    for (wxWindow *control : all) {
+        rects.push_back(inClient(frame, control));
+    }
+    return rects;
+}
+
+TEST(ScreenLayout, TheFirstStepMovesNothing) {
+    DebuggerWindow w("sim");
+    choose(w->asmPicker(), EXAMPLES_DIR "/multiply.asm");
+    takeMessages();
+    w->click(w->connectButton());
+    pumpEvents(300ms);
+    Interfaz_Debug &frame = w.window();
+    const std::vector<wxWindow *> all = controls(&frame);
+    const std::vector<wxRect> before = geometryOf(&frame, all);
+    w->click(w->startButton());
+    w->click(w->instructionButton()); // marks the fields it changed
+    pumpEvents(300ms);
+    ASSERT_EQ(utf8(w->pcText()->GetValue()), "$01");
+    const std::vector<wxRect> after = geometryOf(&frame, all);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << describe(all[i]);
+    }
+}
+
+TEST(ScreenLayout, TheSashGivesTheSourceViewMoreRows) {
+    DebuggerWindow w("/dev/kyr-none");
+    pumpEvents(300ms);
+    wxSplitterWindow *splitter =
+        dynamic_cast<wxSplitterWindow *>(w->sourceView()->GetParent()->GetParent()->GetParent());
+    ASSERT_NE(splitter, nullptr);
+    const int rows = visibleRows(w->sourceView());
+    splitter->SetSashPosition(splitter->GetSashPosition() - 200);
+    pumpEvents(300ms);
+    EXPECT_GE(visibleRows(w->sourceView()), rows + 6);
+    EXPECT_TRUE(clientOnScreen(&w.window()).Contains(w->sourceView()->GetScreenRect()));
 }
 
 TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
