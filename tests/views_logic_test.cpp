@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -309,5 +310,36 @@ TEST(DiagnosticLines, TextsThatNameNoLine) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(diagnosticLineOf(c.text), c.line) << c.text;
+    }
+}
+
+TEST(WindowPlacement, StoredPlacesOnTheScreensThereAreNow) {
+    const ScreenRect laptop = {0, 0, 1366, 740};
+    const ScreenRect right = {1366, 0, 1920, 1050};
+    const struct {
+        const char *name;
+        ScreenRect stored;
+        std::vector<ScreenRect> screens;
+        std::optional<ScreenRect> placed;
+    } cases[] = {
+        {"as stored", {100, 50, 800, 500}, {laptop}, ScreenRect{100, 50, 800, 500}},
+        {"too large: shrunk", {0, 0, 1920, 1050}, {laptop}, ScreenRect{0, 0, 1366, 740}},
+        {"partly off: moved on", {1000, 600, 800, 500}, {laptop}, ScreenRect{566, 240, 800, 500}},
+        {"on the second screen",
+         {1500, 100, 800, 500},
+         {laptop, right},
+         ScreenRect{1500, 100, 800, 500}},
+        {"the second screen is gone", {1500, 100, 800, 500}, {laptop}, std::nullopt},
+        {"a sliver left on screen", {1340, 100, 800, 500}, {laptop}, std::nullopt},
+        {"no size", {100, 100, 0, 0}, {laptop}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<ScreenRect> placed = placeOnScreens(c.stored, c.screens);
+        ASSERT_EQ(placed.has_value(), c.placed.has_value()) << c.name;
+        if (placed) {
+            EXPECT_EQ(std::tie(placed->x, placed->y, placed->width, placed->height),
+                      std::tie(c.placed->x, c.placed->y, c.placed->width, c.placed->height))
+                << c.name;
+        }
     }
 }

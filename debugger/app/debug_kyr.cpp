@@ -1,11 +1,14 @@
 // DebugKYR: the application object. The first argument, when exactly "-debug", shows the log
 // window and switches logging on; "--default-port=DEV" anywhere chooses the device to start with
-// when KYR_PORT does not; a file argument is opened as if chosen in its picker.
+// when KYR_PORT does not; a file argument is opened as if chosen in its picker. What the last run
+// left (port, files, speed, places) comes back, as far as the command line leaves it.
 #include "app_icon.h"
 #include "interfaz_debug.h"
 #include "start_up.h"
 
 #include <wx/app.h>
+#include <wx/config.h>
+#include <wx/stdpaths.h>
 
 #include <vector>
 
@@ -30,8 +33,13 @@ bool DebugKYR::OnInit() {
     const std::string defaultPort = defaultPortName(argc, arguments.data());
     auto *window = new Interfaz_Debug(defaultPort, debugFlag);
     window->SetIcon(applicationIcon());
+    // Settings in the platform's usual place: the registry, or ~/.config on Linux.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxConfigBase::Set(new wxConfig("DebugKYR", "KYR"));
+    const std::optional<int> file = fileArgument(argc, arguments.data());
+    window->rememberSettings(*wxConfigBase::Get(), portChosenByEnvironment(), file.has_value());
     window->Show();
-    if (const std::optional<int> file = fileArgument(argc, arguments.data())) {
+    if (file) {
         const wxString path = argv[*file];
         window->CallAfter([window, path] { window->openFile(path); });
     }

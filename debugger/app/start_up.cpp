@@ -26,6 +26,11 @@ std::string defaultPortName(int argc, const char *const *argv) {
 #endif
 }
 
+bool portChosenByEnvironment() {
+    const char *chosen = std::getenv("KYR_PORT");
+    return chosen != nullptr && *chosen != '\0';
+}
+
 std::optional<int> fileArgument(int argc, const char *const *argv) {
     std::optional<int> file;
     for (int i = debugSwitch(argc, argv) ? 2 : 1; i < argc; ++i) {

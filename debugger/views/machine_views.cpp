@@ -323,6 +323,19 @@ void MachineViews::dimListingAfter(unsigned programLength) {
     form.listingGrid->ForceRefresh();
 }
 
+void MachineViews::labelRows(const wxColour &input, const wxColour &output) {
+    for (int r = 0; r < 256; ++r) {
+        const wxString label = "$" + formatHexByte(static_cast<std::int16_t>(r));
+        form.dataGrid->SetRowLabelValue(r, label);
+        if (r == 128 || r == 129 || r == 130 || r == 131) {
+            const wxColour &colour = r < 130 ? input : output;
+            form.dataGrid->SetCellBackgroundColour(r, 0, colour);
+            form.dataGrid->SetCellBackgroundColour(r, 1, colour);
+        }
+        form.listingGrid->SetRowLabelValue(r, label);
+    }
+}
+
 void MachineViews::blankListing() {
     for (int row = 0; row < 256; ++row) {
         setListingCell(row, " ");

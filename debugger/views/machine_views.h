@@ -33,6 +33,8 @@ class MachineViews : private SessionObserver {
     // Red for an active signal, black for an idle one, grey while the boxes are disabled.
     void paintSignalLabels();
 
+    // The grids' address labels, and the colours of the input and output rows of the memory.
+    void labelRows(const wxColour &input, const wxColour &output);
     void blankListing();
     void setListingCell(int row, const wxString &text);
     void fillListing(const wxString &path);

@@ -2,8 +2,8 @@
 
 #include "app_icon.h"
 #include "board_panel.h"
-#include "byte_text.h"
 #include "program_files.h"
+#include "remembered_settings.h"
 #include "ventana_imagen.h"
 #include "window_text.h"
 
@@ -50,7 +50,8 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                       CallAfter(std::move(task));
                   }
               }),
-      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92), portName(defaultPort) {
+      ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92),
+      portName(defaultPort.substr(0, portNameLimit)) {
     session.addObserver(this);
     bindRunCommands();
     addBoardMenu(this, link.builtinBoard());
@@ -91,24 +92,12 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     if (debugEnabled) {
         logWindow->Show();
     }
-    if (portName.size() > portNameLimit) {
-        portName.resize(portNameLimit);
-    }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());
 
-    for (int r = 0; r < 256; ++r) {
-        const wxString label = "$" + formatHexByte(static_cast<std::int16_t>(r));
-        dataGrid->SetRowLabelValue(r, label);
-        if (r == 128 || r == 129 || r == 130 || r == 131) {
-            const wxColour &colour = r < 130 ? ioInputColour : ioOutputColour;
-            dataGrid->SetCellBackgroundColour(r, 0, colour);
-            dataGrid->SetCellBackgroundColour(r, 1, colour);
-        }
-        listingGrid->SetRowLabelValue(r, label);
-    }
+    views->labelRows(ioInputColour, ioOutputColour);
     for (wxFilePickerCtrl *picker : {asmPicker, binPicker, dataPicker}) {
         picker->GetTextCtrl()->DiscardEdits();
     }
@@ -213,6 +202,11 @@ int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
 
 void Interfaz_Debug::openFile(const wxString &path) {
     files->openFile(path);
+}
+
+void Interfaz_Debug::rememberSettings(wxConfigBase &config, bool portGiven, bool fileGiven) {
+    settings = std::make_unique<RememberedSettings>(*this, config);
+    settings->restore(portGiven, fileGiven);
 }
 
 void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {

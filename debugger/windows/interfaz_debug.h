@@ -12,6 +12,7 @@
 #include "redraw_pacer.h"
 #include "run_bar.h"
 
+#include <wx/config.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 
 class HistoryWindow;
 class ProgramFiles;
+class RememberedSettings;
 class VentanaImagen;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
@@ -39,6 +41,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void logDebug(const wxString &message);
     // A file given on the command line, opened as if chosen in its picker.
     void openFile(const wxString &path);
+    // Puts back the settings of the last run, and stores them when the window closes.
+    void rememberSettings(wxConfigBase &config, bool portGiven, bool fileGiven);
 
   protected:
     void OnChangePort(wxCommandEvent &event) override;
@@ -57,6 +61,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
+    friend class RememberedSettings;
 
     // ---- what the session tells (interfaz_debug_run.cpp)
     void stateChanged() override;
@@ -94,6 +99,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     std::string portName;
     std::unique_ptr<MachineViews> views;
     std::unique_ptr<ProgramFiles> files;
+    std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;
     wxTimer runTimer{this};

@@ -346,6 +346,11 @@ void ProgramFiles::reassemble() {
     form.SetStatusText(said, 0);
 }
 
+void ProgramFiles::reopen(const wxString &source) {
+    lastSource = source;
+    sourceChosen(source, true);
+}
+
 void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
     wxListCtrl *list = diagnosticsWindow->lineList;
     list->DeleteAllItems();

@@ -41,6 +41,8 @@ class ProgramFiles {
     // Ctrl+R: the last source assembled again; on success loaded, connected as before and
     // started, with no box; on failure the previous program and the connection stay.
     void reassemble();
+    // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
+    void reopen(const wxString &source);
 
     consolaLog *const diagnosticsWindow;
 

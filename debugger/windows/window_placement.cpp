@@ -146,3 +146,29 @@ PictureFit fitPicture(ScreenSize client, ScreenSize picture) {
             {(client.width - size.width) / 2, (client.height - size.height) / 2, size.width,
              size.height}};
 }
+
+std::optional<ScreenRect> placeOnScreens(const ScreenRect &stored,
+                                         const std::vector<ScreenRect> &screens) {
+    constexpr int leastShown = 50; // pixels of the window that must lie on a screen, each way
+    const ScreenRect *best = nullptr;
+    long bestShown = 0;
+    for (const ScreenRect &screen : screens) {
+        const int width = std::min(stored.x + stored.width, screen.x + screen.width) -
+                          std::max(stored.x, screen.x);
+        const int height = std::min(stored.y + stored.height, screen.y + screen.height) -
+                           std::max(stored.y, screen.y);
+        if (width >= leastShown && height >= leastShown && long(width) * height > bestShown) {
+            best = &screen;
+            bestShown = long(width) * height;
+        }
+    }
+    if (best == nullptr || stored.width <= 0 || stored.height <= 0) {
+        return std::nullopt;
+    }
+    ScreenRect placed = stored;
+    placed.width = std::min(stored.width, best->width);
+    placed.height = std::min(stored.height, best->height);
+    placed.x = ontoScreen(stored.x, placed.width, best->x, best->width);
+    placed.y = ontoScreen(stored.y, placed.height, best->y, best->height);
+    return placed;
+}

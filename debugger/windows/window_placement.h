@@ -3,6 +3,7 @@
 // and how a picture fits the window's client area.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 struct ScreenRect {
@@ -43,3 +44,9 @@ struct PictureFit {
 
 // The picture at the largest scale, up to 1:1, that the client area holds whole.
 PictureFit fitPicture(ScreenSize client, ScreenSize picture);
+
+// A window's stored place on the screens there are now: moved and shrunk onto the screen that
+// shows most of it; nothing when no screen shows enough of it to grab (it stood on a screen
+// that is gone).
+std::optional<ScreenRect> placeOnScreens(const ScreenRect &stored,
+                                         const std::vector<ScreenRect> &screens);

@@ -3,6 +3,7 @@
 
 #include "interfaz_debug.h"
 #include "program_files.h"
+#include "remembered_settings.h"
 #include "ventana_imagen.h"
 
 #include <wx/window.h>
@@ -84,6 +85,10 @@ struct DebuggerWindowAccess {
 
     consolaLog *diagnosticsWindow() const {
         return w.files->diagnosticsWindow;
+    }
+
+    RememberedSettings *settings() const {
+        return w.settings.get();
     }
 
     wxTimer &presenceTimer() const {
