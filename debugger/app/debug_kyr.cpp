@@ -10,6 +10,7 @@
 #include <wx/config.h>
 #include <wx/stdpaths.h>
 
+#include <cstdio>
 #include <vector>
 
 class DebugKYR : public wxApp {
@@ -21,6 +22,13 @@ class DebugKYR : public wxApp {
 };
 
 bool DebugKYR::OnInit() {
+    // The console's lines are read as they happen (a log file of a session, a tail -f): a line
+    // at a time, or unbuffered where the C library has no line buffering.
+#ifdef _WIN32
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+#else
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+#endif
     std::vector<wxCharBuffer> texts; // the arguments in the local 8-bit encoding
     std::vector<const char *> arguments;
     for (int i = 0; i < argc; ++i) {

@@ -63,7 +63,7 @@ void DataGridMarks::show(const ChangeTracker &changes, std::uint8_t sp, std::uin
         }
     }
     *rows = {sp, mar};
-    toolTipRow = -1; // the pointers may have moved under the mouse
+    refreshToolTip(); // the value or the pointers may have changed under the mouse
     grid->ForceRefresh();
 }
 
@@ -87,6 +87,16 @@ wxString DataGridMarks::toolTip(int row) const {
         text += utf8("\nMAR apunta aquí");
     }
     return text;
+}
+
+void DataGridMarks::refreshToolTip() {
+    // The tip of the cell under the pointer follows an edit or a step at once.
+    if (toolTipRow >= 0) {
+        const wxString tip = toolTip(toolTipRow);
+        if (grid->GetGridWindow()->GetToolTipText() != tip) {
+            grid->GetGridWindow()->SetToolTip(tip);
+        }
+    }
 }
 
 void DataGridMarks::OnGridMotion(wxMouseEvent &event) {

@@ -31,6 +31,8 @@ class DataGridMarks {
     const PointerRows &pointers() const { return *rows; }
     // The tool tip of a row's cells.
     wxString toolTip(int row) const;
+    // The tip under the pointer again, after its cell changed.
+    void refreshToolTip();
 
     static const wxColour changedColour;
     static const wxColour spColour;

@@ -26,6 +26,7 @@
 namespace {
 
 const wxColour dimmedColour(150, 150, 150);
+const wxColour badInputColour(255, 190, 190);
 const wxString listingUnknown = "Desconocido.";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
@@ -199,6 +200,13 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen 
     goToText->SetHint("Ir a");
     goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
     goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
+    goToText->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
+        event.Skip();
+        if (goToText->GetBackgroundColour() == badInputColour) {
+            goToText->SetBackgroundColour(wxNullColour); // a new try, not yet judged
+            goToText->Refresh();
+        }
+    });
 
     // The display at the right end of the micro-instruction's box, whose line leaves room.
     wxWindow *microBox = form.microInstructionLabel->GetParent();
@@ -289,12 +297,17 @@ void MachineViews::markChanges() {
 }
 
 void MachineViews::goToAddress() {
-    if (const auto address = parseDataAddress(localText(goToText->GetValue()))) {
+    const auto address = parseDataAddress(localText(goToText->GetValue()));
+    goToText->SetBackgroundColour(address ? wxNullColour : badInputColour);
+    goToText->Refresh();
+    if (address) {
         dataMarks->goTo(*address);
-    } else {
-        goToText->SelectAll();
-        wxBell();
+        return;
     }
+    goToText->SelectAll();
+    form.SetStatusText(utf8("«Ir a»: dirección no válida; escriba de $00 a $FF, por ejemplo $80."),
+                       0);
+    wxBell();
 }
 
 void MachineViews::showSource(const wxString &source, const std::string &mapPath) {

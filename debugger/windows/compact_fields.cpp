@@ -18,7 +18,10 @@ void compactThemePaddings() {
         provider,
         "entry { padding-left: 2px; padding-right: 2px; min-width: 0px; min-height: 26px; }"
         "button { padding: 0px 4px; min-width: 0px; min-height: 0px; }"
-        "checkbutton { padding-top: 0px; padding-bottom: 0px; }",
+        "checkbutton { padding-top: 0px; padding-bottom: 0px; }"
+        // A list that drops below the control: as a menu it would open around the chosen item
+        // and put the first speeds off a small screen.
+        "combobox { -GtkComboBox-appears-as-list: 1; }",
         -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(provider),

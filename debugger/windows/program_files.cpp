@@ -162,6 +162,7 @@ void ProgramFiles::dataCellChanged(wxGridEvent &event) {
     }
     wxBusyCursor busy;
     session.editData(unsigned(row), edit.value);
+    views.dataMarks->refreshToolTip();
 }
 
 void ProgramFiles::saveDataMemory() {
