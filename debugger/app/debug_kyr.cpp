@@ -8,6 +8,8 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 #include <cstdio>
@@ -43,6 +45,11 @@ bool DebugKYR::OnInit() {
     window->SetIcon(applicationIcon());
     // Settings in the platform's usual place: the registry, or ~/.config on Linux.
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    {
+        wxLogNull quiet; // a fresh account may have no such directory yet
+        wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), wxS_DIR_DEFAULT,
+                          wxPATH_MKDIR_FULL);
+    }
     wxConfigBase::Set(new wxConfig("DebugKYR", "KYR"));
     const std::optional<int> file = fileArgument(argc, arguments.data());
     window->rememberSettings(*wxConfigBase::Get(), portChosenByEnvironment(), file.has_value());

@@ -7,6 +7,7 @@
 
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/tokenzr.h>
 
@@ -160,5 +161,6 @@ void RememberedSettings::save() {
     config.SetPath(recentPath);
     recentFiles.Save(config);
     config.SetPath("/");
+    wxLogNull quiet; // settings that cannot be stored are not worth a box on the way out
     config.Flush();
 }
