@@ -18,9 +18,13 @@ class simulated_board {
     simulated_board &operator=(const simulated_board &) = delete;
 
     // Takes bytes from the line and appends what the board sends back to `reply`. The free
-    // clock first runs the edges due by `now`.
+    // clock first runs the edges due by `now`. `commands`, where given, gets every byte read as
+    // a command (known or not), for a trace.
     void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
-                 time_point now);
+                 time_point now, std::vector<std::uint8_t> *commands = nullptr);
+    // The same at the present time, which is only looked up when the free clock needs it: a
+    // step in process costs no reading of the clock.
+    void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply);
     // The line fell silent or was closed in the middle of a block: the part is thrown away.
     void dropBlock() { protocol.dropBlock(); }
     bool receivingBlock() const { return protocol.receivingBlock(); }
@@ -48,10 +52,20 @@ class simulated_board {
         processor_core core;
         bool clockRunning = false;
     };
-    snapshot take() const { return {cpu, protocol.clockRunning()}; }
     void restore(const snapshot &saved, time_point now);
+    // A snapshot but the data memory, which every state read shows: what is worth copying
+    // before each step.
+    struct registers_snapshot {
+        processor_registers registers;
+        bool clockRunning = false;
+    };
+    registers_snapshot takeRegisters() const { return {cpu, protocol.clockRunning()}; }
 
   private:
+    template <class Now>
+    void receiveAt(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
+                   Now now, std::vector<std::uint8_t> *commands);
+
     processor cpu;
     board_protocol protocol;
     free_clock clock;
