@@ -9,21 +9,22 @@ constexpr std::chrono::milliseconds waitSlice{50};
 } // namespace
 
 BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byteTimeout)
-    : portName(portName), byteTimeout(byteTimeout) {}
+    : portName(portName), builtinChosen(portName == builtinDevice), byteTimeout(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
     portName = name;
+    builtinChosen = portName == builtinDevice;
     std::printf("Nuevo serie:%s\n", portName.c_str());
     return 0;
 }
 
 bool BoardLink::openLink() {
-    transport = portName == builtinDevice ? static_cast<board_transport *>(&builtin) : &serial;
+    transport = builtinChosen ? static_cast<board_transport *>(&builtin) : &serial;
     return transport->open(portName);
 }
 
 bool BoardLink::portInUse() const {
-    return portName != builtinDevice && port_in_use(portName.c_str());
+    return !builtinChosen && port_in_use(portName.c_str());
 }
 
 bool BoardLink::holdPort() {

@@ -60,7 +60,7 @@ class BoardLink {
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
     shared_board &builtinBoard() { return builtin.board(); }
-    bool usesBuiltinBoard() const { return portName == builtinDevice; }
+    bool usesBuiltinBoard() const { return builtinChosen; }
 
   private:
     bool beginRequest();
@@ -72,6 +72,7 @@ class BoardLink {
     void writeOne(std::uint8_t byte);
 
     std::string portName;
+    bool builtinChosen = false; // portName is builtinDevice: asked before every recorded step
     std::chrono::milliseconds byteTimeout;
     std::atomic<unsigned> interruptions{0};
     unsigned requestInterruptions = 0; // the count when the current request began

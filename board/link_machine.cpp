@@ -29,12 +29,12 @@ bool LinkMachine::peek(MachinePeek &look) {
     return true;
 }
 
-bool LinkMachine::snapshot(MachineSnapshot &saved) {
+bool LinkMachine::snapshotRegisters(MachineRegisters &saved) {
     shared_board *board = inProcessBoard();
     if (board == nullptr) {
         return false;
     }
-    saved = board->with([](simulated_board &b) { return b.take(); });
+    saved = board->with([](simulated_board &b) { return b.takeRegisters(); });
     return true;
 }
 

@@ -35,6 +35,8 @@ struct MachinePeek {
 // A machine's whole state but its program (processor, data memory, inputs, clock), copied to be
 // put back later.
 using MachineSnapshot = simulated_board::snapshot;
+// The same but the data memory, which every state read shows already.
+using MachineRegisters = simulated_board::registers_snapshot;
 
 class Machine {
   public:
@@ -71,7 +73,7 @@ class Machine {
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
     // Only where `capabilities().snapshots`: false elsewhere.
-    virtual bool snapshot(MachineSnapshot &) { return false; }
+    virtual bool snapshotRegisters(MachineRegisters &) { return false; }
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }

@@ -68,7 +68,7 @@ void ModelMachine::setInputs(std::uint8_t switches, std::uint8_t buttons) {
     cpu.buttons = buttons;
 }
 
-bool ModelMachine::snapshot(MachineSnapshot &saved) {
+bool ModelMachine::snapshotRegisters(MachineRegisters &saved) {
     saved = {cpu, clockOn};
     return true;
 }

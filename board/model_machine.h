@@ -21,7 +21,7 @@ class ModelMachine : public Machine {
     int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                   StateRecord &record) override;
 
-    bool snapshot(MachineSnapshot &saved) override;
+    bool snapshotRegisters(MachineRegisters &saved) override;
     bool restore(const MachineSnapshot &saved) override;
 
     void setInputs(std::uint8_t switches, std::uint8_t buttons);

@@ -24,8 +24,7 @@ SessionError StepHistory::replayRefusal() const {
 
 void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &state,
                           const RunControl &counters) {
-    MachineSnapshot snapshot;
-    pending.saved = machine.snapshot(snapshot);
+    pending.saved = machine.snapshotRegisters(pending.registers);
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images can be looked at without the lock.
     pendingImage = images.empty() || images.back() != state.data;
@@ -35,10 +34,7 @@ void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &s
     pending.record = state.record;
     pending.cycles = counters.cycles();
     pending.instructions = counters.instructions();
-    // The snapshot's data memory is the state read's: kept once, as the image.
-    pending.registers = snapshot.core;
     pending.kind = kind;
-    pending.clockRunning = snapshot.clockRunning;
 }
 
 void StepHistory::add(const MachineState *after) {
@@ -88,9 +84,10 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
     step.instructions = kept.instructions;
     step.kind = kept.kind;
     step.saved = kept.saved;
-    static_cast<processor_registers &>(step.snapshot.core) = kept.registers;
+    // The data memory of the machine before the step is the state read's: kept once, as the image.
+    static_cast<processor_registers &>(step.snapshot.core) = kept.registers.registers;
     step.snapshot.core.data = step.before.data;
-    step.snapshot.clockRunning = kept.clockRunning;
+    step.snapshot.clockRunning = kept.registers.clockRunning;
     return step;
 }
 

@@ -74,10 +74,9 @@ class StepHistory {
         std::uint64_t cycles = 0;
         std::uint64_t instructions = 0;
         std::uint64_t image = 0; // its data memory, numbered as `images` counts them
-        processor_registers registers;
+        MachineRegisters registers;
         StepKind kind = StepKind::instruction;
-        bool saved = false;
-        bool clockRunning = false;
+        bool saved = false; // `registers` holds the machine's before the step
     };
 
     // The steps held, oldest first: index i is at (oldest + i) % capacity.
