@@ -43,7 +43,7 @@ void StepHistory::add(const MachineState *after) {
         images.push_back(pendingData);
     }
     pending.image = firstImage + images.size() - 1;
-    requested.push_back(pending.kind);
+    requested.add(pending.kind);
     if (after != nullptr) {
         newest = after->record;
         if (images.back() != after->data) {
@@ -120,7 +120,7 @@ std::uint64_t StepHistory::requestsBefore(std::size_t index) const {
 
 std::vector<StepKind> StepHistory::requests() const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return requested;
+    return requested.expanded();
 }
 
 void StepHistory::rewind(std::uint64_t requests) {
@@ -138,5 +138,5 @@ void StepHistory::rewind(std::uint64_t requests) {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
     }
-    requested.resize(static_cast<std::size_t>(requests));
+    requested.truncate(requests);
 }

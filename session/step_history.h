@@ -9,6 +9,7 @@
 
 #include "advance.h"
 #include "machine.h"
+#include "request_runs.h"
 #include "run_control.h"
 #include "session_error.h"
 #include "state_changes.h"
@@ -97,7 +98,7 @@ class StepHistory {
     DataMemoryImage pendingData{};
     std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
     std::uint64_t firstImage = 0;       // the number of images.front()
-    std::vector<StepKind> requested;    // every request since the start, for replay
+    RequestRuns requested;              // every request since the start, for replay
     StateRecord newest{}; // read after the last step; its data memory is the newest image
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;
