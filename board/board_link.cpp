@@ -173,18 +173,26 @@ int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
     }
     writeOne(board_bytes::readState);
     std::uint8_t reply = 0;
-    int result = 0;
     if (readOne(reply) < 1 || reply != board_bytes::accepted) {
-        result = -1;
-    } else if (receive(data, board_bytes::dataBytes) < board_bytes::dataBytes) {
-        result = -2;
-    } else if (receive(state, board_bytes::stateBytes) < board_bytes::stateBytes) {
-        result = -3;
-    } else if (readOne(reply) < 1) {
-        result = -4;
-    } else if (reply != board_bytes::stateEnd) {
-        result = -5;
+        endRequest();
+        return -1;
     }
+    // The rest in one go, as it comes (each read of a line costs a call into the system): data
+    // memory, state record, end byte.
+    using board_bytes::dataBytes, board_bytes::stateBytes;
+    std::uint8_t rest[dataBytes + stateBytes + 1];
+    const int got = receive(rest, static_cast<int>(sizeof rest));
+    std::copy_n(rest, std::min(got, dataBytes), data);
+    std::copy_n(rest + dataBytes, std::clamp(got - dataBytes, 0, stateBytes), state);
     endRequest();
-    return result;
+    if (got < dataBytes) {
+        return -2;
+    }
+    if (got < dataBytes + stateBytes) {
+        return -3;
+    }
+    if (got < dataBytes + stateBytes + 1) {
+        return -4;
+    }
+    return rest[dataBytes + stateBytes] == board_bytes::stateEnd ? 0 : -5;
 }
