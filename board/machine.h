@@ -57,6 +57,10 @@ class Machine {
     virtual int stopClock() = 0;
     virtual int enableClock() = 0;
     virtual int readState(DataMemoryImage &data, StateRecord &record) = 0;
+    // One step (a whole instruction or one cycle) and the state read after it: the step's
+    // result, and in `readResult` the read's (1 when the step failed and it was not tried).
+    virtual int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
+                            int &readResult);
 
     // Clock cycles until the control unit waits again or `maxCycles` have run, then a state
     // read. A board is stepped and read one cycle at a time; the model runs on its own.

@@ -8,14 +8,15 @@ StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code
         history->prepare(machine, kind, state, counters);
     }
     const StateRecord before = state.record;
-    const int stepped = kind == StepKind::cycle ? machine.stepCycle() : machine.stepInstruction();
-    if (stepped != 0) {
+    int readResult = 1;
+    if (machine.stepAndRead(kind == StepKind::instruction, state.data, state.record, readResult) !=
+        0) {
         return StepFailure::step;
     }
     if (counted && kind == StepKind::instruction) {
         counters.countInstructionStep(before, code);
     }
-    const bool read = machine.readState(state.data, state.record) == 0;
+    const bool read = readResult == 0;
     if (history != nullptr) {
         history->add(read ? &state : nullptr); // the request went through: a replay repeats it
     }
