@@ -65,6 +65,9 @@ class BoardLink {
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
     shared_board &builtinBoard() { return builtin.board(); }
+    const simulated_board::registers_snapshot &builtinRegistersBeforeLastStep() const {
+        return builtin.registersBeforeLastStep();
+    }
     bool usesBuiltinBoard() const { return builtinChosen; }
 
   private:

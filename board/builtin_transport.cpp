@@ -42,6 +42,7 @@ int builtin_transport::write(const std::uint8_t *data, int count) {
     }
     sim.with([&](simulated_board &board) {
         board.receive(data, static_cast<std::size_t>(count), sent);
+        beforeStep = board.registersBeforeLastStep();
     });
     return count;
 }

@@ -29,12 +29,11 @@ bool LinkMachine::peek(MachinePeek &look) {
     return true;
 }
 
-bool LinkMachine::snapshotRegisters(MachineRegisters &saved) {
-    shared_board *board = inProcessBoard();
-    if (board == nullptr) {
+bool LinkMachine::registersBeforeLastStep(MachineRegisters &saved) {
+    if (!link.usesBuiltinBoard()) {
         return false;
     }
-    saved = board->with([](simulated_board &b) { return b.takeRegisters(); });
+    saved = link.builtinRegistersBeforeLastStep();
     return true;
 }
 

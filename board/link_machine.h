@@ -37,7 +37,7 @@ class LinkMachine : public Machine {
     void interrupt() override { link.interrupt(); }
     bool portInUse() const override { return link.portInUse(); }
     bool peek(MachinePeek &look) override;
-    bool snapshotRegisters(MachineRegisters &saved) override;
+    bool registersBeforeLastStep(MachineRegisters &saved) override;
     bool restore(const MachineSnapshot &saved) override;
     shared_board *inProcessBoard() override;
 

@@ -77,7 +77,8 @@ class Machine {
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
     // Only where `capabilities().snapshots`: false elsewhere.
-    virtual bool snapshotRegisters(MachineRegisters &) { return false; }
+    // What the last step found, but the data memory: the machine before it.
+    virtual bool registersBeforeLastStep(MachineRegisters &) { return false; }
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }

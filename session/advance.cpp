@@ -5,7 +5,7 @@
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, bool counted, StepHistory *history) {
     if (history != nullptr) {
-        history->prepare(machine, kind, state, counters);
+        history->prepare(kind, state, counters);
     }
     const StateRecord before = state.record;
     int readResult = 1;
@@ -18,7 +18,8 @@ StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code
     }
     const bool read = readResult == 0;
     if (history != nullptr) {
-        history->add(read ? &state : nullptr); // the request went through: a replay repeats it
+        history->add(machine,
+                     read ? &state : nullptr); // the request went through: a replay repeats it
     }
     if (!read) {
         return StepFailure::stateRead;

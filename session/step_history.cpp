@@ -2,7 +2,7 @@
 
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
-    oldest = count = 0;
+    oldest = count = batched = 0;
     images.clear();
     firstImage = 0;
     requested.clear();
@@ -22,9 +22,7 @@ SessionError StepHistory::replayRefusal() const {
     return spoiled;
 }
 
-void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &state,
-                          const RunControl &counters) {
-    pending.saved = machine.snapshotRegisters(pending.registers);
+void StepHistory::prepare(StepKind kind, const MachineState &state, const RunControl &counters) {
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images can be looked at without the lock.
     pendingImage = images.empty() || images.back() != state.data;
@@ -37,28 +35,52 @@ void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &s
     pending.kind = kind;
 }
 
-void StepHistory::add(const MachineState *after) {
+void StepHistory::add(Machine &machine, const MachineState *after) {
+    pending.saved = machine.registersBeforeLastStep(pending.registers);
+    // Only this thread changes the images: they can be looked at without the lock.
+    const DataMemoryImage &before = pendingImage ? pendingData : images.back();
+    const bool newImage = after != nullptr && before != after->data;
+    pending.image = firstImage + images.size() - (pendingImage ? 0 : 1);
+    batch[batched++] = pending;
+    if (after != nullptr) {
+        batchNewest = after->record;
+    }
+    if (batching && batched < batch.size() && !pendingImage && !newImage) {
+        return;
+    }
     const std::lock_guard<std::mutex> hold(mutex);
     if (pendingImage) {
         images.push_back(pendingData);
     }
-    pending.image = firstImage + images.size() - 1;
-    requested.add(pending.kind);
-    if (after != nullptr) {
-        newest = after->record;
-        if (images.back() != after->data) {
-            images.push_back(after->data); // the next step's, most likely
+    if (newImage) {
+        images.push_back(after->data); // the next step's, most likely
+    }
+    handOver();
+}
+
+void StepHistory::handOver() {
+    for (std::size_t i = 0; i < batched; ++i) {
+        requested.add(batch[i].kind);
+        if (count < capacity) {
+            ring[(oldest + count++) % capacity] = batch[i];
+            continue;
         }
+        ring[oldest] = batch[i];
+        oldest = (oldest + 1) % capacity;
     }
-    if (count < capacity) {
-        ring[(oldest + count++) % capacity] = pending;
-        return;
-    }
-    ring[oldest] = pending;
-    oldest = (oldest + 1) % capacity;
+    batched = 0;
+    newest = batchNewest;
     while (firstImage < held(0).image) {
         images.pop_front(); // no step held has it any more
         ++firstImage;
+    }
+}
+
+void StepHistory::setBatching(bool on) {
+    batching = on;
+    if (!on && batched > 0) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        handOver();
     }
 }
 

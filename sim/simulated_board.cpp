@@ -1,5 +1,7 @@
 #include "simulated_board.h"
 
+#include "protocol_bytes.h"
+
 template <class Now>
 void simulated_board::receiveAt(const std::uint8_t *bytes, std::size_t count,
                                 std::vector<std::uint8_t> &reply, Now now,
@@ -9,6 +11,10 @@ void simulated_board::receiveAt(const std::uint8_t *bytes, std::size_t count,
     }
     for (std::size_t i = 0; i < count; ++i) {
         const bool was_running = protocol.clockRunning();
+        if (!protocol.receivingBlock() &&
+            (bytes[i] == board_bytes::stepCycle || bytes[i] == board_bytes::stepInstruction)) {
+            beforeStep = {cpu, was_running};
+        }
         const std::optional<std::uint8_t> command = protocol.receive(bytes[i], reply);
         if (command && commands != nullptr) {
             commands->push_back(*command);

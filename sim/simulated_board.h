@@ -53,13 +53,14 @@ class simulated_board {
         bool clockRunning = false;
     };
     void restore(const snapshot &saved, time_point now);
-    // A snapshot but the data memory, which every state read shows: what is worth copying
-    // before each step.
+    // A snapshot but the data memory, which every state read shows: what a step back needs
+    // besides. Kept as the last step command (16 or 17) found it, so that going back costs the
+    // step no other look at the board.
     struct registers_snapshot {
         processor_registers registers;
         bool clockRunning = false;
     };
-    registers_snapshot takeRegisters() const { return {cpu, protocol.clockRunning()}; }
+    const registers_snapshot &registersBeforeLastStep() const { return beforeStep; }
 
   private:
     template <class Now>
@@ -70,4 +71,5 @@ class simulated_board {
     board_protocol protocol;
     free_clock clock;
     clock_tally freeRun;
+    registers_snapshot beforeStep;
 };
