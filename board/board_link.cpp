@@ -213,9 +213,16 @@ int BoardLink::stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, st
     } else if (readOne(readAccepted) < 1) {
         readResult = -1;
     } else if (readAccepted != board_bytes::accepted) {
-        // The read's replies always begin so: the step's reply never came, and what seemed to be
-        // it was the read's.
-        result = -1;
+        // Either the read was refused, or the step's reply never came and what seemed to be it
+        // was the read's: then the rest of a whole state reply follows, one byte short.
+        using board_bytes::dataBytes, board_bytes::stateBytes;
+        std::uint8_t rest[dataBytes + stateBytes];
+        const int got = receive(rest, static_cast<int>(sizeof rest));
+        if (got == static_cast<int>(sizeof rest) && rest[got - 1] == board_bytes::stateEnd) {
+            result = -1;
+        } else {
+            readResult = -1;
+        }
     } else {
         readResult = receiveStateBody(data, state);
     }

@@ -3,23 +3,30 @@
 #include "step_history.h"
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted, StepHistory *history) {
+                    MachineState &state, RunControl &counters, bool counted, StepHistory *history,
+                    bool readWithStep) {
     if (history != nullptr) {
         history->prepare(kind, state, counters);
     }
     const StateRecord before = state.record;
+    const bool instruction = kind == StepKind::instruction;
     int readResult = 1;
-    if (machine.stepAndRead(kind == StepKind::instruction, state.data, state.record, readResult) !=
-        0) {
+    const int stepped = readWithStep
+                            ? machine.stepAndRead(instruction, state.data, state.record, readResult)
+                            : (instruction ? machine.stepInstruction() : machine.stepCycle());
+    if (stepped != 0) {
         return StepFailure::step;
     }
-    if (counted && kind == StepKind::instruction) {
+    if (!readWithStep) {
+        readResult = machine.readState(state.data, state.record);
+    }
+    if (counted && instruction) {
         counters.countInstructionStep(before, code);
     }
     const bool read = readResult == 0;
     if (history != nullptr) {
-        history->add(machine,
-                     read ? &state : nullptr); // the request went through: a replay repeats it
+        // The request went through: a replay repeats it.
+        history->add(machine, read ? &state : nullptr);
     }
     if (!read) {
         return StepFailure::stateRead;

@@ -95,7 +95,7 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
 StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
         const StepFailure failed =
-            advance(machine, StepKind::instruction, code, state, policy, true, history);
+            advance(machine, StepKind::instruction, code, state, policy, true, history, true);
         if (failed != StepFailure::step) {
             publish(state); // after a failed read: what arrived
         }

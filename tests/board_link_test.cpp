@@ -251,6 +251,7 @@ TEST(BoardLink, StepAndReadState) {
         {"step refused", {{0x00}, 0, {}}, good, -2, 1},
         {"step silent, read answered", {}, good, -1, 1},
         {"read silent", {{0xF8}, 0, {}}, {}, 0, -1},
+        {"read refused", {{0xF8}, 0, {}}, {{0x00}, 0, {}}, 0, -1},
         {"read cut short",
          {{0xF8}, 0, {}},
          {bytes(good.reply.begin(), good.reply.end() - 1), 0, {}},
