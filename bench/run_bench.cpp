@@ -132,13 +132,13 @@ int main(int argc, char **argv) {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
         const sim_process fast = start_sim("0");
-        report("pseudo-terminal (goal: at least 5000 instr/s)", fast.device, seconds(2));
+        report("pseudo-terminal (goal: at least 20000 instr/s)", fast.device, seconds(2));
         stop_sim(fast);
         const sim_process paced = start_sim("115200");
         report("--line-rate 115200 (goal: at least 0.9 of the bare link, 35 instr/s)", paced.device,
                seconds(3));
         stop_sim(paced);
-        report("built-in board (goal: at least 5000 instr/s)", BoardLink::builtinDevice,
+        report("built-in board (goal: at least 4 million instr/s)", BoardLink::builtinDevice,
                seconds(2));
     }
     wxTheApp->OnExit();

@@ -9,21 +9,22 @@ constexpr std::chrono::milliseconds waitSlice{50};
 } // namespace
 
 BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byteTimeout)
-    : portName(portName), byteTimeout(byteTimeout) {}
+    : portName(portName), builtinChosen(portName == builtinDevice), byteTimeout(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
     portName = name;
+    builtinChosen = portName == builtinDevice;
     std::printf("Nuevo serie:%s\n", portName.c_str());
     return 0;
 }
 
 bool BoardLink::openLink() {
-    transport = portName == builtinDevice ? static_cast<board_transport *>(&builtin) : &serial;
+    transport = builtinChosen ? static_cast<board_transport *>(&builtin) : &serial;
     return transport->open(portName);
 }
 
 bool BoardLink::portInUse() const {
-    return portName != builtinDevice && port_in_use(portName.c_str());
+    return !builtinChosen && port_in_use(portName.c_str());
 }
 
 bool BoardLink::portMissing() const {
@@ -47,6 +48,7 @@ void BoardLink::releasePort() {
 
 bool BoardLink::beginRequest() {
     requestInterruptions = interruptions.load();
+    aheadFrom = aheadTo = 0; // what the board sent beyond the last reply answers nothing
     return portHeld || openLink();
 }
 
@@ -56,12 +58,23 @@ void BoardLink::endRequest() {
     }
 }
 
+int BoardLink::takeAhead(std::uint8_t *buffer, int count) {
+    const int n = std::min(count, aheadTo - aheadFrom);
+    std::copy_n(ahead.begin() + aheadFrom, n, buffer);
+    aheadFrom += n;
+    return n;
+}
+
 int BoardLink::receive(std::uint8_t *buffer, int count) {
-    // What has arrived already needs no clock: the built-in board always answers at once.
-    int got = transport->read(buffer, count, std::chrono::milliseconds(0));
-    if (got < 0 || got == count) {
-        return std::max(got, 0);
+    int got = takeAhead(buffer, count);
+    if (got == count) {
+        return got;
     }
+    if (transport == &builtin) {
+        // In process the board has answered already, and needs no clock: nothing more will come.
+        return got + std::max(transport->read(buffer + got, count - got, {}), 0);
+    }
+    // On a line the reply is not there so soon after its command: the first look waits.
     using clock = std::chrono::steady_clock;
     const clock::time_point start = clock::now();
     const clock::time_point blockEnd = start + byteTimeout * (count - got);
@@ -74,12 +87,15 @@ int BoardLink::receive(std::uint8_t *buffer, int count) {
         }
         const auto slice =
             std::min(std::chrono::ceil<std::chrono::milliseconds>(limit - now), waitSlice);
-        const int n = transport->read(buffer + got, count - got, slice);
+        // Whatever has come, to be taken by this call and the next ones of the request.
+        const int n = transport->read(ahead.data(), static_cast<int>(ahead.size()), slice);
         if (n < 0) {
             break;
         }
         if (n > 0) {
-            got += n;
+            aheadFrom = 0;
+            aheadTo = n;
+            got += takeAhead(buffer + got, count - got);
             lastByte = clock::now();
         }
     }
@@ -175,19 +191,73 @@ int BoardLink::readState(std::uint8_t *data, std::uint8_t *state) {
         return -1;
     }
     writeOne(board_bytes::readState);
-    std::uint8_t reply = 0;
+    const int result = receiveState(data, state);
+    endRequest();
+    return result;
+}
+
+int BoardLink::stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, std::uint8_t *state,
+                                int &readResult) {
+    readResult = 1;
+    if (!beginRequest()) {
+        endRequest();
+        return -1;
+    }
+    // Both commands at once: the board answers them in turn, and the line waits for the board
+    // once rather than twice. Should the step fail, the read's reply goes with the port.
+    const std::uint8_t commands[] = {stepCommand, board_bytes::readState};
+    transport->write(commands, static_cast<int>(sizeof commands));
     int result = 0;
-    if (readOne(reply) < 1 || reply != board_bytes::accepted) {
+    std::uint8_t reply = 0;
+    std::uint8_t readAccepted = 0;
+    if (readOne(reply) < 1) {
         result = -1;
-    } else if (receive(data, board_bytes::dataBytes) < board_bytes::dataBytes) {
+    } else if (reply != board_bytes::accepted) {
         result = -2;
-    } else if (receive(state, board_bytes::stateBytes) < board_bytes::stateBytes) {
-        result = -3;
-    } else if (readOne(reply) < 1) {
-        result = -4;
-    } else if (reply != board_bytes::stateEnd) {
-        result = -5;
+    } else if (readOne(readAccepted) < 1) {
+        readResult = -1;
+    } else if (readAccepted != board_bytes::accepted) {
+        // Either the read was refused, or the step's reply never came and what seemed to be it
+        // was the read's: then the rest of a whole state reply follows, one byte short.
+        using board_bytes::dataBytes, board_bytes::stateBytes;
+        std::uint8_t rest[dataBytes + stateBytes];
+        const int got = receive(rest, static_cast<int>(sizeof rest));
+        if (got == static_cast<int>(sizeof rest) && rest[got - 1] == board_bytes::stateEnd) {
+            result = -1;
+        } else {
+            readResult = -1;
+        }
+    } else {
+        readResult = receiveStateBody(data, state);
     }
     endRequest();
     return result;
+}
+
+int BoardLink::receiveState(std::uint8_t *data, std::uint8_t *state) {
+    std::uint8_t reply = 0;
+    if (readOne(reply) < 1 || reply != board_bytes::accepted) {
+        return -1;
+    }
+    return receiveStateBody(data, state);
+}
+
+int BoardLink::receiveStateBody(std::uint8_t *data, std::uint8_t *state) {
+    // The rest in one go, as it comes (each read of a line costs a call into the system): data
+    // memory, state record, end byte.
+    using board_bytes::dataBytes, board_bytes::stateBytes;
+    std::uint8_t rest[dataBytes + stateBytes + 1];
+    const int got = receive(rest, static_cast<int>(sizeof rest));
+    std::copy_n(rest, std::min(got, dataBytes), data);
+    std::copy_n(rest + dataBytes, std::clamp(got - dataBytes, 0, stateBytes), state);
+    if (got < dataBytes) {
+        return -2;
+    }
+    if (got < dataBytes + stateBytes) {
+        return -3;
+    }
+    if (got < dataBytes + stateBytes + 1) {
+        return -4;
+    }
+    return rest[dataBytes + stateBytes] == board_bytes::stateEnd ? 0 : -5;
 }

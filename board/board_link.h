@@ -10,6 +10,7 @@
 #include "protocol_bytes.h"
 #include "serial_transport.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,10 @@ class BoardLink {
     int loadMemories(const std::uint8_t *program, const std::uint8_t *data);
     // 0 done; -1 not accepted; -2 short data; -3 short state; -4 no end byte; -5 wrong end byte.
     int readState(std::uint8_t *data, std::uint8_t *state);
+    // A step (`stepCommand`: stepCycle or stepInstruction) and the state read after it, in one
+    // request: the step's result, and in `readResult` the read's (1 when the step failed).
+    int stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, std::uint8_t *state,
+                         int &readResult);
 
     // Callable from any thread: the request now waiting for bytes, if any, stops waiting within
     // a wait slice and fails as on a silent board. Requests begun after the call are not cut.
@@ -62,7 +67,10 @@ class BoardLink {
     // The built-in board: it keeps its memories and registers while the link lives, as a board
     // on the desk does, whichever device the requests go to meanwhile.
     shared_board &builtinBoard() { return builtin.board(); }
-    bool usesBuiltinBoard() const { return portName == builtinDevice; }
+    const simulated_board::registers_snapshot &builtinRegistersBeforeLastStep() const {
+        return builtin.registersBeforeLastStep();
+    }
+    bool usesBuiltinBoard() const { return builtinChosen; }
 
   private:
     bool beginRequest();
@@ -70,16 +78,25 @@ class BoardLink {
     // Up to `count` bytes: fewer when the board fell silent for a byte time, when the block's
     // whole time (a byte time per byte) ran out, or when the request was interrupted.
     int receive(std::uint8_t *buffer, int count);
+    int takeAhead(std::uint8_t *buffer, int count);
     int readOne(std::uint8_t &byte);
+    // The reply to a state read, after its command has gone; the body follows its first byte.
+    int receiveState(std::uint8_t *data, std::uint8_t *state);
+    int receiveStateBody(std::uint8_t *data, std::uint8_t *state);
     void writeOne(std::uint8_t byte);
 
     std::string portName;
+    bool builtinChosen = false; // portName is builtinDevice: asked before every recorded step
     std::chrono::milliseconds byteTimeout;
     std::atomic<unsigned> interruptions{0};
     unsigned requestInterruptions = 0; // the count when the current request began
     serial_transport serial;
     builtin_transport builtin;
     board_transport *transport = &serial; // the one the current request uses
+    // Read from a line, not taken yet: one read takes what has come of a reply, usually all of it.
+    std::array<std::uint8_t, 512> ahead{};
+    int aheadFrom = 0;
+    int aheadTo = 0;
     bool portHeld = false;
 };
 

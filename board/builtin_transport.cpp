@@ -41,7 +41,8 @@ int builtin_transport::write(const std::uint8_t *data, int count) {
         return 0;
     }
     sim.with([&](simulated_board &board) {
-        board.receive(data, static_cast<std::size_t>(count), sent, free_clock::clock_type::now);
+        board.receive(data, static_cast<std::size_t>(count), sent);
+        beforeStep = board.registersBeforeLastStep();
     });
     return count;
 }

@@ -19,9 +19,14 @@ class builtin_transport : public board_transport {
     void close() override;
 
     shared_board &board() { return sim; }
+    // The board's registers before the last step command written, read while it was at hand.
+    const simulated_board::registers_snapshot &registersBeforeLastStep() const {
+        return beforeStep;
+    }
 
   private:
     shared_board sim;
     std::vector<std::uint8_t> sent; // the board's replies not read yet
     std::size_t readFrom = 0;
+    simulated_board::registers_snapshot beforeStep;
 };

@@ -29,12 +29,11 @@ bool LinkMachine::peek(MachinePeek &look) {
     return true;
 }
 
-bool LinkMachine::snapshot(MachineSnapshot &saved) {
-    shared_board *board = inProcessBoard();
-    if (board == nullptr) {
+bool LinkMachine::registersBeforeLastStep(MachineRegisters &saved) {
+    if (!link.usesBuiltinBoard()) {
         return false;
     }
-    saved = board->with([](simulated_board &b) { return b.take(); });
+    saved = link.builtinRegistersBeforeLastStep();
     return true;
 }
 

@@ -25,6 +25,12 @@ class LinkMachine : public Machine {
     int readState(DataMemoryImage &data, StateRecord &record) override {
         return link.readState(data.data(), record.data());
     }
+    int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
+                    int &readResult) override {
+        return link.stepAndReadState(instruction ? board_bytes::stepInstruction
+                                                 : board_bytes::stepCycle,
+                                     data.data(), record.data(), readResult);
+    }
 
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
@@ -32,7 +38,7 @@ class LinkMachine : public Machine {
     bool portInUse() const override { return link.portInUse(); }
     bool portMissing() const override { return link.portMissing(); }
     bool peek(MachinePeek &look) override;
-    bool snapshot(MachineSnapshot &saved) override;
+    bool registersBeforeLastStep(MachineRegisters &saved) override;
     bool restore(const MachineSnapshot &saved) override;
     shared_board *inProcessBoard() override;
 

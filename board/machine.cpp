@@ -1,5 +1,15 @@
 #include "machine.h"
 
+int Machine::stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
+                         int &readResult) {
+    readResult = 1;
+    const int stepped = instruction ? stepInstruction() : stepCycle();
+    if (stepped == 0) {
+        readResult = readState(data, record);
+    }
+    return stepped;
+}
+
 int Machine::runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                        StateRecord &record) {
     for (;;) {

@@ -35,6 +35,8 @@ struct MachinePeek {
 // A machine's whole state but its program (processor, data memory, inputs, clock), copied to be
 // put back later.
 using MachineSnapshot = simulated_board::snapshot;
+// The same but the data memory, which every state read shows already.
+using MachineRegisters = simulated_board::registers_snapshot;
 
 class Machine {
   public:
@@ -55,6 +57,10 @@ class Machine {
     virtual int stopClock() = 0;
     virtual int enableClock() = 0;
     virtual int readState(DataMemoryImage &data, StateRecord &record) = 0;
+    // One step (a whole instruction or one cycle) and the state read after it: the step's
+    // result, and in `readResult` the read's (1 when the step failed and it was not tried).
+    virtual int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
+                            int &readResult);
 
     // Clock cycles until the control unit waits again or `maxCycles` have run, then a state
     // read. A board is stepped and read one cycle at a time; the model runs on its own.
@@ -72,7 +78,8 @@ class Machine {
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
     // Only where `capabilities().snapshots`: false elsewhere.
-    virtual bool snapshot(MachineSnapshot &) { return false; }
+    // What the last step found, but the data memory: the machine before it.
+    virtual bool registersBeforeLastStep(MachineRegisters &) { return false; }
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }

@@ -23,12 +23,14 @@ int ModelMachine::start() {
 }
 
 int ModelMachine::stepCycle() {
+    beforeStep = {cpu, clockOn};
     clockOn = false;
     clock_cycle(cpu);
     return 0;
 }
 
 int ModelMachine::stepInstruction() {
+    beforeStep = {cpu, clockOn};
     clockOn = false;
     step_instruction(cpu);
     return 0;
@@ -68,8 +70,8 @@ void ModelMachine::setInputs(std::uint8_t switches, std::uint8_t buttons) {
     cpu.buttons = buttons;
 }
 
-bool ModelMachine::snapshot(MachineSnapshot &saved) {
-    saved = {cpu, clockOn};
+bool ModelMachine::registersBeforeLastStep(MachineRegisters &saved) {
+    saved = beforeStep;
     return true;
 }
 

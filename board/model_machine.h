@@ -21,7 +21,7 @@ class ModelMachine : public Machine {
     int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                   StateRecord &record) override;
 
-    bool snapshot(MachineSnapshot &saved) override;
+    bool registersBeforeLastStep(MachineRegisters &saved) override;
     bool restore(const MachineSnapshot &saved) override;
 
     void setInputs(std::uint8_t switches, std::uint8_t buttons);
@@ -29,4 +29,5 @@ class ModelMachine : public Machine {
   private:
     processor cpu;
     bool clockOn = false;
+    MachineRegisters beforeStep;
 };

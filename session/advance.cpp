@@ -3,21 +3,30 @@
 #include "step_history.h"
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted, StepHistory *history) {
+                    MachineState &state, RunControl &counters, bool counted, StepHistory *history,
+                    bool readWithStep) {
     if (history != nullptr) {
-        history->prepare(machine, kind, state, counters);
+        history->prepare(kind, state, counters);
     }
     const StateRecord before = state.record;
-    const int stepped = kind == StepKind::cycle ? machine.stepCycle() : machine.stepInstruction();
+    const bool instruction = kind == StepKind::instruction;
+    int readResult = 1;
+    const int stepped = readWithStep
+                            ? machine.stepAndRead(instruction, state.data, state.record, readResult)
+                            : (instruction ? machine.stepInstruction() : machine.stepCycle());
     if (stepped != 0) {
         return StepFailure::step;
     }
-    if (counted && kind == StepKind::instruction) {
+    if (!readWithStep) {
+        readResult = machine.readState(state.data, state.record);
+    }
+    if (counted && instruction) {
         counters.countInstructionStep(before, code);
     }
-    const bool read = machine.readState(state.data, state.record) == 0;
+    const bool read = readResult == 0;
     if (history != nullptr) {
-        history->add(read ? &state : nullptr); // the request went through: a replay repeats it
+        // The request went through: a replay repeats it.
+        history->add(machine, read ? &state : nullptr);
     }
     if (!read) {
         return StepFailure::stateRead;

@@ -22,7 +22,8 @@ struct MachineState {
 
 // Steps `machine` from `state` and reads the new state into it. `counted`: the state before
 // is what the board had (not a free clock's old news), so the step adds to the counters.
-// `history`, where given, keeps the step to go back over it.
+// `history`, where given, keeps the step to go back over it. `readWithStep`: the read is asked
+// for with the step, before its reply (a run's steps); else only once the step went through.
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, bool counted = true,
-                    StepHistory *history = nullptr);
+                    StepHistory *history = nullptr, bool readWithStep = false);

@@ -1,5 +1,7 @@
 #include "run_worker.h"
 
+#include "step_history.h"
+
 RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake,
                      StepHistory *history)
     : machine(machine), policy(policy), wake(std::move(wake)), history(history) {}
@@ -71,7 +73,13 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
     {
         // A port that does not open is left to the first request, which fails as it should.
         const HeldMachine held(machine);
+        if (history != nullptr) {
+            history->setBatching(true);
+        }
         failed = steps(code, state);
+        if (history != nullptr) {
+            history->setBatching(false); // the run's last steps, before anyone hears it ended
+        }
     }
     if (failed != StepFailure::none) {
         policy.fail();
@@ -87,7 +95,7 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
 StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
         const StepFailure failed =
-            advance(machine, StepKind::instruction, code, state, policy, true, history);
+            advance(machine, StepKind::instruction, code, state, policy, true, history, true);
         if (failed != StepFailure::step) {
             publish(state); // after a failed read: what arrived
         }

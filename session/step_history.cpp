@@ -1,22 +1,11 @@
 #include "step_history.h"
 
-#include <algorithm>
-#include <cstring>
-
-namespace {
-// Every step compares whole data memories twice: memcmp's word-wide compare, not a byte loop.
-bool sameData(const DataMemoryImage &a, const DataMemoryImage &b) {
-    return std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-} // namespace
-
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
-    oldest = count = 0;
+    oldest = count = batched = 0;
     images.clear();
     firstImage = 0;
     requested.clear();
-    requestCount = 0;
     startData_ = startData;
     spoiled = SessionError::none;
 }
@@ -33,52 +22,65 @@ SessionError StepHistory::replayRefusal() const {
     return spoiled;
 }
 
-void StepHistory::prepare(Machine &machine, StepKind kind, const MachineState &state,
-                          const RunControl &counters) {
-    MachineSnapshot snapshot;
-    pending.saved = machine.snapshot(snapshot);
+void StepHistory::prepare(StepKind kind, const MachineState &state, const RunControl &counters) {
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images can be looked at without the lock.
-    pendingImage = images.empty() || !sameData(images.back(), state.data);
+    pendingImage = images.empty() || images.back() != state.data;
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
     pending.record = state.record;
     pending.cycles = counters.cycles();
     pending.instructions = counters.instructions();
-    // The snapshot's data memory is the state read's: kept once, as the image.
-    pending.registers = snapshot.core;
     pending.kind = kind;
-    pending.clockRunning = snapshot.clockRunning;
 }
 
-void StepHistory::add(const MachineState *after) {
+void StepHistory::add(Machine &machine, const MachineState *after) {
+    pending.saved = machine.registersBeforeLastStep(pending.registers);
+    // Only this thread changes the images: they can be looked at without the lock.
+    const DataMemoryImage &before = pendingImage ? pendingData : images.back();
+    const bool newImage = after != nullptr && before != after->data;
+    pending.image = firstImage + images.size() - (pendingImage ? 0 : 1);
+    batch[batched++] = pending;
+    if (after != nullptr) {
+        batchNewest = after->record;
+    }
+    if (batching && batched < batch.size() && !pendingImage && !newImage) {
+        return;
+    }
     const std::lock_guard<std::mutex> hold(mutex);
     if (pendingImage) {
         images.push_back(pendingData);
     }
-    pending.image = firstImage + images.size() - 1;
-    if (!requested.empty() && requested.back().kind == pending.kind) {
-        ++requested.back().count;
-    } else {
-        requested.push_back({pending.kind, 1});
+    if (newImage) {
+        images.push_back(after->data); // the next step's, most likely
     }
-    ++requestCount;
-    if (after != nullptr) {
-        newest = after->record;
-        if (!sameData(images.back(), after->data)) {
-            images.push_back(after->data); // the next step's, most likely
+    handOver();
+}
+
+void StepHistory::handOver() {
+    for (std::size_t i = 0; i < batched; ++i) {
+        requested.add(batch[i].kind);
+        if (count < capacity) {
+            ring[(oldest + count++) % capacity] = batch[i];
+            continue;
         }
+        ring[oldest] = batch[i];
+        oldest = (oldest + 1) % capacity;
     }
-    if (count < capacity) {
-        ring[(oldest + count++) % capacity] = pending;
-        return;
-    }
-    ring[oldest] = pending;
-    oldest = (oldest + 1) % capacity;
+    batched = 0;
+    newest = batchNewest;
     while (firstImage < held(0).image) {
         images.pop_front(); // no step held has it any more
         ++firstImage;
+    }
+}
+
+void StepHistory::setBatching(bool on) {
+    batching = on;
+    if (!on && batched > 0) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        handOver();
     }
 }
 
@@ -104,9 +106,10 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
     step.instructions = kept.instructions;
     step.kind = kept.kind;
     step.saved = kept.saved;
-    static_cast<processor_registers &>(step.snapshot.core) = kept.registers;
+    // The data memory of the machine before the step is the state read's: kept once, as the image.
+    static_cast<processor_registers &>(step.snapshot.core) = kept.registers.registers;
     step.snapshot.core.data = step.before.data;
-    step.snapshot.clockRunning = kept.clockRunning;
+    step.snapshot.clockRunning = kept.registers.clockRunning;
     return step;
 }
 
@@ -134,25 +137,20 @@ StepHistory::Row StepHistory::row(std::size_t index) const {
 
 std::uint64_t StepHistory::requestsBefore(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    return requestCount - count + index;
+    return requested.size() - count + index;
 }
 
 std::vector<StepKind> StepHistory::requests() const {
     const std::lock_guard<std::mutex> hold(mutex);
-    std::vector<StepKind> kinds;
-    kinds.reserve(static_cast<std::size_t>(requestCount));
-    for (const Requests &run : requested) {
-        kinds.insert(kinds.end(), static_cast<std::size_t>(run.count), run.kind);
-    }
-    return kinds;
+    return requested.expanded();
 }
 
 void StepHistory::rewind(std::uint64_t requests) {
     const std::lock_guard<std::mutex> hold(mutex);
-    if (requests >= requestCount) {
+    if (requests >= requested.size()) {
         return;
     }
-    const std::uint64_t first = requestCount - count; // before the oldest step held
+    const std::uint64_t first = requested.size() - count; // before the oldest step held
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
         newest = held(index).record;
@@ -162,14 +160,5 @@ void StepHistory::rewind(std::uint64_t requests) {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
     }
-    for (std::uint64_t over = requestCount - requests; over > 0;) {
-        Requests &last = requested.back();
-        const std::uint64_t dropped = std::min(over, last.count);
-        last.count -= dropped;
-        over -= dropped;
-        if (last.count == 0) {
-            requested.pop_back();
-        }
-    }
-    requestCount = requests;
+    requested.truncate(requests);
 }

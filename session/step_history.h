@@ -9,10 +9,12 @@
 
 #include "advance.h"
 #include "machine.h"
+#include "request_runs.h"
 #include "run_control.h"
 #include "session_error.h"
 #include "state_changes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -50,13 +52,14 @@ class StepHistory {
     SessionError replayRefusal() const;
     const DataMemoryImage &startData() const { return startData_; }
 
-    // Before a step: what there is to keep of it, from `state` (the last read), the counters
-    // and the machine's snapshot.
-    void prepare(Machine &machine, StepKind kind, const MachineState &state,
-                 const RunControl &counters);
-    // The step's request went through: it is kept. `after`: the state read that followed, if
-    // it came.
-    void add(const MachineState *after);
+    // Before a step: what there is to keep of it, from `state` (the last read) and the counters.
+    void prepare(StepKind kind, const MachineState &state, const RunControl &counters);
+    // The step's request went through: it is kept, with the registers `machine` found before
+    // it, where it keeps them. `after`: the state read that followed, if it came.
+    void add(Machine &machine, const MachineState *after);
+    // A run's steps are handed over to the readers a batch at a time, which spares the lock
+    // for most of them; turned off, what is batched is handed over.
+    void setBatching(bool on);
 
     std::size_t size() const;
     Step at(std::size_t index) const;
@@ -74,10 +77,9 @@ class StepHistory {
         std::uint64_t cycles = 0;
         std::uint64_t instructions = 0;
         std::uint64_t image = 0; // its data memory, numbered as `images` counts them
-        processor_registers registers;
+        MachineRegisters registers;
         StepKind kind = StepKind::instruction;
-        bool saved = false;
-        bool clockRunning = false;
+        bool saved = false; // `registers` holds the machine's before the step
     };
 
     // The steps held, oldest first: index i is at (oldest + i) % capacity.
@@ -86,6 +88,8 @@ class StepHistory {
         return images[static_cast<std::size_t>(number - firstImage)];
     }
     MachineState stateBefore(std::size_t index) const;
+    // The batched steps join those held (under the lock).
+    void handOver();
 
     mutable std::mutex mutex;
     // Made whole at once, so that a run's steps find their memory there already (a page's
@@ -98,15 +102,13 @@ class StepHistory {
     DataMemoryImage pendingData{};
     std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
     std::uint64_t firstImage = 0;       // the number of images.front()
-    // Every request since the start, for replay, as runs of one kind: a run of millions of
-    // instructions (a minute of "Continuar") is one entry, not millions.
-    struct Requests {
-        StepKind kind;
-        std::uint64_t count;
-    };
-    std::vector<Requests> requested;
-    std::uint64_t requestCount = 0;
+    RequestRuns requested;              // every request since the start, for replay
     StateRecord newest{}; // read after the last step; its data memory is the newest image
+    // Added, not handed over yet; their images are in `images` already.
+    std::array<Kept, 64> batch{};
+    std::size_t batched = 0;
+    StateRecord batchNewest{};
+    bool batching = false;
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;
 };

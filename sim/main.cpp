@@ -1,11 +1,10 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
 // signal pipe; the free-running clock ticks and the paced bytes leave as the poll time-out.
-#include "free_clock.h"
 #include "line_output.h"
 #include "options.h"
 #include "panel.h"
-#include "protocol.h"
 #include "pty_device.h"
+#include "simulated_board.h"
 
 #include <cerrno>
 #include <chrono>
@@ -45,12 +44,11 @@ class board_server {
   public:
     board_server(const sim_options &options, pty_device &device)
         : options(options), device(device), line(device.line()),
-          output(device.line(), options.line_rate, output_stall_limit), protocol(cpu),
-          clock(options.hz) {
-        cpu.switches = options.switches;
-        cpu.buttons = options.buttons;
-        shown_low = cpu.data[display_low_address];
-        shown_high = cpu.data[display_high_address];
+          output(device.line(), options.line_rate, output_stall_limit), board(options.hz) {
+        board.setSwitches(options.switches);
+        board.setButtons(options.buttons);
+        shown_low = board.state().data[display_low_address];
+        shown_high = board.state().data[display_high_address];
     }
 
     int run();
@@ -75,13 +73,11 @@ class board_server {
     pty_device &device;
     const int line;
     line_output output;
-    processor cpu;
-    board_protocol protocol;
+    simulated_board board;
     bool panel_open = true;
     bool flushed_since_watch = false; // a client flushed the line since the watch was last read
     std::vector<std::uint8_t> unread; // from the line, not handled yet
     std::string panel_buffer;
-    free_clock clock;
     clock_type::time_point last_block_byte;
     clock_type::time_point last_exclusive_check;
     std::uint8_t shown_low, shown_high;
@@ -90,12 +86,12 @@ class board_server {
 timespec board_server::poll_timeout(clock_type::time_point now) const {
     auto wait =
         std::max(clock_type::duration::zero(), last_exclusive_check + stale_exclusive_period - now);
-    if (protocol.receivingBlock()) {
+    if (board.receivingBlock()) {
         wait = std::min(wait, std::max(clock_type::duration::zero(),
                                        last_block_byte + block_silence_limit - now));
     }
-    if (protocol.clockRunning()) {
-        wait = std::min(wait, clock.nextEdge(now) - now);
+    if (board.clockRunning()) {
+        wait = std::min(wait, board.nextEdge(now) - now);
     }
     wait = std::min(wait, output.wait(now));
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
@@ -111,12 +107,12 @@ void board_server::serve_output() {
 }
 
 void board_server::forget_exchange(const char *why) {
-    if (options.trace && (output.pending() || protocol.receivingBlock())) {
+    if (options.trace && (output.pending() || board.receivingBlock())) {
         std::fprintf(stderr, "kyrsim: pending replies dropped: %s\n", why);
     }
     output.clear();
     unread.clear();
-    protocol.dropBlock();
+    board.dropBlock();
 }
 
 void board_server::serve_clients() {
@@ -128,7 +124,7 @@ void board_server::serve_clients() {
         int waiting = 0;
         ioctl(line, FIONREAD, &waiting);
         if (!new_client_flushed &&
-            (output.pending() || !unread.empty() || protocol.receivingBlock() || waiting > 0)) {
+            (output.pending() || !unread.empty() || board.receivingBlock() || waiting > 0)) {
             forget_exchange("the client closed the line");
             tcflush(line, TCIOFLUSH);
         }
@@ -156,20 +152,16 @@ void board_server::handle_unread() {
     // While a reply is on its way no new command is handled, as on the board.
     while (!output.pending() && !unread.empty()) {
         const std::size_t n = std::min(unread.size(), chunk_size);
-        const bool clock_was_running = protocol.clockRunning();
+        const auto now = clock_type::now();
         std::vector<std::uint8_t> reply;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::optional<std::uint8_t> command = protocol.receive(unread[i], reply);
-            if (command && options.trace) {
-                std::fprintf(stderr, "kyrsim: <- %u %s\n", *command, command_name(*command));
-            }
+        std::vector<std::uint8_t> commands;
+        board.receive(unread.data(), n, reply, now, options.trace ? &commands : nullptr);
+        for (const std::uint8_t command : commands) {
+            std::fprintf(stderr, "kyrsim: <- %u %s\n", command, command_name(command));
         }
         unread.erase(unread.begin(), unread.begin() + static_cast<std::ptrdiff_t>(n));
-        last_block_byte = clock_type::now();
-        if (!clock_was_running && protocol.clockRunning()) {
-            clock.start(clock_type::now());
-        }
-        output.queue(reply, clock_type::now());
+        last_block_byte = now;
+        output.queue(reply, now);
         serve_output();
         show_display_change();
     }
@@ -179,13 +171,13 @@ bool board_server::handle_panel_line(const std::string &text) {
     const panel_command command = parse_panel_line(text);
     switch (command.what) {
     case panel_command::kind::set_switches:
-        cpu.switches = command.value;
+        board.setSwitches(command.value);
         break;
     case panel_command::kind::set_buttons:
-        cpu.buttons = command.value;
+        board.setButtons(command.value);
         break;
     case panel_command::kind::show_state:
-        std::printf("%s\n", describe_state(cpu).c_str());
+        std::printf("%s\n", describe_state(board.state()).c_str());
         break;
     case panel_command::kind::quit:
         return false;
@@ -225,22 +217,17 @@ bool board_server::serve_panel() {
 }
 
 void board_server::run_clock() {
-    if (!protocol.clockRunning() || protocol.receivingBlock()) {
-        return;
-    }
-    for (std::uint64_t due = clock.due(clock_type::now()); due > 0; --due) {
-        clock_cycle(cpu);
-    }
+    board.catchUp(clock_type::now());
     show_display_change();
 }
 
 void board_server::show_display_change() {
-    const std::uint8_t low = cpu.data[display_low_address];
-    const std::uint8_t high = cpu.data[display_high_address];
+    const std::uint8_t low = board.state().data[display_low_address];
+    const std::uint8_t high = board.state().data[display_high_address];
     if (low != shown_low || high != shown_high) {
         shown_low = low;
         shown_high = high;
-        std::printf("%s\n", display_line(cpu).c_str());
+        std::printf("%s\n", display_line(board.state()).c_str());
         std::fflush(stdout);
     }
 }
@@ -280,9 +267,8 @@ int board_server::run() {
                 return 0;
             }
         }
-        if (protocol.receivingBlock() &&
-            clock_type::now() - last_block_byte >= block_silence_limit) {
-            protocol.dropBlock();
+        if (board.receivingBlock() && clock_type::now() - last_block_byte >= block_silence_limit) {
+            board.dropBlock();
             if (options.trace) {
                 std::fprintf(stderr, "kyrsim: block dropped after 2 s of silence\n");
             }

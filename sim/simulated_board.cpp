@@ -1,18 +1,41 @@
 #include "simulated_board.h"
 
-void simulated_board::receive(const std::uint8_t *bytes, std::size_t count,
-                              std::vector<std::uint8_t> &reply,
-                              const std::function<time_point()> &now) {
+#include "protocol_bytes.h"
+
+template <class Now>
+void simulated_board::receiveAt(const std::uint8_t *bytes, std::size_t count,
+                                std::vector<std::uint8_t> &reply, Now now,
+                                std::vector<std::uint8_t> *commands) {
     if (protocol.clockRunning()) {
         catchUp(now());
     }
     for (std::size_t i = 0; i < count; ++i) {
         const bool was_running = protocol.clockRunning();
-        protocol.receive(bytes[i], reply);
+        if (!protocol.receivingBlock() &&
+            (bytes[i] == board_bytes::stepCycle || bytes[i] == board_bytes::stepInstruction)) {
+            beforeStep = {cpu, was_running};
+        }
+        const std::optional<std::uint8_t> command = protocol.receive(bytes[i], reply);
+        if (command && commands != nullptr) {
+            commands->push_back(*command);
+        }
         if (!was_running && protocol.clockRunning()) {
             clock.start(now());
         }
     }
+}
+
+void simulated_board::receive(const std::uint8_t *bytes, std::size_t count,
+                              std::vector<std::uint8_t> &reply, time_point now,
+                              std::vector<std::uint8_t> *commands) {
+    receiveAt(
+        bytes, count, reply, [now] { return now; }, commands);
+}
+
+void simulated_board::receive(const std::uint8_t *bytes, std::size_t count,
+                              std::vector<std::uint8_t> &reply) {
+    receiveAt(
+        bytes, count, reply, [] { return free_clock::clock_type::now(); }, nullptr);
 }
 
 void simulated_board::catchUp(time_point now) {

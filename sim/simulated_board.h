@@ -7,7 +7,6 @@
 #include "protocol.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class simulated_board {
@@ -19,15 +18,13 @@ class simulated_board {
     simulated_board &operator=(const simulated_board &) = delete;
 
     // Takes bytes from the line and appends what the board sends back to `reply`. The free
-    // clock first runs the edges due by `now`.
+    // clock first runs the edges due by `now`. `commands`, where given, gets every byte read as
+    // a command (known or not), for a trace.
     void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
-                 time_point now) {
-        receive(bytes, count, reply, [now] { return now; });
-    }
-    // The same, asking `now` for the time only where the free clock runs or the bytes start it:
-    // in a web page a look at the time costs more than a whole request.
-    void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
-                 const std::function<time_point()> &now);
+                 time_point now, std::vector<std::uint8_t> *commands = nullptr);
+    // The same at the present time, which is only looked up when the free clock needs it: a
+    // step in process costs no reading of the clock.
+    void receive(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply);
     // The line fell silent or was closed in the middle of a block: the part is thrown away.
     void dropBlock() { protocol.dropBlock(); }
     bool receivingBlock() const { return protocol.receivingBlock(); }
@@ -55,12 +52,24 @@ class simulated_board {
         processor_core core;
         bool clockRunning = false;
     };
-    snapshot take() const { return {cpu, protocol.clockRunning()}; }
     void restore(const snapshot &saved, time_point now);
+    // A snapshot but the data memory, which every state read shows: what a step back needs
+    // besides. Kept as the last step command (16 or 17) found it, so that going back costs the
+    // step no other look at the board.
+    struct registers_snapshot {
+        processor_registers registers;
+        bool clockRunning = false;
+    };
+    const registers_snapshot &registersBeforeLastStep() const { return beforeStep; }
 
   private:
+    template <class Now>
+    void receiveAt(const std::uint8_t *bytes, std::size_t count, std::vector<std::uint8_t> &reply,
+                   Now now, std::vector<std::uint8_t> *commands);
+
     processor cpu;
     board_protocol protocol;
     free_clock clock;
     clock_tally freeRun;
+    registers_snapshot beforeStep;
 };

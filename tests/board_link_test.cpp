@@ -236,6 +236,46 @@ TEST(BoardLink, ReadState) {
     }
 }
 
+// A step and the state read after it, both sent at once: each reply is told apart, also when
+// the step's is missing and the read's comes alone.
+TEST(BoardLink, StepAndReadState) {
+    const bytes payload = counting(288, 1);
+    struct step_read_case {
+        const char *name;
+        command_script step, read;
+        int stepResult, readResult;
+    };
+    const command_script good = {FakeBoard::stateReply(payload), 0, {}};
+    const step_read_case cases[] = {
+        {"both answered", {{0xF8}, 0, {}}, good, 0, 0},
+        {"step refused", {{0x00}, 0, {}}, good, -2, 1},
+        {"step silent, read answered", {}, good, -1, 1},
+        {"read silent", {{0xF8}, 0, {}}, {}, 0, -1},
+        {"read refused", {{0xF8}, 0, {}}, {{0x00}, 0, {}}, 0, -1},
+        {"read cut short",
+         {{0xF8}, 0, {}},
+         {bytes(good.reply.begin(), good.reply.end() - 1), 0, {}},
+         0,
+         -4},
+    };
+    for (const step_read_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBoard board;
+        board.script(17, c.step);
+        board.script(1, c.read);
+        BoardLink link(board.device(), shortTimeout);
+        bytes data(256, 0xAA), state(32, 0xAA);
+        int readResult = 0;
+        EXPECT_EQ(link.stepAndReadState(17, data.data(), state.data(), readResult), c.stepResult);
+        EXPECT_EQ(readResult, c.readResult);
+        EXPECT_EQ(board.received(), (bytes{17, 1}));
+        if (c.readResult == 0) {
+            EXPECT_EQ(data, bytes(payload.begin(), payload.begin() + 256));
+            EXPECT_EQ(state, bytes(payload.begin() + 256, payload.end()));
+        }
+    }
+}
+
 // The serial functions on their own, on a pseudo-terminal whose other side the test drives.
 class SerialPort : public testing::Test {
   protected:

@@ -311,6 +311,27 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
         changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
 }
 
+// The requests since the start, as a replay repeats them, whatever forgetting the newest did.
+TEST(StepBack, RequestsAreKeptInOrderAsRuns) {
+    using K = StepKind;
+    const std::vector<K> asked = {K::instruction, K::instruction, K::cycle, K::instruction,
+                                  K::cycle,       K::cycle,       K::cycle, K::instruction};
+    for (std::uint64_t keep : {0, 1, 2, 3, 5, 7, 8, 9}) {
+        RequestRuns runs;
+        for (const K kind : asked) {
+            runs.add(kind);
+        }
+        runs.truncate(keep);
+        const std::vector<K> expected(asked.begin(),
+                                      asked.begin() + std::min<std::size_t>(keep, asked.size()));
+        EXPECT_EQ(runs.expanded(), expected) << "keeping " << keep;
+        EXPECT_EQ(runs.size(), expected.size()) << "keeping " << keep;
+        runs.add(K::cycle); // goes on after the cut
+        EXPECT_EQ(runs.expanded().back(), K::cycle);
+        EXPECT_EQ(runs.size(), expected.size() + 1);
+    }
+}
+
 } // namespace
 
 // The requests are kept as runs of one kind; going back into the middle of a run keeps its
