@@ -10,9 +10,11 @@
 #include "source_view.h"
 #include "tool_messages.h"
 #include "tool_runner.h"
+#include "window_placement.h"
 #include "window_text.h"
 #include "work_files.h"
 
+#include <wx/display.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -363,8 +365,27 @@ void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
     }
     views.sourceView->markErrors(diagnosticLines(diagnostics.utf8_string()));
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
+        if (!diagnosticsPlaced) {
+            placeDiagnostics();
+        }
         diagnosticsWindow->ShowWithoutActivating(); // the keys stay with the main window
     }
+}
+
+void ProgramFiles::placeDiagnostics() {
+    // Beside the main window where the screen has room; otherwise over as little as it can of
+    // the menus, the toolbar and the source view, where the lines in error are marked.
+    diagnosticsPlaced = true;
+    const auto rect = [](const wxRect &r) { return ScreenRect{r.x, r.y, r.width, r.height}; };
+    const int display = wxDisplay::GetFromWindow(&form);
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxRect main = form.GetScreenRect();
+    const wxRect bars(main.GetTopLeft(), wxSize(main.width, form.GetClientAreaOrigin().y + 40));
+    const wxSize size = diagnosticsWindow->GetSize();
+    const ScreenPoint at = placeBeside(rect(main), size.x, size.y, rect(screen),
+                                       {rect(bars), rect(views.sourceView->GetScreenRect())});
+    diagnosticsWindow->Move(at.x, at.y);
 }
 
 void ProgramFiles::goToDiagnostic(long item) {

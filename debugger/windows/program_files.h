@@ -45,6 +45,8 @@ class ProgramFiles {
     void reopen(const wxString &source);
 
     consolaLog *const diagnosticsWindow;
+    // Its place was brought back from the last run: it opens there, not where it would first.
+    void diagnosticsPlacedBefore() { diagnosticsPlaced = true; }
 
   private:
     void programImageChosen();
@@ -58,6 +60,7 @@ class ProgramFiles {
     // The diagnostics in their window, and their lines marked in the source view.
     void showDiagnostics(const wxString &diagnostics);
     void goToDiagnostic(long item);
+    void placeDiagnostics();
     FileAccess fileAccess() const;
 
     interfaz &form;
@@ -67,4 +70,5 @@ class ProgramFiles {
     WindowActions window;
     wxString lastSource;    // the source Ctrl+R assembles again
     wxString loadedProgram; // breakpoints belong to it
+    bool diagnosticsPlaced = false;
 };

@@ -126,6 +126,9 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
                 frame->SetSize(r->x, r->y, r->width, r->height);
+                if (frame == window.files->diagnosticsWindow) {
+                    window.files->diagnosticsPlacedBefore();
+                }
             }
         }
     }
