@@ -326,8 +326,10 @@ bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
-    if (!assembled) {
+    if (!assembled && isRegularFile(sourcePath)) {
         views.showSourceText(source); // the lines in error stay in sight
+    } else if (!assembled && !quiet) {
+        views.sourceView->clearSource(); // nothing to read: a FIFO would hold the window
     }
     showDiagnostics(diagnostics);
     return assembled;
