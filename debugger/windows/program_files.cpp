@@ -375,19 +375,24 @@ void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
 }
 
 void ProgramFiles::placeDiagnostics() {
-    // Beside the main window where the screen has room; otherwise over as little as it can of
-    // the menus, the toolbar and the source view, where the lines in error are marked.
+    // Beside the main window where the screen has room; otherwise in its bottom right corner,
+    // over the empty ends of the source view's lines, clear of the menus and the marked line.
     diagnosticsPlaced = true;
     const auto rect = [](const wxRect &r) { return ScreenRect{r.x, r.y, r.width, r.height}; };
     const int display = wxDisplay::GetFromWindow(&form);
     const wxRect screen =
         wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     const wxRect main = form.GetScreenRect();
-    const wxRect bars(main.GetTopLeft(), wxSize(main.width, form.GetClientAreaOrigin().y + 40));
     const wxSize size = diagnosticsWindow->GetSize();
-    const ScreenPoint at = placeBeside(rect(main), size.x, size.y, rect(screen),
-                                       {rect(bars), rect(views.sourceView->GetScreenRect())});
-    diagnosticsWindow->Move(at.x, at.y);
+    const ScreenPoint beside = placeBeside(rect(main), size.x, size.y, rect(screen), {});
+    wxPoint at(beside.x, beside.y);
+    if (wxRect(at, size).Intersects(main)) {
+        const wxRect source = views.sourceView->GetScreenRect();
+        at = wxPoint(source.GetRight() - size.x, source.GetBottom() - size.y);
+    }
+    diagnosticsWindow->Move(at);
+    // A window manager may place a window as it maps it: the place is given again after that.
+    diagnosticsWindow->CallAfter([this, at] { diagnosticsWindow->Move(at); });
 }
 
 void ProgramFiles::goToDiagnostic(long item) {
