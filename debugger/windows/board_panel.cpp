@@ -4,8 +4,10 @@
 #include "byte_text.h"
 #include "run_bar.h"
 #include "shared_board.h"
+#include "window_placement.h"
 #include "window_text.h"
 
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -152,6 +154,25 @@ void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
     event.Skip();
 }
 
+namespace {
+
+// Beside the main window where the screen has room, and never over its menus and toolbar; the
+// place is given again once the window manager has mapped the panel.
+void placeClearOfBars(wxFrame &frame, wxFrame &panel) {
+    const auto rect = [](const wxRect &r) { return ScreenRect{r.x, r.y, r.width, r.height}; };
+    const int display = wxDisplay::GetFromWindow(&frame);
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxRect main = frame.GetScreenRect();
+    const wxRect bars(main.GetTopLeft(), wxSize(main.width, frame.GetClientAreaOrigin().y + 60));
+    const wxSize size = panel.GetSize();
+    const ScreenPoint at = placeBeside(rect(main), size.x, size.y, rect(screen), {rect(bars)});
+    panel.Move(at.x, at.y);
+    panel.CallAfter([&panel, at] { panel.Move(at.x, at.y); });
+}
+
+} // namespace
+
 void addBoardMenu(wxFrame *frame, shared_board &board) {
     wxMenuBar *bar = frame->GetMenuBar();
     if (bar == nullptr) {
@@ -170,6 +191,7 @@ void addBoardMenu(wxFrame *frame, shared_board &board) {
             if (panel == nullptr) {
                 panel = new PanelPlaca(frame, board);
                 shareShortcuts(panel, frame);
+                placeClearOfBars(*frame, *panel);
             }
             panel->Show();
             panel->Raise();
