@@ -268,7 +268,9 @@ TEST(BoardLink, StepAndReadState) {
         int readResult = 0;
         EXPECT_EQ(link.stepAndReadState(17, data.data(), state.data(), readResult), c.stepResult);
         EXPECT_EQ(readResult, c.readResult);
-        EXPECT_EQ(board.received(), (bytes{17, 1}));
+        // Both went out together; a refused step leaves the fake to take the second byte after
+        // the link has returned.
+        EXPECT_EQ(board.receivedAtLeast(2, std::chrono::seconds(1)), (bytes{17, 1}));
         if (c.readResult == 0) {
             EXPECT_EQ(data, bytes(payload.begin(), payload.begin() + 256));
             EXPECT_EQ(state, bytes(payload.begin() + 256, payload.end()));
