@@ -265,20 +265,26 @@ TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
 
 // The history holds the newest steps; past its capacity the oldest go, with their data
 // memories, and what stays is still each step's own state.
+// The model loaded with `code` and started, its first state read and the history begun there.
+void startRecording(ModelMachine &model, const CodeMemoryImage &code, MachineState &state,
+                    StepHistory &history) {
+    model.loadMemories(code.data(), nullptr);
+    model.reset();
+    model.start();
+    model.readState(state.data, state.record);
+    history.restart(state.data);
+}
+
 TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
     // loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
     CodeMemoryImage loop{};
     const std::uint8_t words[] = {0xC1, 0x01, 0x11, 0x40, 0x38, 0x00};
     std::copy(std::begin(words), std::end(words), loop.begin());
     ModelMachine model;
-    model.loadMemories(loop.data(), nullptr);
-    model.reset();
-    model.start();
     RunControl counters;
     StepHistory history;
     MachineState state;
-    model.readState(state.data, state.record);
-    history.restart(state.data);
+    startRecording(model, loop, state, history);
     const std::size_t extra = 7, total = StepHistory::capacity + extra;
     std::vector<MachineState> kept; // the state before the first step held, and the last few
     for (std::size_t i = 0; i < total; ++i) {
@@ -338,15 +344,11 @@ TEST(StepBack, RequestsAreKeptInOrderAsRuns) {
 // first part, and what follows is counted on from there.
 TEST(StepBack, RequestsRewoundIntoARunOfOneKind) {
     ModelMachine model;
-    CodeMemoryImage code{};
-    model.loadMemories(code.data(), nullptr);
-    model.reset();
-    model.start();
+    const CodeMemoryImage code{};
     RunControl counters;
     StepHistory history;
     MachineState state;
-    model.readState(state.data, state.record);
-    history.restart(state.data);
+    startRecording(model, code, state, history);
     using K = StepKind;
     for (const K kind :
          {K::cycle, K::cycle, K::instruction, K::instruction, K::instruction, K::cycle}) {

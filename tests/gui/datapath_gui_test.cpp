@@ -77,10 +77,7 @@ TEST(DatapathWindow, FloatsAndOpensBesideTheRegisters) {
     EXPECT_TRUE(picture->HasFlag(wxFRAME_FLOAT_ON_PARENT));
     w->click(w->datapathButton());
     pumpEvents(100ms);
-    wxRect registers = w->irText()->GetScreenRect();
-    for (wxWindow *field : w->registerFields()) {
-        registers.Union(field->GetScreenRect());
-    }
+    const wxRect registers = w->registersOnScreen();
     const wxRect shown = picture->GetScreenRect();
     const wxRect screen = wxDisplay(&w.window()).GetClientArea();
     EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y;

@@ -131,10 +131,7 @@ TEST(ScreenLayout, DatapathOpensClearOfTheRegistersAndScalesWithItsWindow) {
     EXPECT_EQ(picture->GetMinClientSize(), wxSize(701, 332)); // 70% of the picture
     w->click(w->datapathButton());
     pumpEvents(500ms);
-    wxRect registers = w->irText()->GetScreenRect();
-    for (wxWindow *field : w->registerFields()) {
-        registers.Union(field->GetScreenRect());
-    }
+    const wxRect registers = w->registersOnScreen();
     // The main window leaves such a place on this screen: above the registers, left of the
     // listing, if not beside the main window.
     const wxRect shown = picture->GetScreenRect();

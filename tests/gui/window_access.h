@@ -138,6 +138,14 @@ struct DebuggerWindowAccess {
                 w.busCText, w.aluAText, w.aluBText, w.aluOutText, w.r0Text, w.r1Text, w.r2Text,
                 w.r3Text,   w.r4Text,   w.r5Text,   w.r6Text,     w.r7Text};
     }
+    // The register and bus fields together, as they lie on the screen.
+    wxRect registersOnScreen() const {
+        wxRect all = w.irText->GetScreenRect();
+        for (wxTextCtrl *field : registerFields()) {
+            all.Union(field->GetScreenRect());
+        }
+        return all;
+    }
     std::vector<wxString> logLines() const {
         std::vector<wxString> lines;
         for (long i = 0; i < w.logList->GetItemCount(); ++i) {
