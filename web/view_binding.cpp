@@ -7,6 +7,7 @@
 #include "datapath_picture.h"
 #include "datapath_values.h"
 #include "decode.h"
+#include "diagnostic_lines.h"
 #include "memory_text.h"
 #include "micro_operation.h"
 #include "source_map.h"
@@ -40,6 +41,18 @@ val assemble(const std::string &source) {
     }
     result.set("lines", lines);
     return result;
+}
+
+// The source lines the assembler's diagnostics name, each once, in order: [{line, message}].
+val diagnosticLinesOf(const std::string &diagnostics) {
+    val named = val::array();
+    for (const DiagnosticLine &diagnostic : diagnosticLines(diagnostics)) {
+        val entry = val::object();
+        entry.set("line", diagnostic.line);
+        entry.set("message", diagnostic.message);
+        named.call<void>("push", entry);
+    }
+    return named;
 }
 
 // One line of assembly text per instruction word of a 512-byte image, as kyrdis writes them.
@@ -190,6 +203,7 @@ class DatapathPicture {
 
 EMSCRIPTEN_BINDINGS(kyr_views) {
     emscripten::function("assemble", &assemble);
+    emscripten::function("diagnosticLines", &diagnosticLinesOf);
     emscripten::function("listing", &listing);
     emscripten::function("programLength", &programLength);
     emscripten::function("microOperation", &microOperation);

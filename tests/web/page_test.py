@@ -146,11 +146,24 @@ class PageTest(unittest.TestCase):
         self.assertIn('fatal error: no binary code was generated', page.text('diagnostics'))
         gutter = page.d.find_element(By.CSS_SELECTOR, '#gutter span[data-line="2"]')
         self.assertEqual(gutter.get_attribute('class'), 'error')
+        self.assertEqual(gutter.get_attribute('title'), 'Line 2: syntax error.')
         # The source survives a reload, its error with it.
         page.d.refresh()
         page.wait(lambda: page.d.execute_script('return document.body.dataset.ready') == '1')
         self.assertEqual(page.el('source').get_attribute('value'), 'LDI R1, 5\nFOO R1\nSTOP\n')
         self.assertIn('Line 2: syntax error.', page.text('diagnostics'))
+
+    def datapath(self, page):
+        # Made when first shown: the picture, sized, recoloured for the state.
+        page.click('datapathToggle')
+        size, drawn = page.d.execute_script('''
+            const canvas = document.getElementById('datapathCanvas');
+            const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            return [[canvas.width, canvas.height], pixels.some((v, i) => i % 4 === 3 && v === 255)];''')
+        self.assertEqual(size, [1001, 474])
+        self.assertTrue(drawn)
+        page.click('datapathToggle')
+        self.assertFalse(page.el('datapath').is_displayed())
 
     def fits(self, page, width, height):
         inner = page.d.execute_script('return [innerWidth, innerHeight]')
@@ -173,6 +186,7 @@ class PageTest(unittest.TestCase):
             page = Page(driver, address)
             self.fits(page, width, height)
             self.journey(page)
+            self.datapath(page)
             if screenshot:
                 page.click('datapathToggle')
                 driver.save_screenshot(screenshot)

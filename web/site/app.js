@@ -13,7 +13,8 @@ const BOARD_DEVICE = 'Web Serial';
 // The share of an animation frame that a run takes; the rest is the page's.
 const SLICE_MS = 12;
 
-let core, picture, fields, signals;
+let core, fields, signals;
+let picture = null;          // made when the datapath is first shown: start-up needs none of it
 let session;                  // the built-in board's, or a real board's once one is connected
 // A call waits for a real board's bytes. Meanwhile nothing else reaches the session: a second
 // call into a module waiting under Asyncify would take the first one's answer. The views use
@@ -25,7 +26,7 @@ let HEX, SIGNED;              // the core's texts of every byte value, asked for
 let program = null;           // {image, lines, length, listing}
 let sourceName = 'programa.asm';
 let selectedRow = 0;
-let errorLines = new Set();
+let errorLines = new Map(); // line -> the assembler's messages about it
 let switches = 0, buttons = 0;
 const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
@@ -34,7 +35,6 @@ const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 createKyrCore().then((module) => {
   core = module;
   session = new core.Session();
-  picture = new core.DatapathPicture();
   fields = core.registerFields();
   signals = core.controlSignals();
   HEX = core.byteTexts(false).split('\n');
@@ -49,6 +49,8 @@ createKyrCore().then((module) => {
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
 });
+
+const escapeHtml = (text) => text.replace(/[&<"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '"': '&quot;' })[c]);
 
 function setStatus(text) { $('status').textContent = text; }
 
@@ -98,9 +100,6 @@ function buildViews() {
   for (const name of Object.keys(window.KYR_EXAMPLES).sort()) {
     $('examples').insertAdjacentHTML('beforeend', `<option>${name}</option>`);
   }
-  const canvas = $('datapathCanvas');
-  canvas.width = picture.width();
-  canvas.height = picture.height();
   if (navigator.serial) $('serial').hidden = false;
   drawListing();
   drawState();
@@ -149,6 +148,11 @@ function currentLine() {
   return program && marked >= 0 ? program.lines[marked] : 0;
 }
 
+function gutterSpan(line) {
+  const title = errorLines.has(line) ? ` title="${escapeHtml(errorLines.get(line))}"` : '';
+  return `<span class="${gutterClass(line)}" data-line="${line}"${title}>${line}</span>`;
+}
+
 function gutterClass(line) {
   const address = addressOfLine(line);
   if (errorLines.has(line)) return 'error';
@@ -161,7 +165,7 @@ function drawGutter() {
   const count = $('source').value.split('\n').length;
   let html = '';
   for (let line = 1; line <= count; line++) {
-    html += `<span class="${gutterClass(line)}" data-line="${line}">${line}</span>`;
+    html += gutterSpan(line);
   }
   $('gutter').innerHTML = html;
   // Only where the source was scrolled: a look at the scroll would lay the page out now.
@@ -204,8 +208,13 @@ function drawState() {
     setClass(row, 'mar', a === mar);
   });
   if (!$('datapath').hidden) {
-    const pixels = picture.draw(record);
     const canvas = $('datapathCanvas');
+    if (!picture) {
+      picture = new core.DatapathPicture();
+      canvas.width = picture.width();
+      canvas.height = picture.height();
+    }
+    const pixels = picture.draw(record);
     const image = new ImageData(new Uint8ClampedArray(pixels), canvas.width, canvas.height);
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
@@ -293,7 +302,7 @@ async function assemble() {
   if (waiting) return false;
   const run = core.assemble($('source').value);
   $('diagnostics').textContent = run.diagnostics;
-  errorLines = new Set([...run.diagnostics.matchAll(/^Line (\d+)/gm)].map((m) => Number(m[1])));
+  errorLines = new Map(core.diagnosticLines(run.diagnostics).map((d) => [d.line, d.message]));
   if (run.code !== 0) {
     setStatus('Error al ensamblar: no se generó el binario.');
     drawGutter();
