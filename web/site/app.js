@@ -32,7 +32,14 @@ const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
 // ---- start-up
 
-createKyrCore().then((module) => {
+// The core's WebAssembly, from the text kyr-core.js carries it in.
+function coreWasm() {
+  const text = window.KYR_CORE_WASM;
+  return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text)
+                               : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+}
+
+createKyrCore({ wasmBinary: coreWasm() }).then((module) => {
   core = module;
   session = new core.Session();
   fields = core.registerFields();
