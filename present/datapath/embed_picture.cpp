@@ -30,7 +30,8 @@ void writePacked(FILE *out, const std::vector<unsigned char> &pixels) {
         runs.push_back(static_cast<unsigned char>(length));
         i += 3 * length;
     }
-    std::fprintf(out, "unsigned char datapathPixels[%zu];\n\nnamespace {\n", pixels.size());
+    std::fprintf(out, "#include <cstring>\n\nunsigned char datapathPixels[%zu];\n\nnamespace {\n",
+                 pixels.size());
     std::fprintf(out, "const unsigned char runs[%zu] = {\n", runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
         std::fprintf(out, "%u,%s", runs[i], i % 32 == 31 ? "\n" : "");
@@ -42,7 +43,13 @@ void writePacked(FILE *out, const std::vector<unsigned char> &pixels) {
                  "        unsigned char *to = datapathPixels;\n"
                  "        for (const unsigned char *run = runs; run < runs + sizeof runs; "
                  "run += 5) {\n"
-                 "            for (unsigned n = unsigned(run[3]) << 8 | run[4]; n > 0; --n) {\n"
+                 "            const unsigned n = unsigned(run[3]) << 8 | run[4];\n"
+                 "            if (run[0] == run[1] && run[1] == run[2]) {\n"
+                 "                std::memset(to, run[0], 3 * n); // most of the picture: quick\n"
+                 "                to += 3 * n;\n"
+                 "                continue;\n"
+                 "            }\n"
+                 "            for (unsigned i = 0; i < n; ++i) {\n"
                  "                *to++ = run[0];\n"
                  "                *to++ = run[1];\n"
                  "                *to++ = run[2];\n"
