@@ -32,14 +32,22 @@ const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
 // ---- start-up
 
-// The core's WebAssembly, from the text kyr-core.js carries it in.
-function coreWasm() {
+// The core's WebAssembly, from the text kyr-core.js carries it in, compiled on other threads
+// while the core's script sets itself up.
+function compileCore() {
   const text = window.KYR_CORE_WASM;
-  return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text)
-                               : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  return WebAssembly.compile(Uint8Array.fromBase64 ? Uint8Array.fromBase64(text)
+                                                   : Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
 }
 
-createKyrCore({ wasmBinary: coreWasm() }).then((module) => {
+const compiledCore = compileCore();
+createKyrCore({
+  instantiateWasm(imports, receive) {
+    compiledCore.then((compiled) => WebAssembly.instantiate(compiled, imports))
+      .then((instance) => receive(instance));
+    return {};
+  },
+}).then((module) => {
   core = module;
   session = new core.Session();
   fields = core.registerFields();
