@@ -5,6 +5,7 @@
 // board returns a promise (Asyncify) and the page awaits it.
 #include "board_link.h"
 #include "board_session.h"
+#include "isa.h"
 #include "link_machine.h"
 #include "redraw_pacer.h"
 #include "session_texts.h"
@@ -63,7 +64,14 @@ class PageSession : public SessionObserver {
         pacer.took(std::chrono::microseconds(std::int64_t(milliseconds * 1000)));
     }
     void toggleBreakpoint(int row) { session.toggleBreakpoint(row); }
-    bool hasBreakpoint(int row) const { return session.runControl().hasBreakpoint(row); }
+    // 1 for every listing row with a breakpoint: the listing asks once, not once a row.
+    val breakpoints() const {
+        std::array<std::uint8_t, program_words> rows{};
+        for (unsigned row = 0; row < program_words; ++row) {
+            rows[row] = session.runControl().hasBreakpoint(int(row));
+        }
+        return copyOf(rows.data(), rows.size());
+    }
     void setSpeed(int speed) { session.runControl().setSpeed(speed); }
     bool animated() const { return session.runControl().animated(); }
 
@@ -162,7 +170,7 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("redrawDue", &PageSession::redrawDue)
         .function("redrawTook", &PageSession::redrawTook)
         .function("toggleBreakpoint", &PageSession::toggleBreakpoint)
-        .function("hasBreakpoint", &PageSession::hasBreakpoint)
+        .function("breakpoints", &PageSession::breakpoints)
         .function("setSpeed", &PageSession::setSpeed)
         .function("animated", &PageSession::animated)
         .function("setInputs", &PageSession::setInputs)

@@ -132,9 +132,10 @@ function drawListing() {
   drawBreakpoints();
 }
 
-// The breakpoints, where they may have changed: every row asks the session.
+// The breakpoints, where they may have changed.
 function drawBreakpoints() {
-  shown.breakpoints = new Set(cells.rows.map((row, r) => r).filter((r) => session.hasBreakpoint(r)));
+  const marked = session.breakpoints();
+  shown.breakpoints = new Set(cells.rows.map((row, r) => r).filter((r) => marked[r] === 1));
   cells.rows.forEach((row, r) => setClass(row, 'breakpoint', shown.breakpoints.has(r)));
   drawMarks();
   drawGutter();
