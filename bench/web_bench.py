@@ -16,11 +16,13 @@ RUN_SECONDS = 3
 driver = page_test.browser(1366, 768)
 try:
     with page_test.Server() as address:
-        begun = time.monotonic()
+        begun, begun_epoch = time.monotonic(), time.time()
         page = page_test.Page(driver, address)
-        ready = driver.execute_script(
-            'return performance.getEntriesByName("kyr-ready")[0].startTime')
-        print(f'load to ready: {time.monotonic() - begun:.2f} s (in the page: {ready / 1000:.2f} s)')
+        ready, navigation = driver.execute_script(
+            'return [performance.getEntriesByName("kyr-ready")[0].startTime, performance.timeOrigin]')
+        # Before the navigation starts, the time is the browser's and the driver's, not the page's.
+        print(f'load to ready: {time.monotonic() - begun:.2f} s (in the page: {ready / 1000:.2f} s; '
+              f'the navigation started after {navigation / 1000 - begun_epoch:.2f} s)')
         source = page.el('source')
         driver.execute_script('arguments[0].value = "LDI R1, 0\\nloop: ADDI R1, 1\\nJMP loop\\n"', source)
         page.click('assemble')

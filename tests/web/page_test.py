@@ -45,10 +45,14 @@ def browser(width, height):
     return webdriver.Chrome(options=options, service=service)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 class Server:
     def __enter__(self):
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=SITE)
-        handler.log_message = lambda *args: None
+        handler = functools.partial(QuietHandler, directory=SITE)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         return f'http://127.0.0.1:{self.httpd.server_port}/index.html'
