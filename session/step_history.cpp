@@ -1,10 +1,27 @@
 #include "step_history.h"
 
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+bool sameRegisters(const MachineRegisters &a, const MachineRegisters &b) {
+    const auto fields = [](const MachineRegisters &m) {
+        const processor_registers &p = m.registers;
+        return std::tie(p.r, p.ac, p.pc, p.sp, p.mdr, p.mar, p.sr, p.ir, p.switches, p.buttons,
+                        p.phase, p.step, m.clockRunning);
+    };
+    return fields(a) == fields(b);
+}
+
+} // namespace
+
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
-    oldest = count = batched = 0;
+    oldest = count = batched = next = 0;
     images.clear();
     firstImage = 0;
+    unshown.clear();
     requested.clear();
     startData_ = startData;
     spoiled = SessionError::none;
@@ -22,30 +39,71 @@ SessionError StepHistory::replayRefusal() const {
     return spoiled;
 }
 
+MachineRegisters StepHistory::registersBefore(const Kept &kept) {
+    MachineRegisters saved;
+    processor_registers &p = saved.registers;
+    const StateRecord &record = kept.record;
+    std::copy_n(record.begin() + record_byte::R0, p.r.size(), p.r.begin());
+    p.ac = record[record_byte::AC];
+    p.pc = record[record_byte::PC];
+    p.sp = record[record_byte::SP];
+    p.mdr = record[record_byte::MDR];
+    p.mar = record[record_byte::MAR];
+    p.sr = record[record_byte::SR];
+    p.ir = instructionRegister(record);
+    p.switches = kept.switches;
+    p.buttons = kept.buttons;
+    p.phase = kept.phase;
+    p.step = kept.microStep;
+    saved.clockRunning = kept.clockRunning;
+    return saved;
+}
+
 void StepHistory::prepare(StepKind kind, const MachineState &state, const RunControl &counters) {
+    if (batched > 0 && kind != batchKind) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        handOver(); // a batch is of one kind
+    }
+    batchKind = kind;
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
-    // images can be looked at without the lock.
+    // images, and the slots after the steps held, can be looked at without the lock.
     pendingImage = images.empty() || images.back() != state.data;
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
-    pending.record = state.record;
-    pending.cycles = counters.cycles();
-    pending.instructions = counters.instructions();
-    pending.kind = kind;
+    std::unique_ptr<Kept[]> &chunk = chunks[next / chunkSize];
+    if (!chunk) {
+        chunk = std::make_unique<Kept[]>(chunkSize);
+    }
+    pending = &chunk[next % chunkSize];
+    pending->record = state.record;
+    pending->cycles = counters.cycles();
+    pending->instructions = counters.instructions();
+    pending->kind = kind;
 }
 
 void StepHistory::add(Machine &machine, const MachineState *after) {
-    pending.saved = machine.registersBeforeLastStep(pending.registers);
-    // Only this thread changes the images: they can be looked at without the lock.
-    const DataMemoryImage &before = pendingImage ? pendingData : images.back();
-    const bool newImage = after != nullptr && before != after->data;
-    pending.image = firstImage + images.size() - (pendingImage ? 0 : 1);
-    batch[batched++] = pending;
+    Kept &kept = *pending;
+    MachineRegisters before;
+    kept.saved = Saved::none;
+    if (machine.registersBeforeLastStep(before)) {
+        kept.switches = before.registers.switches;
+        kept.buttons = before.registers.buttons;
+        kept.phase = before.registers.phase;
+        kept.microStep = static_cast<std::uint8_t>(before.registers.step);
+        kept.clockRunning = before.clockRunning;
+        kept.saved = sameRegisters(registersBefore(kept), before) ? Saved::shown : Saved::apart;
+    }
+    const DataMemoryImage &data = pendingImage ? pendingData : images.back();
+    const bool newImage = after != nullptr && data != after->data;
+    kept.image = static_cast<std::uint32_t>(firstImage + images.size() - (pendingImage ? 0 : 1));
+    ++batched;
+    next = next + 1 == slots ? 0 : next + 1;
     if (after != nullptr) {
         batchNewest = after->record;
     }
-    if (batching && batched < batch.size() && !pendingImage && !newImage) {
+    if (batching && batched < batchSize && !pendingImage && !newImage &&
+        kept.saved != Saved::apart) {
         return;
     }
     const std::lock_guard<std::mutex> hold(mutex);
@@ -55,24 +113,28 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
     if (newImage) {
         images.push_back(after->data); // the next step's, most likely
     }
+    if (kept.saved == Saved::apart) {
+        unshown.emplace_back(requested.size() + batched - 1, before);
+    }
     handOver();
 }
 
 void StepHistory::handOver() {
-    for (std::size_t i = 0; i < batched; ++i) {
-        requested.add(batch[i].kind);
-        if (count < capacity) {
-            ring[(oldest + count++) % capacity] = batch[i];
-            continue;
-        }
-        ring[oldest] = batch[i];
-        oldest = (oldest + 1) % capacity;
-    }
+    requested.add(batchKind, batched);
+    count += batched;
     batched = 0;
+    if (count > capacity) {
+        oldest = (oldest + count - capacity) % slots; // the oldest steps are forgotten
+        count = capacity;
+    }
     newest = batchNewest;
-    while (firstImage < held(0).image) {
+    // A look at the oldest step held, which is seldom in the cache, only where it may free some.
+    while (images.size() > 1 && firstImage < imageOf(held(0))) {
         images.pop_front(); // no step held has it any more
         ++firstImage;
+    }
+    while (!unshown.empty() && unshown.front().first < requested.size() - count) {
+        unshown.pop_front();
     }
 }
 
@@ -93,7 +155,7 @@ MachineState StepHistory::stateBefore(std::size_t index) const {
     const Kept &kept = held(index);
     MachineState state;
     state.record = kept.record;
-    state.data = image(kept.image);
+    state.data = image(kept);
     return state;
 }
 
@@ -105,11 +167,19 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
     step.cycles = kept.cycles;
     step.instructions = kept.instructions;
     step.kind = kept.kind;
-    step.saved = kept.saved;
+    step.saved = kept.saved != Saved::none;
+    MachineRegisters registers = registersBefore(kept);
+    if (kept.saved == Saved::apart) {
+        const std::uint64_t number = requested.size() - count + index;
+        registers =
+            std::lower_bound(unshown.begin(), unshown.end(), number,
+                             [](const auto &entry, std::uint64_t n) { return entry.first < n; })
+                ->second;
+    }
     // The data memory of the machine before the step is the state read's: kept once, as the image.
-    static_cast<processor_registers &>(step.snapshot.core) = kept.registers.registers;
+    static_cast<processor_registers &>(step.snapshot.core) = registers.registers;
     step.snapshot.core.data = step.before.data;
-    step.snapshot.clockRunning = kept.registers.clockRunning;
+    step.snapshot.clockRunning = registers.clockRunning;
     return step;
 }
 
@@ -154,11 +224,15 @@ void StepHistory::rewind(std::uint64_t requests) {
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
         newest = held(index).record;
-        images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
+        images.resize(static_cast<std::size_t>(imageOf(held(index)) + 1 - firstImage));
         count = index;
     } else {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
+    }
+    next = (oldest + count) % slots;
+    while (!unshown.empty() && unshown.back().first >= requests) {
+        unshown.pop_back();
     }
     requested.truncate(requests);
 }
