@@ -1,17 +1,26 @@
 #include "step_history.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
-bool sameRegisters(const MachineRegisters &a, const MachineRegisters &b) {
-    const auto fields = [](const MachineRegisters &m) {
-        const processor_registers &p = m.registers;
-        return std::tie(p.r, p.ac, p.pc, p.sp, p.mdr, p.mar, p.sr, p.ir, p.switches, p.buttons,
-                        p.phase, p.step, m.clockRunning);
-    };
-    return fields(a) == fields(b);
+// The registers of one byte that a state read shows, and where in its record. R0-R7 and IR
+// (two bytes) are shown too.
+using RegisterByte = std::uint8_t processor_registers::*;
+constexpr std::pair<RegisterByte, unsigned> shownBytes[] = {
+    {&processor_registers::ac, record_byte::AC},   {&processor_registers::pc, record_byte::PC},
+    {&processor_registers::sp, record_byte::SP},   {&processor_registers::mdr, record_byte::MDR},
+    {&processor_registers::mar, record_byte::MAR}, {&processor_registers::sr, record_byte::SR},
+};
+
+// Whether a state read showing `record` shows the registers as `p` holds them.
+bool shows(const StateRecord &record, const processor_registers &p) {
+    if (!std::equal(p.r.begin(), p.r.end(), record.begin() + record_byte::R0) ||
+        p.ir != instructionRegister(record)) {
+        return false;
+    }
+    return std::all_of(std::begin(shownBytes), std::end(shownBytes),
+                       [&](const auto &shown) { return p.*shown.first == record[shown.second]; });
 }
 
 } // namespace
@@ -44,18 +53,15 @@ MachineRegisters StepHistory::registersBefore(const Kept &kept) {
     processor_registers &p = saved.registers;
     const StateRecord &record = kept.record;
     std::copy_n(record.begin() + record_byte::R0, p.r.size(), p.r.begin());
-    p.ac = record[record_byte::AC];
-    p.pc = record[record_byte::PC];
-    p.sp = record[record_byte::SP];
-    p.mdr = record[record_byte::MDR];
-    p.mar = record[record_byte::MAR];
-    p.sr = record[record_byte::SR];
     p.ir = instructionRegister(record);
-    p.switches = kept.switches;
-    p.buttons = kept.buttons;
-    p.phase = kept.phase;
-    p.step = kept.microStep;
-    saved.clockRunning = kept.clockRunning;
+    for (const auto &[byte, at] : shownBytes) {
+        p.*byte = record[at];
+    }
+    p.switches = kept.rest.switches;
+    p.buttons = kept.rest.buttons;
+    p.phase = kept.rest.phase;
+    p.step = kept.rest.microStep;
+    saved.clockRunning = kept.rest.clockRunning;
     return saved;
 }
 
@@ -67,7 +73,8 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     batchKind = kind;
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images, and the slots after the steps held, can be looked at without the lock.
-    pendingImage = images.empty() || images.back() != state.data;
+    pendingImage = !chained && (images.empty() || images.back() != state.data);
+    chained = false;
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
@@ -75,35 +82,37 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     if (!chunk) {
         chunk = std::make_unique<Kept[]>(chunkSize);
     }
-    pending = &chunk[next % chunkSize];
-    pending->record = state.record;
-    pending->cycles = counters.cycles();
-    pending->instructions = counters.instructions();
-    pending->kind = kind;
+    Kept &kept = chunk[next % chunkSize];
+    pending = &kept;
+    kept.record = state.record;
+    kept.cycles = counters.cycles();
+    kept.instructions = counters.instructions();
+    kept.kind = kind;
 }
 
 void StepHistory::add(Machine &machine, const MachineState *after) {
     Kept &kept = *pending;
-    MachineRegisters before;
-    kept.saved = Saved::none;
-    if (machine.registersBeforeLastStep(before)) {
-        kept.switches = before.registers.switches;
-        kept.buttons = before.registers.buttons;
-        kept.phase = before.registers.phase;
-        kept.microStep = static_cast<std::uint8_t>(before.registers.step);
-        kept.clockRunning = before.clockRunning;
-        kept.saved = sameRegisters(registersBefore(kept), before) ? Saved::shown : Saved::apart;
+    const MachineRegisters *before = machine.registersBeforeLastStep();
+    Saved saved = Saved::none;
+    Rest rest;
+    if (before != nullptr) {
+        const processor_registers &r = before->registers;
+        rest = {r.switches, r.buttons, r.phase, static_cast<std::uint8_t>(r.step),
+                before->clockRunning};
+        saved = shows(kept.record, r) ? Saved::shown : Saved::apart;
     }
     const DataMemoryImage &data = pendingImage ? pendingData : images.back();
     const bool newImage = after != nullptr && data != after->data;
     kept.image = static_cast<std::uint32_t>(firstImage + images.size() - (pendingImage ? 0 : 1));
+    kept.rest = rest;
+    kept.saved = saved;
     ++batched;
     next = next + 1 == slots ? 0 : next + 1;
     if (after != nullptr) {
         batchNewest = after->record;
     }
-    if (batching && batched < batchSize && !pendingImage && !newImage &&
-        kept.saved != Saved::apart) {
+    chained = batching && after != nullptr;
+    if (batching && batched < batchSize && !pendingImage && !newImage && saved != Saved::apart) {
         return;
     }
     const std::lock_guard<std::mutex> hold(mutex);
@@ -113,8 +122,8 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
     if (newImage) {
         images.push_back(after->data); // the next step's, most likely
     }
-    if (kept.saved == Saved::apart) {
-        unshown.emplace_back(requested.size() + batched - 1, before);
+    if (saved == Saved::apart) {
+        unshown.emplace_back(requested.size() + batched - 1, *before);
     }
     handOver();
 }
@@ -140,6 +149,7 @@ void StepHistory::handOver() {
 
 void StepHistory::setBatching(bool on) {
     batching = on;
+    chained = false;
     if (!on && batched > 0) {
         const std::lock_guard<std::mutex> hold(mutex);
         handOver();

@@ -60,7 +60,9 @@ class StepHistory {
     // it, where it keeps them. `after`: the state read that followed, if it came.
     void add(Machine &machine, const MachineState *after);
     // A run's steps are handed over to the readers a batch at a time, which spares the lock
-    // for most of them; turned off, what is batched is handed over.
+    // for most of them; turned off, what is batched is handed over. Meanwhile each step starts
+    // from the state the step before read, untouched (a run's steps, one after another): its
+    // data memory is known to be the newest image without a look.
     void setBatching(bool on);
 
     std::size_t size() const;
@@ -77,8 +79,16 @@ class StepHistory {
     // Where a step's registers before it are kept.
     enum class Saved : std::uint8_t {
         none,  // not at all: the machine does not copy its state
-        shown, // as its state read shows them, but for those it does not show (in `Kept`)
+        shown, // as its state read shows them, but for the rest (in `Kept`)
         apart, // in `unshown`: the machine ran between the state read and the step
+    };
+    // The registers no state read shows.
+    struct Rest {
+        std::uint8_t switches = 0;
+        std::uint8_t buttons = 0;
+        unit_phase phase = unit_phase::wait;
+        std::uint8_t microStep = 0; // an instruction has at most 16 cycles
+        bool clockRunning = false;
     };
     // One step as held: a cache line, so that the steps of a run cost little memory traffic.
     struct Kept {
@@ -86,12 +96,7 @@ class StepHistory {
         std::uint64_t cycles = 0;
         std::uint64_t instructions = 0;
         std::uint32_t image = 0; // its data memory's number (as `images` counts), low bits
-        // The registers no state read shows, where `saved` is `shown`.
-        std::uint8_t switches = 0;
-        std::uint8_t buttons = 0;
-        unit_phase phase = unit_phase::wait;
-        std::uint8_t microStep = 0; // an instruction has at most 16 cycles
-        bool clockRunning = false;
+        Rest rest;
         StepKind kind = StepKind::instruction;
         Saved saved = Saved::none;
     };
@@ -143,6 +148,7 @@ class StepHistory {
     StepKind batchKind = StepKind::instruction;
     StateRecord batchNewest{};
     bool batching = false;
+    bool chained = false; // batching, and the last step's state read came
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;
 };

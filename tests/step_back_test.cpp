@@ -358,8 +358,8 @@ TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
             }
             ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
                       StepFailure::none);
-            found.emplace_back();
-            ASSERT_TRUE(model.registersBeforeLastStep(found.back()));
+            ASSERT_NE(model.registersBeforeLastStep(), nullptr);
+            found.push_back(*model.registersBeforeLastStep());
             asked.push_back(kind);
         };
         const auto check = [&] {
