@@ -396,6 +396,33 @@ TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
     }
 }
 
+// A run's steps take their data memory from the step before; a run after a hand edit starts
+// from the memory edited.
+TEST(StepBack, ARunAfterAHandEditStartsFromTheEditedMemory) {
+    ModelMachine model;
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    startRecording(model, countingLoop, state, history);
+    const auto run = [&](int steps) {
+        history.setBatching(true);
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_EQ(advance(model, StepKind::instruction, countingLoop, state, counters, true,
+                              &history),
+                      StepFailure::none);
+        }
+        history.setBatching(false);
+    };
+    run(3);
+    state.data[0x41] = 0x99;
+    model.loadMemories(nullptr, state.data.data());
+    const DataMemoryImage edited = state.data;
+    run(2);
+    ASSERT_EQ(history.size(), 5u);
+    EXPECT_EQ(history.at(3).before.data, edited);
+    EXPECT_EQ(history.at(3).snapshot.core.data, edited);
+}
+
 // The requests since the start, as a replay repeats them, whatever forgetting the newest did.
 TEST(StepBack, RequestsAreKeptInOrderAsRuns) {
     using K = StepKind;
