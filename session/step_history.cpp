@@ -1,5 +1,8 @@
 #include "step_history.h"
 
+#include "isa.h"
+#include "microcode.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,11 +26,38 @@ bool shows(const StateRecord &record, const processor_registers &p) {
                        [&](const auto &shown) { return p.*shown.first == record[shown.second]; });
 }
 
+// Whether the program of each opcode writes the data memory.
+const std::array<bool, opcode_count> writesData = [] {
+    std::array<bool, opcode_count> writes{};
+    for (unsigned op = 0; op < opcode_count; ++op) {
+        const micro_program &program = micro_program_for(op);
+        writes[op] = std::any_of(program.steps, program.steps + program.length,
+                                 [](control_word word) { return (word & signal_bit::Wmem) != 0; });
+    }
+    return writes;
+}();
+
+// Whether a step from `before` to `after` on the processor model may have written the data
+// memory, as the micro-instructions it ran say: for a cycle, the one the state before shows;
+// for an instruction, any of the program of the one IR holds after it (run whole, or its rest).
+bool mayWriteData(StepKind kind, const StateRecord &before, const StateRecord &after) {
+    if (kind == StepKind::cycle) {
+        return (controlWord(before) & signal_bit::Wmem) != 0;
+    }
+    return writesData[opcode_of(after[record_byte::IR_HIGH])];
+}
+
+// Whether the inputs a state read puts in the data memory differ.
+bool inputsDiffer(const DataMemoryImage &a, const DataMemoryImage &b) {
+    return a[switches_address] != b[switches_address] || a[buttons_address] != b[buttons_address];
+}
+
 } // namespace
 
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
     oldest = count = batched = next = 0;
+    chained = false;
     images.clear();
     firstImage = 0;
     unshown.clear();
@@ -74,7 +104,6 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images, and the slots after the steps held, can be looked at without the lock.
     pendingImage = !chained && (images.empty() || images.back() != state.data);
-    chained = false;
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
@@ -102,7 +131,16 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
         saved = shows(kept.record, r) ? Saved::shown : Saved::apart;
     }
     const DataMemoryImage &data = pendingImage ? pendingData : images.back();
-    const bool newImage = after != nullptr && data != after->data;
+    bool newImage = false;
+    if (after != nullptr) {
+        // A machine that copies its state is the processor model: where the step started from
+        // its state, only the micro-instructions write the data memory, and the state read the
+        // inputs.
+        const bool modelFromItsState = chained && before != nullptr;
+        newImage = modelFromItsState && !mayWriteData(kept.kind, kept.record, after->record)
+                       ? inputsDiffer(data, after->data)
+                       : data != after->data;
+    }
     kept.image = static_cast<std::uint32_t>(firstImage + images.size() - (pendingImage ? 0 : 1));
     kept.rest = rest;
     kept.saved = saved;
@@ -241,6 +279,7 @@ void StepHistory::rewind(std::uint64_t requests) {
         images.clear();
     }
     next = (oldest + count) % slots;
+    chained = false;
     while (!unshown.empty() && unshown.back().first >= requests) {
         unshown.pop_back();
     }

@@ -423,6 +423,58 @@ TEST(StepBack, ARunAfterAHandEditStartsFromTheEditedMemory) {
     EXPECT_EQ(history.at(3).snapshot.core.data, edited);
 }
 
+// Batched steps, of either kind, each keep the data memory their state read showed, written
+// by the step before or not.
+TEST(StepBack, BatchedStepsKeepEachDataMemory) {
+    for (const StepKind kind : {StepKind::cycle, StepKind::instruction}) {
+        SCOPED_TRACE(kind == StepKind::cycle ? "cycles" : "instructions");
+        ModelMachine model;
+        RunControl counters;
+        StepHistory history;
+        MachineState state;
+        startRecording(model, countingLoop, state, history);
+        history.setBatching(true);
+        std::vector<DataMemoryImage> seen;
+        for (int i = 0; i < 40; ++i) {
+            seen.push_back(state.data);
+            ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
+                      StepFailure::none);
+        }
+        history.setBatching(false);
+        ASSERT_EQ(history.size(), seen.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(history.at(i).before.data, seen[i]) << "step " << i;
+        }
+        EXPECT_NE(seen.front(), seen.back()); // the loop wrote
+    }
+}
+
+// A run's steps that write no memory still show the inputs as each state read found them.
+TEST(StepBack, ARunKeepsTheInputsEachStateReadFound) {
+    // loop: ADDI R1, 1; JMP loop.
+    CodeMemoryImage loop{};
+    const std::uint8_t words[] = {0xC1, 0x01, 0x38, 0x00};
+    std::copy(std::begin(words), std::end(words), loop.begin());
+    ModelMachine model;
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    startRecording(model, loop, state, history);
+    history.setBatching(true);
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) {
+            model.setInputs(0x42, 0x01);
+        }
+        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
+                  StepFailure::none);
+    }
+    history.setBatching(false);
+    EXPECT_EQ(history.at(2).before.data[switches_address], 0);
+    EXPECT_EQ(history.at(3).before.data[switches_address], 0x42);
+    EXPECT_EQ(history.at(3).before.data[buttons_address], 0x01);
+    EXPECT_EQ(history.at(3).before.data, state.data);
+}
+
 // The requests since the start, as a replay repeats them, whatever forgetting the newest did.
 TEST(StepBack, RequestsAreKeptInOrderAsRuns) {
     using K = StepKind;
