@@ -18,12 +18,14 @@ constexpr std::pair<RegisterByte, unsigned> shownBytes[] = {
 
 // Whether a state read showing `record` shows the registers as `p` holds them.
 bool shows(const StateRecord &record, const processor_registers &p) {
-    if (!std::equal(p.r.begin(), p.r.end(), record.begin() + record_byte::R0) ||
-        p.ir != instructionRegister(record)) {
-        return false;
+    bool same = p.ir == instructionRegister(record);
+    for (std::size_t i = 0; i < p.r.size(); ++i) {
+        same &= p.r[i] == record[record_byte::R0 + i];
     }
-    return std::all_of(std::begin(shownBytes), std::end(shownBytes),
-                       [&](const auto &shown) { return p.*shown.first == record[shown.second]; });
+    for (const auto &[byte, at] : shownBytes) {
+        same &= p.*byte == record[at];
+    }
+    return same;
 }
 
 // Whether the program of each opcode writes the data memory.
@@ -60,6 +62,7 @@ void StepHistory::restart(const DataMemoryImage &startData) {
     chained = false;
     images.clear();
     firstImage = 0;
+    imagesChanged();
     unshown.clear();
     requested.clear();
     startData_ = startData;
@@ -103,7 +106,7 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     batchKind = kind;
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images, and the slots after the steps held, can be looked at without the lock.
-    pendingImage = !chained && (images.empty() || images.back() != state.data);
+    pendingImage = !chained && (newestData == nullptr || *newestData != state.data);
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
@@ -128,9 +131,10 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
         const processor_registers &r = before->registers;
         rest = {r.switches, r.buttons, r.phase, static_cast<std::uint8_t>(r.step),
                 before->clockRunning};
-        saved = shows(kept.record, r) ? Saved::shown : Saved::apart;
+        // Where the step started from its state (see `setBatching`), that state shows them.
+        saved = chained || shows(kept.record, r) ? Saved::shown : Saved::apart;
     }
-    const DataMemoryImage &data = pendingImage ? pendingData : images.back();
+    const DataMemoryImage &data = pendingImage ? pendingData : *newestData;
     bool newImage = false;
     if (after != nullptr) {
         // A machine that copies its state is the processor model: where the step started from
@@ -141,7 +145,7 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
                        ? inputsDiffer(data, after->data)
                        : data != after->data;
     }
-    kept.image = static_cast<std::uint32_t>(firstImage + images.size() - (pendingImage ? 0 : 1));
+    kept.image = static_cast<std::uint32_t>(pendingImage ? newestImage + 1 : newestImage);
     kept.rest = rest;
     kept.saved = saved;
     ++batched;
@@ -160,6 +164,7 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
     if (newImage) {
         images.push_back(after->data); // the next step's, most likely
     }
+    imagesChanged();
     if (saved == Saved::apart) {
         unshown.emplace_back(requested.size() + batched - 1, *before);
     }
@@ -278,6 +283,7 @@ void StepHistory::rewind(std::uint64_t requests) {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
     }
+    imagesChanged();
     next = (oldest + count) % slots;
     chained = false;
     while (!unshown.empty() && unshown.back().first >= requests) {

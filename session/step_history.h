@@ -126,6 +126,10 @@ class StepHistory {
     static MachineRegisters registersBefore(const Kept &kept);
     // The batched steps join those held (under the lock).
     void handOver();
+    void imagesChanged() {
+        newestData = images.empty() ? nullptr : &images.back();
+        newestImage = firstImage + images.size() - 1;
+    }
 
     mutable std::mutex mutex;
     // The readers look only at the slots of the steps held, which the recording thread leaves
@@ -139,6 +143,10 @@ class StepHistory {
     DataMemoryImage pendingData{};
     std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
     std::uint64_t firstImage = 0;       // the number of images.front()
+    // The newest image and its number (one before `firstImage` where there is none), kept as
+    // `images` changes at its end: a step looks at them without the deque's arithmetic.
+    const DataMemoryImage *newestData = nullptr;
+    std::uint64_t newestImage = 0;
     // The registers of the steps held whose `saved` is `apart`, by the requests before them.
     std::deque<std::pair<std::uint64_t, MachineRegisters>> unshown;
     RequestRuns requested; // every request since the start, for replay

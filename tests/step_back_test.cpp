@@ -340,7 +340,7 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
 
 // What a step back puts back on a machine that copies its state: the registers as the step
 // found them, inputs and control unit included, also where the machine ran between the state
-// read and the step, and again after going back over such a step.
+// read and the step (batched: before the run), and again after going back over such a step.
 TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
     for (const bool batching : {false, true}) {
         SCOPED_TRACE(batching ? "batched" : "step by step");
@@ -354,7 +354,9 @@ TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
         std::vector<StepKind> asked;
         const auto step = [&](StepKind kind, bool ranBefore) {
             if (ranBefore) {
+                history.setBatching(false);      // a run begins after it
                 ASSERT_EQ(model.stepCycle(), 0); // unread: the state is old news
+                history.setBatching(batching);
             }
             ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
                       StepFailure::none);
