@@ -95,7 +95,9 @@ class StepHistory {
         StateRecord record{};
         std::uint64_t cycles = 0;
         std::uint64_t instructions = 0;
-        std::uint32_t image = 0; // its data memory's number (as `images` counts), low bits
+        // Its data memory's number (as `images` counts), the low bits: the images held span
+        // far fewer numbers.
+        std::uint32_t image = 0;
         Rest rest;
         StepKind kind = StepKind::instruction;
         Saved saved = Saved::none;
@@ -122,10 +124,11 @@ class StepHistory {
         return images[static_cast<std::size_t>(imageOf(kept) - firstImage)];
     }
     MachineState stateBefore(std::size_t index) const;
-    // The registers before the step: those a state read shows as its record does.
+    // The registers before the step where they are `shown`: those its record shows, and the rest.
     static MachineRegisters registersBefore(const Kept &kept);
     // The batched steps join those held (under the lock).
     void handOver();
+    // After `images` changed at its end.
     void imagesChanged() {
         newestData = images.empty() ? nullptr : &images.back();
         newestImage = firstImage + images.size() - 1;
