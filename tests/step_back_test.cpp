@@ -229,6 +229,27 @@ TEST(StepBack, MarksShowWhatTheStepBackChanged) {
     EXPECT_EQ(s.session->stepBack(StepKind::cycle), SessionError::nothingToStepBack);
 }
 
+// Steps given while the board waits (after STOP) change nothing: they are not listed, and going
+// back leaves them out.
+TEST(StepBack, StepsWhileTheBoardWaitsAreNoSteps) {
+    for (const bool kyrsim : {false, true}) {
+        SCOPED_TRACE(kyrsim ? "on kyrsim" : "built in");
+        const CodeMemoryImage code = codeOf("multiply.asm");
+        const Reference ref(code);
+        Started s(kyrsim, code);
+        s.runToStop();
+        const std::size_t held = s.session->history().size();
+        ASSERT_EQ(s.session->step(StepKind::instruction), SessionError::none);
+        ASSERT_EQ(s.session->step(StepKind::cycle), SessionError::none);
+        EXPECT_EQ(s.session->history().size(), held);
+        ASSERT_EQ(s.session->stepBack(StepKind::instruction), SessionError::none);
+        const MachineState stop =
+            ref.byCycle[ref.instructionStarts[ref.instructionStarts.size() - 2]];
+        EXPECT_EQ(s.session->state().record, stop.record);
+        EXPECT_EQ(s.readBoard().record, stop.record);
+    }
+}
+
 // Replay cannot repeat what its requests did not do; snapshots can go back over it.
 TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
     struct Refusal {
