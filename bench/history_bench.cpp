@@ -3,7 +3,9 @@
 //  - memory: the resident memory a full history (100,000 steps) takes (goal: at most 100 MB);
 //  - recording: a run on the built-in board with every step recorded (into a new history, whose
 //    memory is fresh) against the same run with none, each for one second, as instructions per
-//    second, the best of three alternated runs each (goal: ratio at least 0.90);
+//    second of CPU time (the run's thread does all the work; a second of a shared machine's
+//    clock holds whatever other programs leave of it), the best of three alternated runs each
+//    (goal: ratio at least 0.90);
 //  - replay: going back one instruction after 1,000 on kyrsim, which replays 999 (goal: at most
 //    0.5 s);
 //  - trace: kyrrun --trace of 100,000 instructions on the model, in CPU time (goal: at most 1 s).
@@ -34,6 +36,18 @@ const CodeMemoryImage endlessLoop = [] {
     return code;
 }();
 
+double secondsOf(const rusage &usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The CPU time of this program so far, all its threads.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return secondsOf(usage);
+}
+
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -53,19 +67,22 @@ void startWorker(RunWorker &worker, RunControl &control, Machine &machine) {
     worker.start(endlessLoop, state);
 }
 
-// Instructions a second of a run on the built-in board, recording into `history` if given.
+// Instructions a CPU second of a run on the built-in board for `span`, recording into `history`
+// if given.
 double runSpeed(StepHistory *history, seconds span) {
     BoardLink link(BoardLink::builtinDevice);
     LinkMachine machine(link);
     RunControl control;
     RunWorker worker(
         machine, control, [] {}, history);
+    const double begin = cpuSeconds();
     startWorker(worker, control, machine);
     std::this_thread::sleep_for(span);
     const std::uint64_t done = control.instructions();
+    const double used = cpuSeconds() - begin;
     worker.stop();
     worker.finish();
-    return static_cast<double>(done) / span.count();
+    return static_cast<double>(done) / used;
 }
 
 void memoryAndRecording() {
@@ -93,8 +110,8 @@ void memoryAndRecording() {
         recording = std::max(recording, runSpeed(&recorded, seconds(1)));
     }
     std::fprintf(stderr,
-                 "recording: continue on the built-in board %.0f instr/s recorded, %.0f instr/s "
-                 "not recorded (ratio %.2f, goal at least 0.90)\n",
+                 "recording: continue on the built-in board %.0f instr/CPU s recorded, %.0f "
+                 "instr/CPU s not recorded (ratio %.2f, goal at least 0.90)\n",
                  recording, bare, recording / bare);
 }
 
@@ -134,8 +151,7 @@ double cpuSecondsOf(const std::string &command) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return secondsOf(usage);
 }
 
 void trace() {

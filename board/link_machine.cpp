@@ -29,12 +29,8 @@ bool LinkMachine::peek(MachinePeek &look) {
     return true;
 }
 
-bool LinkMachine::registersBeforeLastStep(MachineRegisters &saved) {
-    if (!link.usesBuiltinBoard()) {
-        return false;
-    }
-    saved = link.builtinRegistersBeforeLastStep();
-    return true;
+const MachineRegisters *LinkMachine::registersBeforeLastStep() const {
+    return link.usesBuiltinBoard() ? &link.builtinRegistersBeforeLastStep() : nullptr;
 }
 
 bool LinkMachine::restore(const MachineSnapshot &saved) {

@@ -38,7 +38,7 @@ class LinkMachine : public Machine {
     bool portInUse() const override { return link.portInUse(); }
     bool portMissing() const override { return link.portMissing(); }
     bool peek(MachinePeek &look) override;
-    bool registersBeforeLastStep(MachineRegisters &saved) override;
+    const MachineRegisters *registersBeforeLastStep() const override;
     bool restore(const MachineSnapshot &saved) override;
     shared_board *inProcessBoard() override;
 

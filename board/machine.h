@@ -77,9 +77,10 @@ class Machine {
     virtual bool portMissing() const { return false; }
     // Only for a board in this process: false elsewhere, where only requests can tell.
     virtual bool peek(MachinePeek &) { return false; }
-    // Only where `capabilities().snapshots`: false elsewhere.
-    // What the last step found, but the data memory: the machine before it.
-    virtual bool registersBeforeLastStep(MachineRegisters &) { return false; }
+    // Only where `capabilities().snapshots`: null or false elsewhere.
+    // What the last step found, but the data memory: the machine before it. The machine's own
+    // copy, until its next request: a step costs no copy it may not need.
+    virtual const MachineRegisters *registersBeforeLastStep() const { return nullptr; }
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }

@@ -70,11 +70,6 @@ void ModelMachine::setInputs(std::uint8_t switches, std::uint8_t buttons) {
     cpu.buttons = buttons;
 }
 
-bool ModelMachine::registersBeforeLastStep(MachineRegisters &saved) {
-    saved = beforeStep;
-    return true;
-}
-
 bool ModelMachine::restore(const MachineSnapshot &saved) {
     static_cast<processor_core &>(cpu) = saved.core;
     clockOn = saved.clockRunning;

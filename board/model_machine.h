@@ -21,7 +21,7 @@ class ModelMachine : public Machine {
     int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                   StateRecord &record) override;
 
-    bool registersBeforeLastStep(MachineRegisters &saved) override;
+    const MachineRegisters *registersBeforeLastStep() const override { return &beforeStep; }
     bool restore(const MachineSnapshot &saved) override;
 
     void setInputs(std::uint8_t switches, std::uint8_t buttons);

@@ -5,6 +5,11 @@
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, bool counted, StepHistory *history,
                     bool readWithStep) {
+    if (counted && phaseOf(state.record) == unit_phase::wait) {
+        // The board waits for its start signal: the step changes nothing, so it is no step of
+        // the program to list or to go back over.
+        history = nullptr;
+    }
     if (history != nullptr) {
         history->prepare(kind, state, counters);
     }

@@ -7,7 +7,7 @@
 
 class StepHistory;
 
-enum class StepKind { cycle, instruction };
+enum class StepKind : std::uint8_t { cycle, instruction };
 
 // What failed in a step; `none` when both the step and the read went through.
 enum class StepFailure { none, step, stateRead };

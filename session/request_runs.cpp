@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void RequestRuns::add(StepKind kind) {
+void RequestRuns::add(StepKind kind, std::uint64_t count) {
     if (runs.empty() || runs.back().kind != kind) {
         runs.push_back({kind, 0});
     }
-    ++runs.back().length;
-    ++total;
+    runs.back().length += count;
+    total += count;
 }
 
 void RequestRuns::truncate(std::uint64_t count) {

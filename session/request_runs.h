@@ -10,7 +10,7 @@
 
 class RequestRuns {
   public:
-    void add(StepKind kind);
+    void add(StepKind kind, std::uint64_t count = 1);
     std::uint64_t size() const { return total; }
     // The first `count` requests are kept, the rest forgotten.
     void truncate(std::uint64_t count);

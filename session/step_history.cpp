@@ -1,10 +1,69 @@
 #include "step_history.h"
 
+#include "isa.h"
+#include "microcode.h"
+
+#include <algorithm>
+
+namespace {
+
+// The registers of one byte that a state read shows, and where in its record. R0-R7 and IR
+// (two bytes) are shown too.
+using RegisterByte = std::uint8_t processor_registers::*;
+constexpr std::pair<RegisterByte, unsigned> shownBytes[] = {
+    {&processor_registers::ac, record_byte::AC},   {&processor_registers::pc, record_byte::PC},
+    {&processor_registers::sp, record_byte::SP},   {&processor_registers::mdr, record_byte::MDR},
+    {&processor_registers::mar, record_byte::MAR}, {&processor_registers::sr, record_byte::SR},
+};
+
+// Whether a state read showing `record` shows the registers as `p` holds them.
+bool shows(const StateRecord &record, const processor_registers &p) {
+    bool same = p.ir == instructionRegister(record);
+    for (std::size_t i = 0; i < p.r.size(); ++i) {
+        same &= p.r[i] == record[record_byte::R0 + i];
+    }
+    for (const auto &[byte, at] : shownBytes) {
+        same &= p.*byte == record[at];
+    }
+    return same;
+}
+
+// Whether the program of each opcode writes the data memory.
+const std::array<bool, opcode_count> writesData = [] {
+    std::array<bool, opcode_count> writes{};
+    for (unsigned op = 0; op < opcode_count; ++op) {
+        const micro_program &program = micro_program_for(op);
+        writes[op] = std::any_of(program.steps, program.steps + program.length,
+                                 [](control_word word) { return (word & signal_bit::Wmem) != 0; });
+    }
+    return writes;
+}();
+
+// Whether a step from `before` to `after` on the processor model may have written the data
+// memory, as the micro-instructions it ran say: for a cycle, the one the state before shows;
+// for an instruction, any of the program of the one IR holds after it (run whole, or its rest).
+bool mayWriteData(StepKind kind, const StateRecord &before, const StateRecord &after) {
+    if (kind == StepKind::cycle) {
+        return (controlWord(before) & signal_bit::Wmem) != 0;
+    }
+    return writesData[opcode_of(after[record_byte::IR_HIGH])];
+}
+
+// Whether the inputs a state read puts in the data memory differ.
+bool inputsDiffer(const DataMemoryImage &a, const DataMemoryImage &b) {
+    return a[switches_address] != b[switches_address] || a[buttons_address] != b[buttons_address];
+}
+
+} // namespace
+
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
-    oldest = count = batched = 0;
+    oldest = count = batched = next = 0;
+    chained = false;
     images.clear();
     firstImage = 0;
+    imagesChanged();
+    unshown.clear();
     requested.clear();
     startData_ = startData;
     spoiled = SessionError::none;
@@ -22,30 +81,80 @@ SessionError StepHistory::replayRefusal() const {
     return spoiled;
 }
 
+MachineRegisters StepHistory::registersBefore(const Kept &kept) {
+    MachineRegisters saved;
+    processor_registers &p = saved.registers;
+    const StateRecord &record = kept.record;
+    std::copy_n(record.begin() + record_byte::R0, p.r.size(), p.r.begin());
+    p.ir = instructionRegister(record);
+    for (const auto &[byte, at] : shownBytes) {
+        p.*byte = record[at];
+    }
+    p.switches = kept.rest.switches;
+    p.buttons = kept.rest.buttons;
+    p.phase = kept.rest.phase;
+    p.step = kept.rest.microStep;
+    saved.clockRunning = kept.rest.clockRunning;
+    return saved;
+}
+
 void StepHistory::prepare(StepKind kind, const MachineState &state, const RunControl &counters) {
+    if (batched > 0 && kind != batchKind) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        handOver(); // a batch is of one kind
+    }
+    batchKind = kind;
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
-    // images can be looked at without the lock.
-    pendingImage = images.empty() || images.back() != state.data;
+    // images, and the slots after the steps held, can be looked at without the lock.
+    pendingImage = !chained && (newestData == nullptr || *newestData != state.data);
     if (pendingImage) {
         pendingData = state.data; // written by hand since the last step, or the first step
     }
-    pending.record = state.record;
-    pending.cycles = counters.cycles();
-    pending.instructions = counters.instructions();
-    pending.kind = kind;
+    std::unique_ptr<Kept[]> &chunk = chunks[next / chunkSize];
+    if (!chunk) {
+        chunk = std::make_unique<Kept[]>(chunkSize);
+    }
+    Kept &kept = chunk[next % chunkSize];
+    pending = &kept;
+    kept.record = state.record;
+    kept.cycles = counters.cycles();
+    kept.instructions = counters.instructions();
+    kept.kind = kind;
 }
 
 void StepHistory::add(Machine &machine, const MachineState *after) {
-    pending.saved = machine.registersBeforeLastStep(pending.registers);
-    // Only this thread changes the images: they can be looked at without the lock.
-    const DataMemoryImage &before = pendingImage ? pendingData : images.back();
-    const bool newImage = after != nullptr && before != after->data;
-    pending.image = firstImage + images.size() - (pendingImage ? 0 : 1);
-    batch[batched++] = pending;
+    Kept &kept = *pending;
+    const MachineRegisters *before = machine.registersBeforeLastStep();
+    Saved saved = Saved::none;
+    Rest rest;
+    if (before != nullptr) {
+        const processor_registers &r = before->registers;
+        rest = {r.switches, r.buttons, r.phase, static_cast<std::uint8_t>(r.step),
+                before->clockRunning};
+        // Where the step started from its state (see `setBatching`), that state shows them.
+        saved = chained || shows(kept.record, r) ? Saved::shown : Saved::apart;
+    }
+    const DataMemoryImage &data = pendingImage ? pendingData : *newestData;
+    bool newImage = false;
+    if (after != nullptr) {
+        // A machine that copies its state is the processor model: where the step started from
+        // its state, only the micro-instructions write the data memory, and the state read the
+        // inputs.
+        const bool modelFromItsState = chained && before != nullptr;
+        newImage = modelFromItsState && !mayWriteData(kept.kind, kept.record, after->record)
+                       ? inputsDiffer(data, after->data)
+                       : data != after->data;
+    }
+    kept.image = static_cast<std::uint32_t>(pendingImage ? newestImage + 1 : newestImage);
+    kept.rest = rest;
+    kept.saved = saved;
+    ++batched;
+    next = next + 1 == slots ? 0 : next + 1;
     if (after != nullptr) {
         batchNewest = after->record;
     }
-    if (batching && batched < batch.size() && !pendingImage && !newImage) {
+    chained = batching && after != nullptr;
+    if (batching && batched < batchSize && !pendingImage && !newImage && saved != Saved::apart) {
         return;
     }
     const std::lock_guard<std::mutex> hold(mutex);
@@ -55,29 +164,35 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
     if (newImage) {
         images.push_back(after->data); // the next step's, most likely
     }
+    imagesChanged();
+    if (saved == Saved::apart) {
+        unshown.emplace_back(requested.size() + batched - 1, *before);
+    }
     handOver();
 }
 
 void StepHistory::handOver() {
-    for (std::size_t i = 0; i < batched; ++i) {
-        requested.add(batch[i].kind);
-        if (count < capacity) {
-            ring[(oldest + count++) % capacity] = batch[i];
-            continue;
-        }
-        ring[oldest] = batch[i];
-        oldest = (oldest + 1) % capacity;
-    }
+    requested.add(batchKind, batched);
+    count += batched;
     batched = 0;
+    if (count > capacity) {
+        oldest = (oldest + count - capacity) % slots; // the oldest steps are forgotten
+        count = capacity;
+    }
     newest = batchNewest;
-    while (firstImage < held(0).image) {
+    // A look at the oldest step held, which is seldom in the cache, only where it may free some.
+    while (images.size() > 1 && firstImage < imageOf(held(0))) {
         images.pop_front(); // no step held has it any more
         ++firstImage;
+    }
+    while (!unshown.empty() && unshown.front().first < requested.size() - count) {
+        unshown.pop_front();
     }
 }
 
 void StepHistory::setBatching(bool on) {
     batching = on;
+    chained = false;
     if (!on && batched > 0) {
         const std::lock_guard<std::mutex> hold(mutex);
         handOver();
@@ -93,7 +208,7 @@ MachineState StepHistory::stateBefore(std::size_t index) const {
     const Kept &kept = held(index);
     MachineState state;
     state.record = kept.record;
-    state.data = image(kept.image);
+    state.data = image(kept);
     return state;
 }
 
@@ -105,11 +220,19 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
     step.cycles = kept.cycles;
     step.instructions = kept.instructions;
     step.kind = kept.kind;
-    step.saved = kept.saved;
+    step.saved = kept.saved != Saved::none;
+    MachineRegisters registers = registersBefore(kept);
+    if (kept.saved == Saved::apart) {
+        const std::uint64_t number = requested.size() - count + index;
+        registers =
+            std::lower_bound(unshown.begin(), unshown.end(), number,
+                             [](const auto &entry, std::uint64_t n) { return entry.first < n; })
+                ->second;
+    }
     // The data memory of the machine before the step is the state read's: kept once, as the image.
-    static_cast<processor_registers &>(step.snapshot.core) = kept.registers.registers;
+    static_cast<processor_registers &>(step.snapshot.core) = registers.registers;
     step.snapshot.core.data = step.before.data;
-    step.snapshot.clockRunning = kept.registers.clockRunning;
+    step.snapshot.clockRunning = registers.clockRunning;
     return step;
 }
 
@@ -154,11 +277,17 @@ void StepHistory::rewind(std::uint64_t requests) {
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
         newest = held(index).record;
-        images.resize(static_cast<std::size_t>(held(index).image + 1 - firstImage));
+        images.resize(static_cast<std::size_t>(imageOf(held(index)) + 1 - firstImage));
         count = index;
     } else {
         count = 0; // further back than the steps held: only the requests remain
         images.clear();
+    }
+    imagesChanged();
+    next = (oldest + count) % slots;
+    chained = false;
+    while (!unshown.empty() && unshown.back().first >= requests) {
+        unshown.pop_back();
     }
     requested.truncate(requests);
 }

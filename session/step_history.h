@@ -3,8 +3,8 @@
 // it; everywhere the requests are kept too, to be replayed on a board started over, as long as
 // nothing the requests do not repeat (the free clock, a hand edit) has happened in between.
 // A run's thread adds steps while the window reads rows: everything here is guarded. A step is
-// kept small (registers and state record; a data memory only where it differs from the step
-// before's), so that recording costs a run next to nothing.
+// kept small (its state record and the registers a state read does not show; a data memory only
+// where it differs from the step before's), so that recording costs a run next to nothing.
 #pragma once
 
 #include "advance.h"
@@ -18,7 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class StepHistory {
@@ -58,7 +60,9 @@ class StepHistory {
     // it, where it keeps them. `after`: the state read that followed, if it came.
     void add(Machine &machine, const MachineState *after);
     // A run's steps are handed over to the readers a batch at a time, which spares the lock
-    // for most of them; turned off, what is batched is handed over.
+    // for most of them; turned off, what is batched is handed over. Meanwhile each step starts
+    // from the state the step before read, untouched (a run's steps, one after another): its
+    // data memory is known to be the newest image without a look.
     void setBatching(bool on);
 
     std::size_t size() const;
@@ -72,43 +76,90 @@ class StepHistory {
     void rewind(std::uint64_t requests);
 
   private:
+    // Where a step's registers before it are kept.
+    enum class Saved : std::uint8_t {
+        none,  // not at all: the machine does not copy its state
+        shown, // as its state read shows them, but for the rest (in `Kept`)
+        apart, // in `unshown`: the machine ran between the state read and the step
+    };
+    // The registers no state read shows.
+    struct Rest {
+        std::uint8_t switches = 0;
+        std::uint8_t buttons = 0;
+        unit_phase phase = unit_phase::wait;
+        std::uint8_t microStep = 0; // an instruction has at most 16 cycles
+        bool clockRunning = false;
+    };
+    // One step as held: a cache line, so that the steps of a run cost little memory traffic.
     struct Kept {
         StateRecord record{};
         std::uint64_t cycles = 0;
         std::uint64_t instructions = 0;
-        std::uint64_t image = 0; // its data memory, numbered as `images` counts them
-        MachineRegisters registers;
+        // Its data memory's number (as `images` counts), the low bits: the images held span
+        // far fewer numbers.
+        std::uint32_t image = 0;
+        Rest rest;
         StepKind kind = StepKind::instruction;
-        bool saved = false; // `registers` holds the machine's before the step
+        Saved saved = Saved::none;
     };
+    static_assert(sizeof(Kept) <= 64);
 
-    // The steps held, oldest first: index i is at (oldest + i) % capacity.
-    const Kept &held(std::size_t index) const { return ring[(oldest + index) % capacity]; }
-    const DataMemoryImage &image(std::uint64_t number) const {
-        return images[static_cast<std::size_t>(number - firstImage)];
+    // A run's steps are written straight into the ring, past the steps held, and handed over
+    // to the readers a batch (of one kind) at a time. The ring grows a chunk at a time as steps
+    // come: a history never filled costs little memory, and nothing at the start.
+    static constexpr std::size_t batchSize = 64;
+    static constexpr std::size_t chunkSize = 4096;
+    static constexpr std::size_t chunkCount = (capacity + batchSize + chunkSize - 1) / chunkSize;
+    static constexpr std::size_t slots = chunkCount * chunkSize;
+
+    // The steps held, oldest first: index i is in slot (oldest + i) % slots.
+    const Kept &held(std::size_t index) const {
+        const std::size_t slot = (oldest + index) % slots;
+        return chunks[slot / chunkSize][slot % chunkSize];
+    }
+    std::uint64_t imageOf(const Kept &kept) const {
+        return firstImage + static_cast<std::uint32_t>(kept.image - firstImage);
+    }
+    const DataMemoryImage &image(const Kept &kept) const {
+        return images[static_cast<std::size_t>(imageOf(kept) - firstImage)];
     }
     MachineState stateBefore(std::size_t index) const;
+    // The registers before the step where they are `shown`: those its record shows, and the rest.
+    static MachineRegisters registersBefore(const Kept &kept);
     // The batched steps join those held (under the lock).
     void handOver();
+    // After `images` changed at its end.
+    void imagesChanged() {
+        newestData = images.empty() ? nullptr : &images.back();
+        newestImage = firstImage + images.size() - 1;
+    }
 
     mutable std::mutex mutex;
-    // Made whole at once, so that a run's steps find their memory there already (a page's
-    // first touch costs more than a step).
-    std::vector<Kept> ring = std::vector<Kept>(capacity);
+    // The readers look only at the slots of the steps held, which the recording thread leaves
+    // alone; a chunk is only made where no step is held yet.
+    std::array<std::unique_ptr<Kept[]>, chunkCount> chunks;
     std::size_t oldest = 0;
     std::size_t count = 0;
-    Kept pending;              // prepared, not added yet
+    std::size_t next = 0;      // the slot after the steps held and batched
+    Kept *pending = nullptr;   // prepared, not added yet
     bool pendingImage = false; // ... and its data memory is not the newest image
     DataMemoryImage pendingData{};
     std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
     std::uint64_t firstImage = 0;       // the number of images.front()
-    RequestRuns requested;              // every request since the start, for replay
-    StateRecord newest{}; // read after the last step; its data memory is the newest image
+    // The newest image and its number (one before `firstImage` where there is none), kept as
+    // `images` changes at its end: a step looks at them without the deque's arithmetic.
+    const DataMemoryImage *newestData = nullptr;
+    std::uint64_t newestImage = 0;
+    // The registers of the steps held whose `saved` is `apart`, by the requests before them.
+    std::deque<std::pair<std::uint64_t, MachineRegisters>> unshown;
+    RequestRuns requested; // every request since the start, for replay
+    StateRecord newest{};  // read after the last step; its data memory is the newest image
     // Added, not handed over yet; their images are in `images` already.
-    std::array<Kept, 64> batch{};
     std::size_t batched = 0;
+    StepKind batchKind = StepKind::instruction;
     StateRecord batchNewest{};
     bool batching = false;
+    bool chained = false; // batching, and the last step's state read came
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;
 };

@@ -229,6 +229,27 @@ TEST(StepBack, MarksShowWhatTheStepBackChanged) {
     EXPECT_EQ(s.session->stepBack(StepKind::cycle), SessionError::nothingToStepBack);
 }
 
+// Steps given while the board waits (after STOP) change nothing: they are not listed, and going
+// back leaves them out.
+TEST(StepBack, StepsWhileTheBoardWaitsAreNoSteps) {
+    for (const bool kyrsim : {false, true}) {
+        SCOPED_TRACE(kyrsim ? "on kyrsim" : "built in");
+        const CodeMemoryImage code = codeOf("multiply.asm");
+        const Reference ref(code);
+        Started s(kyrsim, code);
+        s.runToStop();
+        const std::size_t held = s.session->history().size();
+        ASSERT_EQ(s.session->step(StepKind::instruction), SessionError::none);
+        ASSERT_EQ(s.session->step(StepKind::cycle), SessionError::none);
+        EXPECT_EQ(s.session->history().size(), held);
+        ASSERT_EQ(s.session->stepBack(StepKind::instruction), SessionError::none);
+        const MachineState stop =
+            ref.byCycle[ref.instructionStarts[ref.instructionStarts.size() - 2]];
+        EXPECT_EQ(s.session->state().record, stop.record);
+        EXPECT_EQ(s.readBoard().record, stop.record);
+    }
+}
+
 // Replay cannot repeat what its requests did not do; snapshots can go back over it.
 TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
     struct Refusal {
@@ -263,8 +284,6 @@ TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
     }
 }
 
-// The history holds the newest steps; past its capacity the oldest go, with their data
-// memories, and what stays is still each step's own state.
 // The model loaded with `code` and started, its first state read and the history begun there.
 void startRecording(ModelMachine &model, const CodeMemoryImage &code, MachineState &state,
                     StepHistory &history) {
@@ -275,16 +294,30 @@ void startRecording(ModelMachine &model, const CodeMemoryImage &code, MachineSta
     history.restart(state.data);
 }
 
-TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
-    // loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
+// loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
+const CodeMemoryImage countingLoop = [] {
     CodeMemoryImage loop{};
     const std::uint8_t words[] = {0xC1, 0x01, 0x11, 0x40, 0x38, 0x00};
     std::copy(std::begin(words), std::end(words), loop.begin());
+    return loop;
+}();
+
+// Every register a snapshot holds, to compare.
+auto registerFields(const processor_registers &p, bool clockRunning) {
+    return std::make_tuple(p.r, p.ac, p.pc, p.sp, p.mdr, p.mar, p.sr, p.ir, p.switches, p.buttons,
+                           p.phase, p.step, clockRunning);
+}
+
+// The history holds the newest steps; past its capacity the oldest go, with their data
+// memories, and what stays is still each step's own state.
+void checkNewestKept(bool batching) {
     ModelMachine model;
     RunControl counters;
     StepHistory history;
     MachineState state;
-    startRecording(model, loop, state, history);
+    startRecording(model, countingLoop, state, history);
+    history.setBatching(batching);
+    const CodeMemoryImage &loop = countingLoop;
     const std::size_t extra = 7, total = StepHistory::capacity + extra;
     std::vector<MachineState> kept; // the state before the first step held, and the last few
     for (std::size_t i = 0; i < total; ++i) {
@@ -294,6 +327,7 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
         ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
                   StepFailure::none);
     }
+    history.setBatching(false);
     ASSERT_EQ(history.size(), StepHistory::capacity);
     EXPECT_EQ(history.at(0).before.data, kept[0].data);
     EXPECT_EQ(history.at(0).before.record, kept[0].record);
@@ -315,6 +349,153 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
     EXPECT_EQ(
         changesText(history.row(StepHistory::capacity - 3).changes),
         changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
+}
+
+TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
+    // Step by step, and batched as a run records.
+    for (const bool batching : {false, true}) {
+        SCOPED_TRACE(batching ? "batched" : "step by step");
+        checkNewestKept(batching);
+    }
+}
+
+// What a step back puts back on a machine that copies its state: the registers as the step
+// found them, inputs and control unit included, also where the machine ran between the state
+// read and the step (batched: before the run), and again after going back over such a step.
+TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
+    for (const bool batching : {false, true}) {
+        SCOPED_TRACE(batching ? "batched" : "step by step");
+        ModelMachine model;
+        RunControl counters;
+        StepHistory history;
+        MachineState state;
+        startRecording(model, countingLoop, state, history);
+        history.setBatching(batching);
+        std::vector<MachineRegisters> found;
+        std::vector<StepKind> asked;
+        const auto step = [&](StepKind kind, bool ranBefore) {
+            if (ranBefore) {
+                history.setBatching(false);      // a run begins after it
+                ASSERT_EQ(model.stepCycle(), 0); // unread: the state is old news
+                history.setBatching(batching);
+            }
+            ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
+                      StepFailure::none);
+            ASSERT_NE(model.registersBeforeLastStep(), nullptr);
+            found.push_back(*model.registersBeforeLastStep());
+            asked.push_back(kind);
+        };
+        const auto check = [&] {
+            history.setBatching(false);
+            ASSERT_EQ(history.size(), found.size());
+            EXPECT_EQ(history.requests(), asked);
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const StepHistory::Step kept = history.at(i);
+                EXPECT_TRUE(kept.saved);
+                EXPECT_EQ(registerFields(kept.snapshot.core, kept.snapshot.clockRunning),
+                          registerFields(found[i].registers, found[i].clockRunning))
+                    << "step " << i;
+            }
+            history.setBatching(batching);
+        };
+        model.setInputs(0x5A, 0x03); // after the read: only the registers know them
+        for (int i = 0; i < 7; ++i) {
+            step(StepKind::cycle, false);
+        }
+        step(StepKind::instruction, true);
+        step(StepKind::instruction, false);
+        model.setInputs(0x11, 0x00);
+        step(StepKind::cycle, true);
+        step(StepKind::instruction, false);
+        check();
+        // Back over the steps the machine ran before: others take their place.
+        history.rewind(history.requestsBefore(7));
+        found.resize(7);
+        asked.resize(7);
+        step(StepKind::cycle, true);
+        step(StepKind::cycle, false);
+        step(StepKind::instruction, true);
+        check();
+    }
+}
+
+// A run's steps take their data memory from the step before; a run after a hand edit starts
+// from the memory edited.
+TEST(StepBack, ARunAfterAHandEditStartsFromTheEditedMemory) {
+    ModelMachine model;
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    startRecording(model, countingLoop, state, history);
+    const auto run = [&](int steps) {
+        history.setBatching(true);
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_EQ(advance(model, StepKind::instruction, countingLoop, state, counters, true,
+                              &history),
+                      StepFailure::none);
+        }
+        history.setBatching(false);
+    };
+    run(3);
+    state.data[0x41] = 0x99;
+    model.loadMemories(nullptr, state.data.data());
+    const DataMemoryImage edited = state.data;
+    run(2);
+    ASSERT_EQ(history.size(), 5u);
+    EXPECT_EQ(history.at(3).before.data, edited);
+    EXPECT_EQ(history.at(3).snapshot.core.data, edited);
+}
+
+// Batched steps, of either kind, each keep the data memory their state read showed, written
+// by the step before or not.
+TEST(StepBack, BatchedStepsKeepEachDataMemory) {
+    for (const StepKind kind : {StepKind::cycle, StepKind::instruction}) {
+        SCOPED_TRACE(kind == StepKind::cycle ? "cycles" : "instructions");
+        ModelMachine model;
+        RunControl counters;
+        StepHistory history;
+        MachineState state;
+        startRecording(model, countingLoop, state, history);
+        history.setBatching(true);
+        std::vector<DataMemoryImage> seen;
+        for (int i = 0; i < 40; ++i) {
+            seen.push_back(state.data);
+            ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
+                      StepFailure::none);
+        }
+        history.setBatching(false);
+        ASSERT_EQ(history.size(), seen.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(history.at(i).before.data, seen[i]) << "step " << i;
+        }
+        EXPECT_NE(seen.front(), seen.back()); // the loop wrote
+    }
+}
+
+// A run's steps that write no memory still show the inputs as each state read found them.
+TEST(StepBack, ARunKeepsTheInputsEachStateReadFound) {
+    // loop: ADDI R1, 1; JMP loop.
+    CodeMemoryImage loop{};
+    const std::uint8_t words[] = {0xC1, 0x01, 0x38, 0x00};
+    std::copy(std::begin(words), std::end(words), loop.begin());
+    ModelMachine model;
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+    startRecording(model, loop, state, history);
+    history.setBatching(true);
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) {
+            model.setInputs(0x42, 0x01);
+        }
+        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
+                  StepFailure::none);
+    }
+    history.setBatching(false);
+    EXPECT_EQ(history.at(2).before.data[switches_address], 0);
+    EXPECT_EQ(history.at(3).before.data[switches_address], 0x42);
+    EXPECT_EQ(history.at(3).before.data[buttons_address], 0x01);
+    EXPECT_EQ(history.at(3).before.data, state.data);
 }
 
 // The requests since the start, as a replay repeats them, whatever forgetting the newest did.
