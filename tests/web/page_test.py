@@ -248,6 +248,19 @@ class PageTest(unittest.TestCase):
         finally:
             driver.quit()
 
+    def test_without_webassembly(self):
+        """A browser that cannot run the core says so, instead of loading for ever."""
+        driver = browser(*SIZES[0])
+        try:
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                   {'source': 'delete window.WebAssembly;'})
+            with Server() as address:
+                driver.get(address)
+                WebDriverWait(driver, 10, poll_frequency=0.05).until(
+                    lambda d: d.find_element(By.ID, 'status').text.startswith('No se pudo cargar'))
+        finally:
+            driver.quit()
+
     def test_from_disk(self):
         for width, height in SIZES:
             with self.subTest(size=(width, height)):

@@ -40,14 +40,24 @@ function compileCore() {
                                                    : Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
 }
 
-const compiledCore = compileCore();
-createKyrCore({
-  instantiateWasm(imports, receive) {
-    compiledCore.then((compiled) => WebAssembly.instantiate(compiled, imports))
-      .then((instance) => receive(instance));
-    return {};
-  },
-}).then((module) => {
+// A browser that cannot run the core says so instead of loading for ever.
+function failedToLoad(error) {
+  setStatus('No se pudo cargar el depurador en este navegador: ' + (error && error.message || error));
+}
+
+// Any failure on the way, thrown at once or later, ends in the message.
+function loadCore() {
+  const compiledCore = compileCore();
+  return createKyrCore({
+    instantiateWasm(imports, receive) {
+      compiledCore.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => receive(instance), failedToLoad);
+      return {};
+    },
+  });
+}
+
+new Promise((resolve) => resolve(loadCore())).then((module) => {
   core = module;
   session = new core.Session();
   fields = core.registerFields();
@@ -63,7 +73,7 @@ createKyrCore({
   setStatus('Listo');
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
-});
+}).catch(failedToLoad);
 
 const escapeHtml = (text) => text.replace(/[&<"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '"': '&quot;' })[c]);
 
