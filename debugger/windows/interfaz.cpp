@@ -93,11 +93,6 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
       formPanel(new wxScrolledWindow(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL)),
       sourcePanel(new wxPanel(splitter)) {
-#ifdef __WXGTK__
-    // The toolkit would otherwise realise this first window at 2 x 1 pixels while it waits for
-    // the window manager's frame sizes, and the toolbar and scroll bars complain at that size.
-    m_deferShow = false;
-#endif
     // Before any control exists: controls take their minimum sizes from the theme when created.
     compactThemePaddings();
     wxFlexGridSizer *root = gridSizer(4, 1);
