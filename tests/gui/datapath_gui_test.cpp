@@ -93,11 +93,7 @@ TEST(DatapathWindow, FloatsAndOpensBesideTheRegisters) {
 
 TEST(DatapathWindow, ValuesAreTheStateRecords) {
     FakeBoard board;
-    bytes payload(288, 0);
-    for (unsigned i = 0; i < 20; ++i) {
-        payload[256 + i] = static_cast<std::uint8_t>(0x30 + 7 * i);
-    }
-    board.answerEverything(payload);
+    board.answerEverything(distinctRecordPayload(0x30, 7));
     DebuggerWindow w(board.device());
     const VentanaImagen *picture = w->datapathWindow();
     // Before the first state read no value is written.

@@ -119,11 +119,7 @@ void expectPictureFillsTheClientArea(VentanaImagen *picture, const StateRecord &
 // process, as when the debugger starts, and the toolkit learns the title bar's height only then.
 TEST(ScreenLayout, DatapathOpensClearOfTheRegistersAndScalesWithItsWindow) {
     FakeBoard board;
-    bytes payload(288, 0);
-    for (unsigned i = 0; i < 20; ++i) {
-        payload[256 + i] = static_cast<std::uint8_t>(0x3C + 11 * i);
-    }
-    board.answerEverything(payload);
+    board.answerEverything(distinctRecordPayload(0x3C, 11));
     DebuggerWindow w(board.device());
     pumpEvents(300ms);
     w->click(w->connectButton());

@@ -134,3 +134,11 @@ void FakeBoard::serve() {
         }
     }
 }
+
+bytes distinctRecordPayload(std::uint8_t first, std::uint8_t step) {
+    bytes payload(288, 0);
+    for (unsigned i = 0; i < 20; ++i) {
+        payload[256 + i] = static_cast<std::uint8_t>(first + step * i);
+    }
+    return payload;
+}

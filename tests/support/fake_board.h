@@ -58,3 +58,7 @@ class FakeBoard {
     std::atomic<bool> stopping_{false};
     std::thread server_;
 };
+
+// A state read's 288 bytes: the data memory clear, the record's 20 bytes first, first + step, and
+// so on, each different so that a view shows which one it took.
+bytes distinctRecordPayload(std::uint8_t first, std::uint8_t step);
