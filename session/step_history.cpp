@@ -7,22 +7,13 @@
 
 namespace {
 
-// The registers of one byte that a state read shows, and where in its record. R0-R7 and IR
-// (two bytes) are shown too.
-using RegisterByte = std::uint8_t processor_registers::*;
-constexpr std::pair<RegisterByte, unsigned> shownBytes[] = {
-    {&processor_registers::ac, record_byte::AC},   {&processor_registers::pc, record_byte::PC},
-    {&processor_registers::sp, record_byte::SP},   {&processor_registers::mdr, record_byte::MDR},
-    {&processor_registers::mar, record_byte::MAR}, {&processor_registers::sr, record_byte::SR},
-};
-
 // Whether a state read showing `record` shows the registers as `p` holds them.
 bool shows(const StateRecord &record, const processor_registers &p) {
     bool same = p.ir == instructionRegister(record);
     for (std::size_t i = 0; i < p.r.size(); ++i) {
         same &= p.r[i] == record[record_byte::R0 + i];
     }
-    for (const auto &[byte, at] : shownBytes) {
+    for (const auto &[byte, at] : shown_register_bytes) {
         same &= p.*byte == record[at];
     }
     return same;
@@ -87,7 +78,7 @@ MachineRegisters StepHistory::registersBefore(const Kept &kept) {
     const StateRecord &record = kept.record;
     std::copy_n(record.begin() + record_byte::R0, p.r.size(), p.r.begin());
     p.ir = instructionRegister(record);
-    for (const auto &[byte, at] : shownBytes) {
+    for (const auto &[byte, at] : shown_register_bytes) {
         p.*byte = record[at];
     }
     p.switches = kept.rest.switches;

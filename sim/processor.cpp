@@ -259,12 +259,9 @@ std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
     record[record_byte::ALU_B] = v.alu_b;
     record[record_byte::BUS_C] = v.bus;
     record[record_byte::ALU_OUT] = v.alu.result;
-    record[record_byte::AC] = p.ac;
-    record[record_byte::PC] = p.pc;
-    record[record_byte::SP] = p.sp;
-    record[record_byte::MDR] = p.mdr;
-    record[record_byte::MAR] = p.mar;
-    record[record_byte::SR] = p.sr;
+    for (const auto &[byte, at] : shown_register_bytes) {
+        record[at] = p.*byte;
+    }
     record[record_byte::IR_HIGH] = static_cast<std::uint8_t>(p.ir >> 8);
     record[record_byte::IR_LOW] = static_cast<std::uint8_t>(p.ir & 0xFF);
     setControlWord(record, micro);

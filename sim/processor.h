@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 // The registers, the inputs and the control unit: everything but the memories.
 struct processor_registers {
@@ -14,6 +15,15 @@ struct processor_registers {
     std::uint8_t switches = 0, buttons = 0;
     unit_phase phase = unit_phase::wait;
     unsigned step = 0; // index into the instruction's micro-program while executing
+};
+
+// The one-byte registers a state read shows, and their places in its record (R0-R7 and IR are
+// shown too).
+using register_byte = std::uint8_t processor_registers::*;
+inline constexpr std::pair<register_byte, unsigned> shown_register_bytes[] = {
+    {&processor_registers::ac, record_byte::AC},   {&processor_registers::pc, record_byte::PC},
+    {&processor_registers::sp, record_byte::SP},   {&processor_registers::mdr, record_byte::MDR},
+    {&processor_registers::mar, record_byte::MAR}, {&processor_registers::sr, record_byte::SR},
 };
 
 // Everything but the program memory, which only a load changes: what a step back puts back.
