@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +60,8 @@ class board_server {
     void handle_unread();
     void serve_output();
     void serve_clients();
+    // Reads off and drops what waits on the line, up to a client's flush; true when bytes went.
+    bool drop_line_until_flush();
     // The exchange of a client that is gone or has cleared the line: replies it never read, a
     // block it never finished.
     void forget_exchange(const char *why);
@@ -118,18 +119,29 @@ void board_server::forget_exchange(const char *why) {
 void board_server::serve_clients() {
     if (device.line_went_free() && !flushed_since_watch) {
         // The last client left, and no new one has flushed the line yet, so none of ours has
-        // written to it: whatever waits on either side is the old client's and goes.
-        pollfd status = {line, POLLPRI, 0};
-        const bool new_client_flushed = poll(&status, 1, 0) > 0 && (status.revents & POLLPRI);
-        int waiting = 0;
-        ioctl(line, FIONREAD, &waiting);
-        if (!new_client_flushed &&
-            (output.pending() || !unread.empty() || board.receivingBlock() || waiting > 0)) {
+        // written to it: whatever waits on either side is the old client's and goes. The line is
+        // read off, not flushed: a client may come at any moment, and it flushes before it
+        // writes, which the line tells before any byte that follows; a flush here could take
+        // the newcomer's first command with it.
+        const bool left_bytes = drop_line_until_flush();
+        if (left_bytes || output.pending() || !unread.empty() || board.receivingBlock()) {
             forget_exchange("the client closed the line");
-            tcflush(line, TCIOFLUSH);
+            device.drop_replies_not_taken();
         }
     }
     flushed_since_watch = false;
+}
+
+bool board_server::drop_line_until_flush() {
+    std::uint8_t buffer[chunk_size];
+    bool dropped = false;
+    for (;;) {
+        const pty_device::received got = device.receive(buffer, sizeof buffer);
+        if (got.flushed || got.count == 0) {
+            return dropped;
+        }
+        dropped = true;
+    }
 }
 
 void board_server::serve_line() {

@@ -84,6 +84,11 @@ pty_device::received pty_device::receive(std::uint8_t *buffer, std::size_t size)
     return got;
 }
 
+void pty_device::drop_replies_not_taken() const {
+    // Flushing the board's end would not reach them: they are in the device side's queue.
+    tcflush(device_side, TCIFLUSH);
+}
+
 bool pty_device::line_went_free() {
     alignas(inotify_event) char events[4096];
     bool went_free = false;

@@ -34,6 +34,9 @@ class pty_device {
     // Up to `size` bytes from the line; nothing (count 0) when none are waiting.
     received receive(std::uint8_t *buffer, std::size_t size) const;
 
+    // Drops the replies waiting on the device side for a client to read them.
+    void drop_replies_not_taken() const;
+
     // Readable when clients opened or closed the device; -1 when it cannot be watched.
     int client_watch() const { return watch; }
     // Takes in what the watch says; true when every client had closed the line at some moment

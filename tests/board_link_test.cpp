@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <numeric>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +125,26 @@ TEST(BoardLink, AHeldPortServesManyRequestsAndKeepsOthersOut) {
     EXPECT_EQ(count("Abierto puerto"), 2u) << console; // the held one, then the other's
     EXPECT_EQ(count("Puerto en uso por otro programa."), 1u) << console;
     EXPECT_EQ(board.received(), concat({bytes{17, 1, 17, 1, 17, 1}, bytes{128}}));
+}
+
+// Another program looking whether the line is free takes its lock for a moment: a request
+// waits that out instead of calling the port in use.
+TEST(BoardLink, ALockHeldForAMomentIsWaitedOut) {
+    FakeBoard board;
+    board.answerEverything(bytes(288, 0));
+    const int prober = open(board.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(prober, 0);
+    ASSERT_EQ(flock(prober, LOCK_EX | LOCK_NB), 0);
+    std::thread letGo([prober] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        flock(prober, LOCK_UN);
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BoardLink(board.device(), shortTimeout).checkBoard(), 0);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.find("Puerto en uso"), std::string::npos) << console;
+    letGo.join();
+    close(prober);
 }
 
 TEST(BoardLink, APortInUseIsToldFromOneThatIsMissingOrFree) {

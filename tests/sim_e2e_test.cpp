@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -205,11 +206,14 @@ TEST_F(Kyrsim, FaultTable) {
         const char *name;
         bytes sent; // written again and again, the replies never read
         std::chrono::milliseconds flooding;
-        bool closes; // or stays open, silent, while the next client comes
+        bool closes;              // or stays open, silent, while the next client comes
+        bool next_flushes = true; // as the debugger does; a plain terminal program does not
     };
     const client_case cases[] = {
         {"state reads for 2 s, then closed", bytes{1}, 2s, true},
         {"half a data block, then closed", bytes{2, 1, 2, 3}, 0ms, true},
+        {"half a data block, then closed; the next client does not flush", bytes{2, 1, 2, 3}, 0ms,
+         true, false},
         {"half a data block, still open", bytes{2, 1, 2, 3}, 0ms, false},
     };
     start_sim();
@@ -228,11 +232,27 @@ TEST_F(Kyrsim, FaultTable) {
             }
         } while (std::chrono::steady_clock::now() < until);
         if (c.closes) {
+            std::this_thread::sleep_for(20ms); // the replies so far are on the line, not read
             close(client);
         }
         // The next client comes a moment later, as another program does. (Bytes still in the
         // kernel's buffers when it flushes the line are beyond the board's reach.)
         std::this_thread::sleep_for(100ms);
+        if (!c.next_flushes) {
+            const int next = open(device.c_str(), O_RDWR | O_NOCTTY);
+            ASSERT_GE(next, 0);
+            tcgetattr(next, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(next, TCSANOW, &raw);
+            const std::uint8_t check = board_bytes::checkBoard;
+            ASSERT_EQ(write(next, &check, 1), 1);
+            pollfd readable = {next, POLLIN, 0};
+            std::uint8_t reply = 0;
+            EXPECT_EQ(poll(&readable, 1, 1000), 1);
+            EXPECT_EQ(read(next, &reply, 1), 1);
+            EXPECT_EQ(reply, board_bytes::present);
+            close(next);
+        }
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(link->checkBoard(), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

@@ -62,7 +62,7 @@ TEST(Soak, FiveThousandStepsAgainstKyrsim) {
     stepAndRead(5000);
     const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
     EXPECT_EQ(w->statusText()->GetValue(), "Conectado");
     EXPECT_TRUE(w->boardReady());
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
