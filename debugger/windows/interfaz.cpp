@@ -93,6 +93,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
       formPanel(new wxScrolledWindow(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL)),
       sourcePanel(new wxPanel(splitter)) {
+    showWithoutWaitingForTheFrame();
     // Before any control exists: controls take their minimum sizes from the theme when created.
     compactThemePaddings();
     wxFlexGridSizer *root = gridSizer(4, 1);

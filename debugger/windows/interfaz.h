@@ -139,4 +139,12 @@ class interfaz : public wxFrame {
 
   private:
     void bindEvents(bool bind);
+    // Shows the window as soon as it is asked to, at the size asked for.
+    void showWithoutWaitingForTheFrame();
+
+#ifdef __WXGTK__
+    bool frameSizesAwaited = false;
+    wxSize sizeAtShow;
+    DecorSize frameAtShow;
+#endif
 };

@@ -155,6 +155,7 @@ TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
     EXPECT_GE(frame.GetSize().y, 496);
     EXPECT_LE(frame.GetSize().y, 740);
     EXPECT_EQ(w->dataGrid()->GetSize().x, 195);
+    EXPECT_EQ(wxWindow::FindFocus(), w->portText()) << "the keys go to the form's first field";
     // The toolbar and the status line lie outside the client area, inside the frame.
     const wxRect client = clientOnScreen(&frame);
     const wxRect frameRect = frame.GetScreenRect();
