@@ -284,15 +284,26 @@ TEST(StepBack, ReplayIsRefusedAfterTheFreeClockOrAHandEdit) {
     }
 }
 
-// The model loaded with `code` and started, its first state read and the history begun there.
-void startRecording(ModelMachine &model, const CodeMemoryImage &code, MachineState &state,
-                    StepHistory &history) {
-    model.loadMemories(code.data(), nullptr);
-    model.reset();
-    model.start();
-    model.readState(state.data, state.record);
-    history.restart(state.data);
-}
+// The model loaded with `code` and started, its first state read and the history begun there;
+// each step recorded as the session records it.
+struct Recording {
+    explicit Recording(const CodeMemoryImage &code) : code(code) {
+        model.loadMemories(code.data(), nullptr);
+        model.reset();
+        model.start();
+        model.readState(state.data, state.record);
+        history.restart(state.data);
+    }
+    StepFailure step(StepKind kind) {
+        return advance(model, kind, code, state, counters, true, &history);
+    }
+
+    const CodeMemoryImage &code;
+    ModelMachine model;
+    RunControl counters;
+    StepHistory history;
+    MachineState state;
+};
 
 // loop: ADDI R1, 1; STS $40, R1; JMP loop: every turn writes another value.
 const CodeMemoryImage countingLoop = [] {
@@ -311,43 +322,37 @@ auto registerFields(const processor_registers &p, bool clockRunning) {
 // The history holds the newest steps; past its capacity the oldest go, with their data
 // memories, and what stays is still each step's own state.
 void checkNewestKept(bool batching) {
-    ModelMachine model;
-    RunControl counters;
-    StepHistory history;
-    MachineState state;
-    startRecording(model, countingLoop, state, history);
-    history.setBatching(batching);
-    const CodeMemoryImage &loop = countingLoop;
+    Recording r(countingLoop);
+    r.history.setBatching(batching);
     const std::size_t extra = 7, total = StepHistory::capacity + extra;
     std::vector<MachineState> kept; // the state before the first step held, and the last few
     for (std::size_t i = 0; i < total; ++i) {
         if (i == extra || i >= total - 3) {
-            kept.push_back(state);
+            kept.push_back(r.state);
         }
-        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
-                  StepFailure::none);
+        ASSERT_EQ(r.step(StepKind::instruction), StepFailure::none);
     }
-    history.setBatching(false);
-    ASSERT_EQ(history.size(), StepHistory::capacity);
-    EXPECT_EQ(history.at(0).before.data, kept[0].data);
-    EXPECT_EQ(history.at(0).before.record, kept[0].record);
-    EXPECT_EQ(history.at(0).instructions, extra);
-    EXPECT_EQ(history.requestsBefore(0), extra);
+    r.history.setBatching(false);
+    ASSERT_EQ(r.history.size(), StepHistory::capacity);
+    EXPECT_EQ(r.history.at(0).before.data, kept[0].data);
+    EXPECT_EQ(r.history.at(0).before.record, kept[0].record);
+    EXPECT_EQ(r.history.at(0).instructions, extra);
+    EXPECT_EQ(r.history.requestsBefore(0), extra);
     for (std::size_t k = 1; k <= 3; ++k) {
-        const StepHistory::Step step = history.at(StepHistory::capacity - 4 + k);
+        const StepHistory::Step step = r.history.at(StepHistory::capacity - 4 + k);
         EXPECT_EQ(step.before.data, kept[k].data);
         EXPECT_EQ(step.before.record, kept[k].record);
     }
     // The newest row: what its step changed, up to the state read last.
-    const StepHistory::Row last = history.row(StepHistory::capacity - 1);
+    const StepHistory::Row last = r.history.row(StepHistory::capacity - 1);
     const std::vector<StateChange> changes =
-        stateChanges(kept[3].record, kept[3].data, state.record, state.data);
+        stateChanges(kept[3].record, kept[3].data, r.state.record, r.state.data);
     EXPECT_EQ(changesText(last.changes), changesText(changes));
     // Gone back over two steps, the newest row ends where the third last began.
-    history.rewind(history.requestsBefore(StepHistory::capacity - 2));
-    EXPECT_EQ(history.size(), StepHistory::capacity - 2);
+    r.history.rewind(r.history.requestsBefore(StepHistory::capacity - 2));
+    EXPECT_EQ(r.history.size(), StepHistory::capacity - 2);
     EXPECT_EQ(
-        changesText(history.row(StepHistory::capacity - 3).changes),
+        changesText(r.history.row(StepHistory::capacity - 3).changes),
         changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
 }
 
@@ -365,51 +370,46 @@ TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {
 TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
     for (const bool batching : {false, true}) {
         SCOPED_TRACE(batching ? "batched" : "step by step");
-        ModelMachine model;
-        RunControl counters;
-        StepHistory history;
-        MachineState state;
-        startRecording(model, countingLoop, state, history);
-        history.setBatching(batching);
+        Recording r(countingLoop);
+        r.history.setBatching(batching);
         std::vector<MachineRegisters> found;
         std::vector<StepKind> asked;
         const auto step = [&](StepKind kind, bool ranBefore) {
             if (ranBefore) {
-                history.setBatching(false);      // a run begins after it
-                ASSERT_EQ(model.stepCycle(), 0); // unread: the state is old news
-                history.setBatching(batching);
+                r.history.setBatching(false);      // a run begins after it
+                ASSERT_EQ(r.model.stepCycle(), 0); // unread: the state is old news
+                r.history.setBatching(batching);
             }
-            ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
-                      StepFailure::none);
-            ASSERT_NE(model.registersBeforeLastStep(), nullptr);
-            found.push_back(*model.registersBeforeLastStep());
+            ASSERT_EQ(r.step(kind), StepFailure::none);
+            ASSERT_NE(r.model.registersBeforeLastStep(), nullptr);
+            found.push_back(*r.model.registersBeforeLastStep());
             asked.push_back(kind);
         };
         const auto check = [&] {
-            history.setBatching(false);
-            ASSERT_EQ(history.size(), found.size());
-            EXPECT_EQ(history.requests(), asked);
+            r.history.setBatching(false);
+            ASSERT_EQ(r.history.size(), found.size());
+            EXPECT_EQ(r.history.requests(), asked);
             for (std::size_t i = 0; i < found.size(); ++i) {
-                const StepHistory::Step kept = history.at(i);
+                const StepHistory::Step kept = r.history.at(i);
                 EXPECT_TRUE(kept.saved);
                 EXPECT_EQ(registerFields(kept.snapshot.core, kept.snapshot.clockRunning),
                           registerFields(found[i].registers, found[i].clockRunning))
                     << "step " << i;
             }
-            history.setBatching(batching);
+            r.history.setBatching(batching);
         };
-        model.setInputs(0x5A, 0x03); // after the read: only the registers know them
+        r.model.setInputs(0x5A, 0x03); // after the read: only the registers know them
         for (int i = 0; i < 7; ++i) {
             step(StepKind::cycle, false);
         }
         step(StepKind::instruction, true);
         step(StepKind::instruction, false);
-        model.setInputs(0x11, 0x00);
+        r.model.setInputs(0x11, 0x00);
         step(StepKind::cycle, true);
         step(StepKind::instruction, false);
         check();
         // Back over the steps the machine ran before: others take their place.
-        history.rewind(history.requestsBefore(7));
+        r.history.rewind(r.history.requestsBefore(7));
         found.resize(7);
         asked.resize(7);
         step(StepKind::cycle, true);
@@ -422,28 +422,22 @@ TEST(StepBack, HistoryHoldsTheRegistersAsTheStepFoundThem) {
 // A run's steps take their data memory from the step before; a run after a hand edit starts
 // from the memory edited.
 TEST(StepBack, ARunAfterAHandEditStartsFromTheEditedMemory) {
-    ModelMachine model;
-    RunControl counters;
-    StepHistory history;
-    MachineState state;
-    startRecording(model, countingLoop, state, history);
+    Recording r(countingLoop);
     const auto run = [&](int steps) {
-        history.setBatching(true);
+        r.history.setBatching(true);
         for (int i = 0; i < steps; ++i) {
-            ASSERT_EQ(advance(model, StepKind::instruction, countingLoop, state, counters, true,
-                              &history),
-                      StepFailure::none);
+            ASSERT_EQ(r.step(StepKind::instruction), StepFailure::none);
         }
-        history.setBatching(false);
+        r.history.setBatching(false);
     };
     run(3);
-    state.data[0x41] = 0x99;
-    model.loadMemories(nullptr, state.data.data());
-    const DataMemoryImage edited = state.data;
+    r.state.data[0x41] = 0x99;
+    r.model.loadMemories(nullptr, r.state.data.data());
+    const DataMemoryImage edited = r.state.data;
     run(2);
-    ASSERT_EQ(history.size(), 5u);
-    EXPECT_EQ(history.at(3).before.data, edited);
-    EXPECT_EQ(history.at(3).snapshot.core.data, edited);
+    ASSERT_EQ(r.history.size(), 5u);
+    EXPECT_EQ(r.history.at(3).before.data, edited);
+    EXPECT_EQ(r.history.at(3).snapshot.core.data, edited);
 }
 
 // Batched steps, of either kind, each keep the data memory their state read showed, written
@@ -451,22 +445,17 @@ TEST(StepBack, ARunAfterAHandEditStartsFromTheEditedMemory) {
 TEST(StepBack, BatchedStepsKeepEachDataMemory) {
     for (const StepKind kind : {StepKind::cycle, StepKind::instruction}) {
         SCOPED_TRACE(kind == StepKind::cycle ? "cycles" : "instructions");
-        ModelMachine model;
-        RunControl counters;
-        StepHistory history;
-        MachineState state;
-        startRecording(model, countingLoop, state, history);
-        history.setBatching(true);
+        Recording r(countingLoop);
+        r.history.setBatching(true);
         std::vector<DataMemoryImage> seen;
         for (int i = 0; i < 40; ++i) {
-            seen.push_back(state.data);
-            ASSERT_EQ(advance(model, kind, countingLoop, state, counters, true, &history),
-                      StepFailure::none);
+            seen.push_back(r.state.data);
+            ASSERT_EQ(r.step(kind), StepFailure::none);
         }
-        history.setBatching(false);
-        ASSERT_EQ(history.size(), seen.size());
+        r.history.setBatching(false);
+        ASSERT_EQ(r.history.size(), seen.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(history.at(i).before.data, seen[i]) << "step " << i;
+            EXPECT_EQ(r.history.at(i).before.data, seen[i]) << "step " << i;
         }
         EXPECT_NE(seen.front(), seen.back()); // the loop wrote
     }
@@ -478,24 +467,19 @@ TEST(StepBack, ARunKeepsTheInputsEachStateReadFound) {
     CodeMemoryImage loop{};
     const std::uint8_t words[] = {0xC1, 0x01, 0x38, 0x00};
     std::copy(std::begin(words), std::end(words), loop.begin());
-    ModelMachine model;
-    RunControl counters;
-    StepHistory history;
-    MachineState state;
-    startRecording(model, loop, state, history);
-    history.setBatching(true);
+    Recording r(loop);
+    r.history.setBatching(true);
     for (int i = 0; i < 4; ++i) {
         if (i == 2) {
-            model.setInputs(0x42, 0x01);
+            r.model.setInputs(0x42, 0x01);
         }
-        ASSERT_EQ(advance(model, StepKind::instruction, loop, state, counters, true, &history),
-                  StepFailure::none);
+        ASSERT_EQ(r.step(StepKind::instruction), StepFailure::none);
     }
-    history.setBatching(false);
-    EXPECT_EQ(history.at(2).before.data[switches_address], 0);
-    EXPECT_EQ(history.at(3).before.data[switches_address], 0x42);
-    EXPECT_EQ(history.at(3).before.data[buttons_address], 0x01);
-    EXPECT_EQ(history.at(3).before.data, state.data);
+    r.history.setBatching(false);
+    EXPECT_EQ(r.history.at(2).before.data[switches_address], 0);
+    EXPECT_EQ(r.history.at(3).before.data[switches_address], 0x42);
+    EXPECT_EQ(r.history.at(3).before.data[buttons_address], 0x01);
+    EXPECT_EQ(r.history.at(3).before.data, r.state.data);
 }
 
 // The requests since the start, as a replay repeats them, whatever forgetting the newest did.
@@ -524,23 +508,18 @@ TEST(StepBack, RequestsAreKeptInOrderAsRuns) {
 // The requests are kept as runs of one kind; going back into the middle of a run keeps its
 // first part, and what follows is counted on from there.
 TEST(StepBack, RequestsRewoundIntoARunOfOneKind) {
-    ModelMachine model;
     const CodeMemoryImage code{};
-    RunControl counters;
-    StepHistory history;
-    MachineState state;
-    startRecording(model, code, state, history);
+    Recording r(code);
     using K = StepKind;
     for (const K kind :
          {K::cycle, K::cycle, K::instruction, K::instruction, K::instruction, K::cycle}) {
-        ASSERT_EQ(advance(model, kind, code, state, counters, true, &history), StepFailure::none);
+        ASSERT_EQ(r.step(kind), StepFailure::none);
     }
-    history.rewind(4);
-    EXPECT_EQ(history.requests(),
+    r.history.rewind(4);
+    EXPECT_EQ(r.history.requests(),
               (std::vector<StepKind>{K::cycle, K::cycle, K::instruction, K::instruction}));
-    EXPECT_EQ(history.requestsBefore(history.size()), 4u);
-    ASSERT_EQ(advance(model, K::instruction, code, state, counters, true, &history),
-              StepFailure::none);
-    EXPECT_EQ(history.requests().size(), 5u);
-    EXPECT_EQ(history.requests().back(), K::instruction);
+    EXPECT_EQ(r.history.requestsBefore(r.history.size()), 4u);
+    ASSERT_EQ(r.step(K::instruction), StepFailure::none);
+    EXPECT_EQ(r.history.requests().size(), 5u);
+    EXPECT_EQ(r.history.requests().back(), K::instruction);
 }
