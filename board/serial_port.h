@@ -31,10 +31,10 @@ bool port_in_use(const char *device);
 // Whether no device of that name exists at all. Prints nothing.
 bool port_missing(const char *device);
 // Raw mode at the given speed; framing "8N1", "8E1", "7E1", "7O1" or "7S1" (first three
-// characters compared). Returns the settings it applied. A port that is not open is left alone,
-// silently: open_port has said why already.
+// characters compared). Returns the settings it applied. Handed a port that did not open, it
+// fails at the system call and prints its line, as every operation here does.
 port_settings configure_port(port_handle port, port_speed speed, const char *framing);
-// 1 on success, 0 on failure (silently for a port that is not open).
+// 1 on success, 0 on failure.
 int set_read_timeout(port_handle port, unsigned char tenths);
 int bytes_available(port_handle port);
 // Waits up to count x the port's time-out (VTIME tenths, 10 when VTIME is 0) for count

@@ -79,10 +79,12 @@ TEST(BoardLink, NoDeviceFailsEveryOperation) {
     EXPECT_EQ(link.readState(data.data(), state.data()), -1);
     EXPECT_EQ(link.loadMemories(program.data(), data.data()), -1);
     const std::string console = testing::internal::GetCapturedStdout();
-    // One line for each request, and only that: nothing is configured on a port that is not open.
+    // Each request says that the port did not open, then that it could not be set up.
     std::string expected;
     for (std::size_t i = 0; i < std::size(simple_operations) + 2; ++i) {
-        expected += "open_port:fd=-1: No se puede abrir /dev/kyr-no-such-device\n";
+        expected += "open_port:fd=-1: No se puede abrir /dev/kyr-no-such-device\n"
+                    "ERROR: No se pudo poner Configuración del Puerto\n"
+                    "Error obteniendo configuración time-out actual\n";
     }
     EXPECT_EQ(console, expected);
 }

@@ -315,8 +315,11 @@ TEST(FaultMatrix, PortsThatAreNoFreeSerialLine) {
         EXPECT_LE(std::chrono::steady_clock::now() - start, overhead);
         const std::string console = testing::internal::GetCapturedStdout();
         EXPECT_NE(console.find(c.console), std::string::npos);
-        // A port that never opened is not configured: no errors of settings it never had.
-        EXPECT_EQ(console.find("onfiguraci"), std::string::npos) << console;
+        // The settings are still tried on the port that did not open, and fail aloud.
+        EXPECT_NE(console.find(c.console + "ERROR: No se pudo poner Configuración del Puerto\n"
+                                           "Error obteniendo configuración time-out actual\n"),
+                  std::string::npos)
+            << console;
     }
     EXPECT_EQ(fileText(file), "KYR notes");
     EXPECT_EQ(board.receivedAtLeast(1, 1s), bytes{128});

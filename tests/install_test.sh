@@ -21,11 +21,13 @@ for side in 16 32 48 64 128 256; do
 done
 for program in kyrasm kyrdis kyrsim kyrrun DebugKYR; do
     page=$prefix/share/man/man1/$program.1.gz
-    gzip -dc "$page" | grep -q "^\.TH $(tr a-z A-Z <<<"$program") 1 " ||
+    manual=$(gzip -dc "$page")
+    grep -q "^\.TH $(tr a-z A-Z <<<"$program") 1 " <<<"$manual" ||
         { echo "no manual page for $program: $page"; exit 1; }
 done
 grep -q '^Exec=DebugKYR --default-port=sim %f$' "$prefix/share/applications/debugkyr.desktop"
 export PATH="$prefix/bin:$PATH"
-kyrasm "$prefix/share/kyr/examples/counter.asm" | kyrdis | head -1 | grep -q '^LDI R1, \$00$'
+listing=$(kyrasm "$prefix/share/kyr/examples/counter.asm" | kyrdis)
+[ "${listing%%$'\n'*}" = 'LDI R1, $00' ]
 kyrrun --expect 'M[$82]=9' "$prefix/share/kyr/examples/counter.asm" >/dev/null
 echo "install layout ok"

@@ -11,7 +11,9 @@ HOME=$home XDG_CONFIG_HOME=$home/config "$program" --default-port=sim >"$home/ou
 pid=$!
 shown=no
 for _ in $(seq 200); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Interfaz Debug para KYR'; then
+    # The tree is read whole first: grep -q would stop reading, and xwininfo die of SIGPIPE.
+    tree=$(xwininfo -root -tree 2>/dev/null || true)
+    if grep -q '"Interfaz Debug para KYR' <<<"$tree"; then
         shown=yes
         break
     fi

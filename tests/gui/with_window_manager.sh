@@ -8,7 +8,7 @@ inner() {
     local wm=$!
     # openbox owns the screen once it announces itself on the root window
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true) == *'window id'* ]] && break
         sleep 0.05
     done
     local status=0

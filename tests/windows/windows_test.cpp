@@ -1,5 +1,6 @@
 // What only the Windows build does: its defaults, its window sizes, the icon resource, the
 // tools started with CreateProcess and the work folder under the user's temporary folder.
+#include "board_link.h"
 #include "gui/gui_support.h"
 #include "start_up.h"
 #include "support/files.h"
@@ -9,6 +10,8 @@
 
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -158,6 +161,20 @@ TEST(WindowsToolRunner, ExitStatusStandardErrorAndMissingTool) {
     EXPECT_FALSE(file_exists(dir.file("bad.bin")));
 
     EXPECT_EQ(runTool({"kyr-no-such-tool", "x"}), tool_result::notStarted);
+}
+
+TEST(WindowsSerialPort, APortThatDidNotOpenSaysEachStepThatFailed) {
+    BoardLink link("COM98", std::chrono::milliseconds(50));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(link.checkBoard(), -1);
+    std::string console = testing::internal::GetCapturedStdout();
+    console.erase(std::remove(console.begin(), console.end(), '\r'), console.end());
+    EXPECT_EQ(console.rfind("Error:No se puede abrir puerto: COM98 \n"
+                            "Error configurando buffer\n"
+                            "Error obteniendo configuracion time-out actual: ",
+                            0),
+              0u)
+        << console;
 }
 
 TEST(WindowsWorkFiles, UnderTheUsersTemporaryFolder) {
