@@ -1,8 +1,8 @@
-#include "assemble_text.h"
+#include "asm/assemble_text.h"
 
-#include "assembler.h"
-#include "memory.h"
-#include "t-error.h"
+#include "asm/assembler.h"
+#include "asm/memory.h"
+#include "asm/t-error.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // front end that has neither files nor processes (the web page).
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <string>
 

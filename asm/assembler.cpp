@@ -1,10 +1,10 @@
-#include "assembler.h"
+#include "asm/assembler.h"
 
-#include "file_check.h"
-#include "isa.h"
-#include "scanner.h"
-#include "t-error.h"
-#include "types.h"
+#include "asm/scanner.h"
+#include "asm/t-error.h"
+#include "asm/types.h"
+#include "filecheck/file_check.h"
+#include "isa/isa.h"
 
 #include <cstring>
 

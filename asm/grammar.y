@@ -1,10 +1,10 @@
 /* Grammar of kyrasm. Each instruction is encoded into the entry under construction as soon as
    its last token is read; a syntax error abandons the rest of its line only. */
 %{
-#include "isa.h"
-#include "scanner.h"
-#include "t-error.h"
-#include "types.h"
+#include "isa/isa.h"
+#include "asm/scanner.h"
+#include "asm/t-error.h"
+#include "asm/types.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "literals.h"
+#include "asm/literals.h"
 
-#include "memory.h"
-#include "t-error.h"
+#include "asm/memory.h"
+#include "asm/t-error.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
 // kyrasm: KYR assembly source to a 512-byte program image, or every error of the source.
-#include "assembler.h"
-#include "console_text.h"
-#include "file_check.h"
-#include "scanner.h"
-#include "types.h"
+#include "asm/assembler.h"
+#include "asm/scanner.h"
+#include "asm/types.h"
+#include "console/console_text.h"
+#include "filecheck/file_check.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "asm/memory.h"
 
 #include <cctype>
 #include <cstddef>

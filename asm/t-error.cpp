@@ -1,6 +1,6 @@
-#include "t-error.h"
+#include "asm/t-error.h"
 
-#include "scanner.h"
+#include "asm/scanner.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "types.h"
+#include "asm/types.h"
 
-#include "memory.h"
-#include "scanner.h"
-#include "t-error.h"
+#include "asm/memory.h"
+#include "asm/scanner.h"
+#include "asm/t-error.h"
 
 #include <cstring>
 

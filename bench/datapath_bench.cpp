@@ -1,7 +1,7 @@
 // One update of the datapath picture (signals, then recolouring, without the screen): through
 // the region index against the full scan of every pixel for every key colour.
-#include "datapath_picture.h"
-#include "datapath_regions.h"
+#include "present/datapath/datapath_picture.h"
+#include "present/datapath/datapath_regions.h"
 
 #include <chrono>
 #include <cstdio>

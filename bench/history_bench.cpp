@@ -9,10 +9,10 @@
 //  - replay: going back one instruction after 1,000 on kyrsim, which replays 999 (goal: at most
 //    0.5 s);
 //  - trace: kyrrun --trace of 100,000 instructions on the model, in CPU time (goal: at most 1 s).
-#include "board_link.h"
-#include "board_session.h"
-#include "kyrsim_process.h"
-#include "link_machine.h"
+#include "bench/kyrsim_process.h"
+#include "board/board_link.h"
+#include "board/link_machine.h"
+#include "session/board_session.h"
 
 #include <algorithm>
 #include <cstdio>

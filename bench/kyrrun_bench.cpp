@@ -2,7 +2,7 @@
 // cycles/s overall, against the model's own speed in this process), and the cost of one small
 // program against starting /bin/true (goal: at most 3 x). Times are CPU times (user and
 // system), which a busy shared machine disturbs far less than wall-clock times.
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <algorithm>
 #include <cstdio>

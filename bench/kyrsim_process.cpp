@@ -1,4 +1,4 @@
-#include "kyrsim_process.h"
+#include "bench/kyrsim_process.h"
 
 #include <csignal>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // CPU time spent by read_bytes while a silent line runs out its time-out, against a loop that
 // polls the clock and the byte count without sleeping, measured in the same run.
-#include "serial_port.h"
+#include "board/serial_port.h"
 
 #include <chrono>
 #include <cstdio>

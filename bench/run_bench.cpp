@@ -2,9 +2,9 @@
 // event loop: instructions per second, redraws per second, the longest time the loop had to wait,
 // and how soon a stop takes effect. The baseline, measured in the same run, is the bare link:
 // step + state read in a plain loop with no window, each request opening the port.
-#include "board_link.h"
-#include "gui/gui_support.h"
-#include "kyrsim_process.h"
+#include "bench/kyrsim_process.h"
+#include "board/board_link.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

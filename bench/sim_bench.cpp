@@ -1,8 +1,8 @@
 // kyrsim: the model's unthrottled speed, and one "step cycle + read state" round trip through
 // BoardLink on the pseudo-terminal, against the 293 bytes' time on a real 115200-baud line.
-#include "board_link.h"
-#include "kyrsim_process.h"
-#include "processor.h"
+#include "bench/kyrsim_process.h"
+#include "board/board_link.h"
+#include "sim/processor.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "board_link.h"
+#include "board/board_link.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 // The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
-#include "builtin_transport.h"
-#include "protocol_bytes.h"
-#include "serial_transport.h"
+#include "board/builtin_transport.h"
+#include "board/serial_transport.h"
+#include "isa/protocol_bytes.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "builtin_transport.h"
+#include "board/builtin_transport.h"
 
 #include <algorithm>
 #include <cstdio>

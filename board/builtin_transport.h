@@ -3,8 +3,8 @@
 // known at once.
 #pragma once
 
-#include "board_transport.h"
-#include "shared_board.h"
+#include "board/board_transport.h"
+#include "board/shared_board.h"
 
 #include <vector>
 

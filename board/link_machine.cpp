@@ -1,4 +1,4 @@
-#include "link_machine.h"
+#include "board/link_machine.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // (device "sim"), with the protocol's bytes and order.
 #pragma once
 
-#include "board_link.h"
-#include "machine.h"
+#include "board/board_link.h"
+#include "board/machine.h"
 
 class LinkMachine : public Machine {
   public:

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "board/machine.h"
 
 int Machine::stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
                          int &readResult) {

@@ -3,8 +3,8 @@
 // the link's: 0 for success, a small negative code naming the failing step.
 #pragma once
 
-#include "simulated_board.h"
-#include "state_record.h"
+#include "isa/state_record.h"
+#include "sim/simulated_board.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "model_machine.h"
+#include "board/model_machine.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // free clock has no time here: enabling it only records that it runs.
 #pragma once
 
-#include "machine.h"
-#include "processor.h"
+#include "board/machine.h"
+#include "sim/processor.h"
 
 class ModelMachine : public Machine {
   public:

@@ -1,10 +1,10 @@
-#include "serial_port.h"
+#include "board/serial_port.h"
 
 // One source for both platforms; each part holds the same operations over its own system API.
 #ifdef _WIN32
-#include "serial_port_windows.inc"
+#include "board/serial_port_windows.inc"
 #elif defined(__EMSCRIPTEN__)
-#include "serial_port_web.inc"
+#include "board/serial_port_web.inc"
 #else
-#include "serial_port_posix.inc"
+#include "board/serial_port_posix.inc"
 #endif

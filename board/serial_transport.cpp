@@ -1,4 +1,4 @@
-#include "serial_transport.h"
+#include "board/serial_transport.h"
 
 #ifdef _WIN32
 #include <windows.h> // the settings record configure_port returns

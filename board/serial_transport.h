@@ -1,8 +1,8 @@
 // A board on a serial device, through the serial port module: 115200 bit/s 8N1.
 #pragma once
 
-#include "board_transport.h"
-#include "serial_port.h"
+#include "board/board_transport.h"
+#include "board/serial_port.h"
 
 class serial_transport : public board_transport {
   public:

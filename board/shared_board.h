@@ -2,7 +2,7 @@
 // window's panel sets its inputs, shows its display and lets its free clock catch up.
 #pragma once
 
-#include "simulated_board.h"
+#include "sim/simulated_board.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "console_text.h"
+#include "console/console_text.h"
 
 // One source for both platforms; each part holds the same operations over its own system API.
 #ifdef _WIN32
-#include "console_text_windows.inc"
+#include "console/console_text_windows.inc"
 #else
-#include "console_text_posix.inc"
+#include "console/console_text_posix.inc"
 #endif

@@ -1,6 +1,6 @@
-#include "decode.h"
+#include "dis/decode.h"
 
-#include "isa.h"
+#include "isa/isa.h"
 
 #include <cstdio>
 

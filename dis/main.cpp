@@ -1,8 +1,8 @@
 // kyrdis: program image (high byte first per word) to one line of assembly per word.
-#include "console_text.h"
-#include "decode.h"
-#include "file_check.h"
-#include "isa.h"
+#include "console/console_text.h"
+#include "dis/decode.h"
+#include "filecheck/file_check.h"
+#include "isa/isa.h"
 
 #include <cstdio>
 #include <cstring>

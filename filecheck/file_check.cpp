@@ -1,13 +1,13 @@
-#include "file_check.h"
+#include "filecheck/file_check.h"
 
 #include <filesystem>
 #include <system_error>
 
 // One source for both platforms; each part holds the same operations over its own system API.
 #ifdef _WIN32
-#include "file_check_windows.inc"
+#include "filecheck/file_check_windows.inc"
 #else
-#include "file_check_posix.inc"
+#include "filecheck/file_check_posix.inc"
 #endif
 
 bool same_file(const std::string &a, const std::string &b) {

@@ -1,4 +1,4 @@
-#include "isa.h"
+#include "isa/isa.h"
 
 namespace {
 constexpr operand_part none = operand_part::absent;

@@ -3,7 +3,7 @@
 // number.
 #pragma once
 
-#include "control_word.h"
+#include "isa/control_word.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "expectation.h"
+#include "kyrrun/expectation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // "--expect NAME=VALUE": a register, a flag or a data memory cell, and the value it must hold.
 #pragma once
 
-#include "run_result.h"
+#include "kyrrun/run_result.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "kyrrun/json_text.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 // kyrrun: runs KYR programs without the window, on the built-in model or on a board, and
 // reports their final state as text or JSON Lines, for scripted runs and grading.
-#include "board_link.h"
-#include "console_text.h"
-#include "report.h"
-#include "report_stream.h"
-#include "run_options.h"
-#include "runner.h"
-#include "trace.h"
+#include "board/board_link.h"
+#include "console/console_text.h"
+#include "kyrrun/report.h"
+#include "kyrrun/report_stream.h"
+#include "kyrrun/run_options.h"
+#include "kyrrun/runner.h"
+#include "kyrrun/trace.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "program_source.h"
+#include "kyrrun/program_source.h"
 
-#include "assembler.h"
-#include "file_check.h"
-#include "memory.h"
-#include "scanner.h"
+#include "asm/assembler.h"
+#include "asm/memory.h"
+#include "asm/scanner.h"
+#include "filecheck/file_check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The programs and the data memory image kyrrun is given, read into the board's memory forms.
 #pragma once
 
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "report.h"
+#include "kyrrun/report.h"
 
-#include "json_text.h"
+#include "kyrrun/json_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // How a run is told: readable text, or one JSON object on one line.
 #pragma once
 
-#include "expectation.h"
-#include "run_result.h"
+#include "kyrrun/expectation.h"
+#include "kyrrun/run_result.h"
 
 #include <string>
 #include <vector>

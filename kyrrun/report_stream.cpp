@@ -1,10 +1,10 @@
-#include "report_stream.h"
+#include "kyrrun/report_stream.h"
 
 // One source for both platforms; each part holds the same operation over its own system API.
 #ifdef _WIN32
-#include "report_stream_windows.inc"
+#include "kyrrun/report_stream_windows.inc"
 #else
-#include "report_stream_posix.inc"
+#include "kyrrun/report_stream_posix.inc"
 #endif
 
 bool put_report(FILE *reports, const std::string &text) {

@@ -1,4 +1,4 @@
-#include "run_options.h"
+#include "kyrrun/run_options.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // kyrrun's command line.
 #pragma once
 
-#include "expectation.h"
+#include "kyrrun/expectation.h"
 
 #include <cstdint>
 #include <optional>

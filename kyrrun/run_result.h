@@ -1,7 +1,7 @@
 // What one run leaves behind: how it ended and the board's state as a state read returns it.
 #pragma once
 
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <array>
 #include <cstdint>

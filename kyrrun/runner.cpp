@@ -1,9 +1,9 @@
-#include "runner.h"
+#include "kyrrun/runner.h"
 
-#include "board_link.h"
-#include "link_machine.h"
-#include "model_machine.h"
-#include "step_cycles.h"
+#include "board/board_link.h"
+#include "board/link_machine.h"
+#include "board/model_machine.h"
+#include "sim/step_cycles.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // unit is back in WAIT (STOP) or the cycle limit is reached.
 #pragma once
 
-#include "program_source.h"
-#include "run_result.h"
+#include "kyrrun/program_source.h"
+#include "kyrrun/run_result.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "trace.h"
+#include "kyrrun/trace.h"
 
-#include "decode.h"
-#include "json_text.h"
-#include "state_changes.h"
+#include "dis/decode.h"
+#include "kyrrun/json_text.h"
+#include "present/state_changes.h"
 
 std::string trace_line(const traced_step &step, const std::string *program) {
     const std::uint16_t ir = instructionRegister(step.record_after); // what FETCH loaded

@@ -1,7 +1,7 @@
 // kyrrun's trace: one JSON object per executed instruction, on one line.
 #pragma once
 
-#include "runner.h"
+#include "kyrrun/runner.h"
 
 #include <string>
 

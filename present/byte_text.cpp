@@ -1,4 +1,4 @@
-#include "byte_text.h"
+#include "present/byte_text.h"
 
 namespace {
 const char hexDigits[] = "0123456789ABCDEF";

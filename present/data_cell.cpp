@@ -1,6 +1,6 @@
-#include "data_cell.h"
+#include "present/data_cell.h"
 
-#include "byte_text.h"
+#include "present/byte_text.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "diagnostic_lines.h"
+#include "present/diagnostic_lines.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "memory_text.h"
+#include "present/memory_text.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "micro_operation.h"
+#include "present/micro_operation.h"
 
 namespace {
 

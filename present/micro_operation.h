@@ -2,7 +2,7 @@
 // bytes of the state record alone.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <string>
 

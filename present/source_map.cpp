@@ -1,4 +1,4 @@
-#include "source_map.h"
+#include "present/source_map.h"
 
 #include <cctype>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "state_changes.h"
+#include "present/state_changes.h"
 
-#include "byte_text.h"
+#include "present/byte_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // flags and the data memory cells whose value differs between two state reads.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "status_flags.h"
+#include "present/status_flags.h"
 
 std::string flagLetters(std::uint8_t sr) {
     static const char letters[] = "VNZC";

@@ -1,6 +1,6 @@
-#include "advance.h"
+#include "session/advance.h"
 
-#include "step_history.h"
+#include "session/step_history.h"
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, bool counted, StepHistory *history,

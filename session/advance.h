@@ -2,8 +2,8 @@
 // request, the counters, and the state read that follows.
 #pragma once
 
-#include "machine.h"
-#include "run_control.h"
+#include "board/machine.h"
+#include "session/run_control.h"
 
 class StepHistory;
 

@@ -1,4 +1,4 @@
-#include "board_session.h"
+#include "session/board_session.h"
 
 #include <utility>
 

@@ -5,14 +5,14 @@
 // the front end's thread, through the dispatcher it injects.
 #pragma once
 
-#include "advance.h"
-#include "change_tracker.h"
-#include "machine.h"
-#include "run_carrier.h"
-#include "run_control.h"
-#include "session_error.h"
-#include "session_observer.h"
-#include "step_history.h"
+#include "board/machine.h"
+#include "session/advance.h"
+#include "session/change_tracker.h"
+#include "session/run_carrier.h"
+#include "session/run_control.h"
+#include "session/session_error.h"
+#include "session/session_observer.h"
+#include "session/step_history.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "change_tracker.h"
+#include "session/change_tracker.h"
 
 void ChangeTracker::reset() {
     havePrevious = false;

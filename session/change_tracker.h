@@ -2,7 +2,7 @@
 // from the read before, so that the views can set them apart.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <bitset>
 #include <cstdint>

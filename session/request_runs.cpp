@@ -1,4 +1,4 @@
-#include "request_runs.h"
+#include "session/request_runs.h"
 
 #include <algorithm>
 

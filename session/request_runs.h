@@ -3,7 +3,7 @@
 // with them.
 #pragma once
 
-#include "advance.h"
+#include "session/advance.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,9 +4,9 @@
 #pragma once
 
 #ifdef __EMSCRIPTEN__
-#include "run_slices.h"
+#include "session/run_slices.h"
 using RunCarrier = RunSlices;
 #else
-#include "run_worker.h"
+#include "session/run_worker.h"
 using RunCarrier = RunWorker;
 #endif

@@ -1,6 +1,6 @@
-#include "run_control.h"
+#include "session/run_control.h"
 
-#include "step_cycles.h"
+#include "sim/step_cycles.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // may be used from both threads at once.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "run_slices.h"
+#include "session/run_slices.h"
 
 namespace {
 // Steps between two looks at the clock: a look costs more than a step on the built-in board.

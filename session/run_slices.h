@@ -4,9 +4,9 @@
 // thread would, under the same RunControl policy. Its interface is RunWorker's plus the slice.
 #pragma once
 
-#include "advance.h"
-#include "machine.h"
-#include "run_control.h"
+#include "board/machine.h"
+#include "session/advance.h"
+#include "session/run_control.h"
 
 #include <chrono>
 #include <functional>

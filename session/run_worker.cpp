@@ -1,6 +1,6 @@
-#include "run_worker.h"
+#include "session/run_worker.h"
 
-#include "step_history.h"
+#include "session/step_history.h"
 
 RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake,
                      StepHistory *history)

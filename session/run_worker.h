@@ -5,10 +5,10 @@
 // been taken, then pauses.
 #pragma once
 
-#include "advance.h"
-#include "machine.h"
-#include "run_control.h"
-#include "state_record.h"
+#include "board/machine.h"
+#include "isa/state_record.h"
+#include "session/advance.h"
+#include "session/run_control.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // redraws from the session when told; nothing is pushed into it.
 #pragma once
 
-#include "run_control.h"
-#include "session_error.h"
+#include "session/run_control.h"
+#include "session/session_error.h"
 
 class SessionObserver {
   public:

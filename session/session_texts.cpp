@@ -1,6 +1,6 @@
-#include "session_texts.h"
+#include "session/session_texts.h"
 
-#include "byte_text.h"
+#include "present/byte_text.h"
 
 #include <cstdio>
 #include <iterator>

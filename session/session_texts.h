@@ -2,8 +2,8 @@
 // for the desktop window and the web page alike. Texts are UTF-8.
 #pragma once
 
-#include "run_control.h"
-#include "session_error.h"
+#include "session/run_control.h"
+#include "session/session_error.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "step_history.h"
+#include "session/step_history.h"
 
-#include "isa.h"
-#include "microcode.h"
+#include "isa/isa.h"
+#include "sim/microcode.h"
 
 #include <algorithm>
 

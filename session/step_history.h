@@ -7,12 +7,12 @@
 // where it differs from the step before's), so that recording costs a run next to nothing.
 #pragma once
 
-#include "advance.h"
-#include "machine.h"
-#include "request_runs.h"
-#include "run_control.h"
-#include "session_error.h"
-#include "state_changes.h"
+#include "board/machine.h"
+#include "present/state_changes.h"
+#include "session/advance.h"
+#include "session/request_runs.h"
+#include "session/run_control.h"
+#include "session/session_error.h"
 
 #include <array>
 #include <cstddef>

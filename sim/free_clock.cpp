@@ -1,4 +1,4 @@
-#include "free_clock.h"
+#include "sim/free_clock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "line_output.h"
+#include "sim/line_output.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
 // signal pipe; the free-running clock ticks and the paced bytes leave as the poll time-out.
-#include "line_output.h"
-#include "options.h"
-#include "panel.h"
-#include "pty_device.h"
-#include "simulated_board.h"
+#include "sim/line_output.h"
+#include "sim/options.h"
+#include "sim/panel.h"
+#include "sim/pty_device.h"
+#include "sim/simulated_board.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "microcode.h"
+#include "sim/microcode.h"
 
-#include "isa.h"
+#include "isa/isa.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The micro-programs that follow FETCH for each opcode.
 #pragma once
 
-#include "control_word.h"
+#include "isa/control_word.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "options.h"
+#include "sim/options.h"
 
-#include "panel.h"
+#include "sim/panel.h"
 
 #include <cstring>
 

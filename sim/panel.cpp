@@ -1,4 +1,4 @@
-#include "panel.h"
+#include "sim/panel.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The emulator's console: command lines typed on standard input and the lines it prints.
 #pragma once
 
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <cstdint>
 #include <optional>

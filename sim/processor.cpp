@@ -1,9 +1,9 @@
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <algorithm>
 
-#include "isa.h"
-#include "microcode.h"
+#include "isa/isa.h"
+#include "sim/microcode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The KYR processor as plain data and pure operations: no I/O, no clock of its own.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "protocol.h"
+#include "sim/protocol.h"
 
-#include "protocol_bytes.h"
+#include "isa/protocol_bytes.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // caller feeds every byte from the line and sends back what each byte asks for.
 #pragma once
 
-#include "processor.h"
+#include "sim/processor.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "simulated_board.h"
+#include "sim/simulated_board.h"
 
-#include "protocol_bytes.h"
+#include "isa/protocol_bytes.h"
 
 template <class Now>
 void simulated_board::receiveAt(const std::uint8_t *bytes, std::size_t count,

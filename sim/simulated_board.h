@@ -3,8 +3,8 @@
 // kyrsim puts it on a pseudo-terminal; the debugger's built-in board calls it in process.
 #pragma once
 
-#include "free_clock.h"
-#include "protocol.h"
+#include "sim/free_clock.h"
+#include "sim/protocol.h"
 
 #include <cstdint>
 #include <vector>

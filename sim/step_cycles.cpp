@@ -1,8 +1,8 @@
-#include "step_cycles.h"
+#include "sim/step_cycles.h"
 
-#include "isa.h"
-#include "microcode.h"
-#include "processor.h"
+#include "isa/isa.h"
+#include "sim/microcode.h"
+#include "sim/processor.h"
 
 unsigned instructionStepCycles(const StateRecord &before, const CodeMemoryImage &code) {
     const control_word word = controlWord(before);

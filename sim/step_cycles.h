@@ -2,7 +2,7 @@
 // board reports no cycle count, so it follows from the processor's micro-programs.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 // Cycles the control unit runs from `before` until FETCH or WAIT is current again: the rest of
 // the current instruction, or all of the next one when `before` is at FETCH. None in WAIT.

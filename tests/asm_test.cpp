@@ -1,7 +1,7 @@
 // kyrasm as a program: the case files under tests/asm carry their expectations inline
 // (";> words", ";> err", ";> exit"), the rest are cases that need generated input.
-#include "isa.h"
-#include "support/run_process.h"
+#include "isa/isa.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The assembler on a source held in memory (the web page's) says and makes exactly what kyrasm
 // does for the same source: exit code, diagnostics, image and map, run after run in one process.
-#include "assemble_text.h"
-#include "support/run_process.h"
+#include "asm/assemble_text.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

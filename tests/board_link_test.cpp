@@ -1,5 +1,5 @@
-#include "board_link.h"
-#include "support/fake_board.h"
+#include "board/board_link.h"
+#include "tests/support/fake_board.h"
 
 #include <gtest/gtest.h>
 

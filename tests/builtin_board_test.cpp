@@ -1,8 +1,8 @@
 // The board built into the program ("sim"): the same protocol as a board on a wire, answered in
 // process, and the free clock that catches up with the time.
-#include "board_link.h"
-#include "free_clock.h"
-#include "support/model_program.h"
+#include "board/board_link.h"
+#include "sim/free_clock.h"
+#include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The stored datapath picture and the recolouring rules, without a display.
-#include "datapath_picture.h"
-#include "datapath_regions.h"
-#include "datapath_values.h"
-#include "support/picture_text.h"
-#include "support/run_process.h"
+#include "present/datapath/datapath_picture.h"
+#include "present/datapath/datapath_regions.h"
+#include "present/datapath/datapath_values.h"
+#include "tests/support/picture_text.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The plain code under the file and grid handlers: data cell rules, file access, work files,
 // running a tool.
-#include "data_cell.h"
-#include "fichero.h"
-#include "support/run_process.h"
-#include "tool_messages.h"
-#include "tool_path.h"
-#include "tool_runner.h"
-#include "utf8_repair.h"
-#include "work_files.h"
+#include "debugger/app/fichero.h"
+#include "debugger/app/tool_messages.h"
+#include "debugger/app/tool_path.h"
+#include "debugger/app/tool_runner.h"
+#include "debugger/app/utf8_repair.h"
+#include "debugger/app/work_files.h"
+#include "present/data_cell.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

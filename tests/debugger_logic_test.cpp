@@ -1,6 +1,6 @@
-#include "byte_text.h"
-#include "micro_operation.h"
-#include "start_up.h"
+#include "debugger/app/start_up.h"
+#include "present/byte_text.h"
+#include "present/micro_operation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "decode.h"
-#include "isa.h"
-#include "support/run_process.h"
+#include "dis/decode.h"
+#include "isa/isa.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

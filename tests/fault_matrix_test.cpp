@@ -1,7 +1,7 @@
 // Faults on the serial line at every position of every exchange: the link's result code, the
 // bytes it delivers, and that it never waits longer than its time-outs allow.
-#include "board_link.h"
-#include "support/fake_board.h"
+#include "board/board_link.h"
+#include "tests/support/fake_board.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // kyrrun as a program: its statuses and exit codes, the expectation forms, the JSON it writes,
 // both program forms, several programs in one call, and the same results through a board.
-#include "expectation.h"
-#include "json_text.h"
-#include "support/child_process.h"
-#include "support/run_process.h"
+#include "kyrrun/expectation.h"
+#include "kyrrun/json_text.h"
+#include "tests/support/child_process.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

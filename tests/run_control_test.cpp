@@ -1,9 +1,9 @@
 // The run policy of the debugger: breakpoints, stop conditions, pacing and counters.
-#include "processor.h"
-#include "redraw_pacer.h"
-#include "run_control.h"
-#include "step_cycles.h"
-#include "support/run_process.h"
+#include "present/redraw_pacer.h"
+#include "session/run_control.h"
+#include "sim/processor.h"
+#include "sim/step_cycles.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

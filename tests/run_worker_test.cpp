@@ -1,10 +1,10 @@
 // Runs on their own thread: where they stop, what they leave to be shown, how an animated run
 // waits for the window, and how a failure ends them. The built-in board runs the programs.
-#include "link_machine.h"
-#include "run_worker.h"
-#include "support/example_source.h"
-#include "support/fake_board.h"
-#include "support/model_program.h"
+#include "board/link_machine.h"
+#include "session/run_worker.h"
+#include "tests/support/example_source.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The session with no window, on the built-in board: what each command does in each state, and
 // what the observers hear. Every front end relies on these rows.
-#include "board_session.h"
-#include "link_machine.h"
-#include "support/example_source.h"
-#include "support/fake_board.h"
-#include "support/model_program.h"
-#include "task_queue.h"
+#include "board/link_machine.h"
+#include "session/board_session.h"
+#include "session/task_queue.h"
+#include "tests/support/example_source.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
 

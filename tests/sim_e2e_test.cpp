@@ -1,11 +1,11 @@
 // The real kyrsim on its pseudo-terminal, driven through the real BoardLink.
-#include "board_link.h"
-#include "line_output.h"
-#include "options.h"
-#include "panel.h"
-#include "processor.h"
-#include "support/child_process.h"
-#include "support/model_program.h"
+#include "board/board_link.h"
+#include "sim/line_output.h"
+#include "sim/options.h"
+#include "sim/panel.h"
+#include "sim/processor.h"
+#include "tests/support/child_process.h"
+#include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
 

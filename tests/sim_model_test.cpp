@@ -1,5 +1,5 @@
-#include "processor.h"
-#include "support/run_process.h"
+#include "sim/processor.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

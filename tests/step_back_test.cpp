@@ -1,13 +1,13 @@
 // Going back: on the built-in board by snapshots, on kyrsim by replay. Every case steps forward
 // (or runs), goes back, and compares with the processor model stepped cycle by cycle: the state
 // and the counters are those of that earlier point, and the board goes on from there.
-#include "board_session.h"
-#include "link_machine.h"
-#include "model_machine.h"
-#include "support/child_process.h"
-#include "support/example_source.h"
-#include "support/model_program.h"
-#include "task_queue.h"
+#include "board/link_machine.h"
+#include "board/model_machine.h"
+#include "session/board_session.h"
+#include "session/task_queue.h"
+#include "tests/support/child_process.h"
+#include "tests/support/example_source.h"
+#include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
 

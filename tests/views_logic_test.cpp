@@ -1,11 +1,11 @@
 // The plain code under the debugger's change marks, flags, memory navigation and source view.
-#include "change_tracker.h"
-#include "diagnostic_lines.h"
-#include "memory_text.h"
-#include "source_map.h"
-#include "status_flags.h"
-#include "support/run_process.h"
-#include "window_placement.h"
+#include "debugger/windows/window_placement.h"
+#include "present/diagnostic_lines.h"
+#include "present/memory_text.h"
+#include "present/source_map.h"
+#include "present/status_flags.h"
+#include "session/change_tracker.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

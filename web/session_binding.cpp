@@ -3,14 +3,14 @@
 // as the front end's. The page lends runs time from its animation frames; after each command it
 // takes the events the session told and redraws. In kyr-serial.js a command that waits for the
 // board returns a promise (Asyncify) and the page awaits it.
-#include "board_link.h"
-#include "board_session.h"
-#include "isa.h"
-#include "link_machine.h"
-#include "redraw_pacer.h"
-#include "session_texts.h"
+#include "board/board_link.h"
+#include "board/link_machine.h"
+#include "isa/isa.h"
+#include "present/redraw_pacer.h"
+#include "session/board_session.h"
+#include "session/session_texts.h"
 
-#include "js_bytes.h"
+#include "web/js_bytes.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

@@ -1,19 +1,19 @@
 // What the page's views show, from the same plain code as the desktop's: the assembler, the
 // listing, the micro-operation sentence, the flags, the data cell rules and the datapath
 // picture. The script only draws what these return.
-#include "assemble_text.h"
-#include "byte_text.h"
-#include "data_cell.h"
-#include "datapath_picture.h"
-#include "datapath_values.h"
-#include "decode.h"
-#include "diagnostic_lines.h"
-#include "memory_text.h"
-#include "micro_operation.h"
-#include "source_map.h"
-#include "status_flags.h"
+#include "asm/assemble_text.h"
+#include "dis/decode.h"
+#include "present/byte_text.h"
+#include "present/data_cell.h"
+#include "present/datapath/datapath_picture.h"
+#include "present/datapath/datapath_values.h"
+#include "present/diagnostic_lines.h"
+#include "present/memory_text.h"
+#include "present/micro_operation.h"
+#include "present/source_map.h"
+#include "present/status_flags.h"
 
-#include "js_bytes.h"
+#include "web/js_bytes.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

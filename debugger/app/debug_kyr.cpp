@@ -2,9 +2,9 @@
 // window and switches logging on; "--default-port=DEV" anywhere chooses the device to start with
 // when KYR_PORT does not; a file argument is opened as if chosen in its picker. What the last run
 // left (port, files, speed, places) comes back, as far as the command line leaves it.
-#include "app_icon.h"
-#include "interfaz_debug.h"
-#include "start_up.h"
+#include "debugger/app/app_icon.h"
+#include "debugger/app/start_up.h"
+#include "debugger/windows/interfaz_debug.h"
 
 #include <wx/app.h>
 #include <wx/config.h>

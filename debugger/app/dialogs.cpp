@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "debugger/app/dialogs.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>

@@ -1,6 +1,6 @@
-#include "fichero.h"
+#include "debugger/app/fichero.h"
 
-#include "file_check.h"
+#include "filecheck/file_check.h"
 
 #include <filesystem>
 #include <fstream>

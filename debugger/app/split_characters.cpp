@@ -1,6 +1,6 @@
-#include "split_characters.h"
+#include "debugger/app/split_characters.h"
 
-#include "utf8_repair.h"
+#include "debugger/app/utf8_repair.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "start_up.h"
+#include "debugger/app/start_up.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "tool_messages.h"
+#include "debugger/app/tool_messages.h"
 
-#include "tool_runner.h"
+#include "debugger/app/tool_runner.h"
 
 namespace {
 

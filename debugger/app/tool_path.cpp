@@ -1,4 +1,4 @@
-#include "tool_path.h"
+#include "debugger/app/tool_path.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "tool_runner.h"
+#include "debugger/app/tool_runner.h"
 
-#include "tool_path.h"
+#include "debugger/app/tool_path.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
-#include "tool_path.h"
-#include "tool_runner.h"
+#include "debugger/app/tool_path.h"
+#include "debugger/app/tool_runner.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "utf8_repair.h"
+#include "debugger/app/utf8_repair.h"
 
 #include <cstdint>
 

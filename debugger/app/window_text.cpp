@@ -1,6 +1,6 @@
-#include "window_text.h"
+#include "debugger/app/window_text.h"
 
-#include "utf8_repair.h"
+#include "debugger/app/utf8_repair.h"
 
 std::string localText(const wxString &text) {
     const wxCharBuffer local = text.mb_str(wxConvLibc);

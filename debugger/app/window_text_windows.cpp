@@ -1,7 +1,7 @@
-#include "window_text.h"
+#include "debugger/app/window_text.h"
 
-#include "split_characters.h"
-#include "utf8_repair.h"
+#include "debugger/app/split_characters.h"
+#include "debugger/app/utf8_repair.h"
 
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 

@@ -1,4 +1,4 @@
-#include "work_files.h"
+#include "debugger/app/work_files.h"
 
 #include <windows.h>
 

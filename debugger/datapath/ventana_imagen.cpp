@@ -1,8 +1,8 @@
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
 
-#include "datapath_picture.h"
-#include "datapath_values.h"
-#include "window_placement.h"
+#include "debugger/windows/window_placement.h"
+#include "present/datapath/datapath_picture.h"
+#include "present/datapath/datapath_values.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>

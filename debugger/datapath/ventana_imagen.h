@@ -4,8 +4,8 @@
 // the picture scaled with its aspect kept, the values still in the font's own size.
 #pragma once
 
-#include "datapath_regions.h"
-#include "state_record.h"
+#include "isa/state_record.h"
+#include "present/datapath/datapath_regions.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>

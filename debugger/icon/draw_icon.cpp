@@ -1,7 +1,7 @@
 // draw_icon OUT.xpm: draws the application's icon, a chip marked KYR, 272 x 259 pixels, as an
 // XPM picture (which is also C source: the program compiles it in, and the desktop entry uses
 // the installed file). scripts/draw-icon runs this and stores debugger/icon/debugkyr.xpm.
-#include "font5x7.h"
+#include "present/datapath/font5x7.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // xpm_to_ico IN.xpm OUT.ico: the application's icon picture as a Windows icon file, for the
 // executable's icon resource. The picture is centred on a transparent square and scaled down
 // (averaging the covered pixels) to the sizes Windows asks for: title bar, task bar, desktop.
-#include "xpm_picture.h"
+#include "debugger/icon/xpm_picture.h"
 
 #include <cstdint>
 #include <cstdio>

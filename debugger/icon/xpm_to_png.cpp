@@ -1,7 +1,7 @@
 // xpm_to_png IN.xpm SIDE OUT.png: the application's icon picture as a square PNG of SIDE pixels,
 // for the desktop's icon theme (share/icons/hicolor/SIDExSIDE/apps). The pixels go uncompressed
 // into the zlib stream: no library is needed, and the package compresses them anyway.
-#include "xpm_picture.h"
+#include "debugger/icon/xpm_picture.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "breakpoint_labels.h"
+#include "debugger/views/breakpoint_labels.h"
 
 #include <wx/dc.h>
 

@@ -1,8 +1,8 @@
-#include "data_grid_marks.h"
+#include "debugger/views/data_grid_marks.h"
 
-#include "byte_text.h"
-#include "memory_text.h"
-#include "window_text.h"
+#include "debugger/app/window_text.h"
+#include "present/byte_text.h"
+#include "present/memory_text.h"
 
 #include <wx/dc.h>
 

@@ -2,8 +2,8 @@
 // the cells SP and MAR point at, a cell's signed value as its tool tip, and going to an address.
 #pragma once
 
-#include "change_tracker.h"
-#include "state_record.h"
+#include "isa/state_record.h"
+#include "session/change_tracker.h"
 
 #include <wx/grid.h>
 

@@ -1,6 +1,6 @@
-#include "display_leds.h"
+#include "debugger/views/display_leds.h"
 
-#include "byte_text.h"
+#include "present/byte_text.h"
 
 #include <wx/dcbuffer.h>
 

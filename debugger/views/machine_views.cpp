@@ -2,18 +2,18 @@
 // marks, the flags, the signals and the micro-operation sentence, the data grid, the listing with
 // its mark, the source, the display LEDs and the datapath picture. They observe the session and
 // redraw from it; nothing is pushed into them.
-#include "machine_views.h"
+#include "debugger/views/machine_views.h"
 
-#include "breakpoint_labels.h"
-#include "byte_text.h"
-#include "display_leds.h"
-#include "memory_text.h"
-#include "micro_operation.h"
-#include "source_map.h"
-#include "source_view.h"
-#include "status_flags.h"
-#include "ventana_imagen.h"
-#include "window_text.h"
+#include "debugger/app/window_text.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/display_leds.h"
+#include "debugger/views/source_view.h"
+#include "present/byte_text.h"
+#include "present/memory_text.h"
+#include "present/micro_operation.h"
+#include "present/source_map.h"
+#include "present/status_flags.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>

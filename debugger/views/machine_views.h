@@ -1,9 +1,9 @@
 // The views of the machine's state in the main window, drawn from the session when it tells.
 #pragma once
 
-#include "board_session.h"
-#include "data_grid_marks.h"
-#include "interfaz.h"
+#include "debugger/views/data_grid_marks.h"
+#include "debugger/windows/interfaz.h"
+#include "session/board_session.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "source_view.h"
+#include "debugger/views/source_view.h"
 
-#include "byte_text.h"
-#include "window_text.h"
+#include "debugger/app/window_text.h"
+#include "present/byte_text.h"
 
 #include <wx/dc.h>
 #include <wx/tooltip.h>

@@ -3,8 +3,8 @@
 // the listing's colour.
 #pragma once
 
-#include "diagnostic_lines.h"
-#include "source_map.h"
+#include "present/diagnostic_lines.h"
+#include "present/source_map.h"
 
 #include <wx/grid.h>
 

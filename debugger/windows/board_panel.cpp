@@ -1,11 +1,11 @@
-#include "board_panel.h"
+#include "debugger/windows/board_panel.h"
 
-#include "app_icon.h"
-#include "byte_text.h"
-#include "run_bar.h"
-#include "shared_board.h"
-#include "window_placement.h"
-#include "window_text.h"
+#include "board/shared_board.h"
+#include "debugger/app/app_icon.h"
+#include "debugger/app/window_text.h"
+#include "debugger/windows/run_bar.h"
+#include "debugger/windows/window_placement.h"
+#include "present/byte_text.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>

@@ -3,7 +3,7 @@
 // Closing it only hides it.
 #pragma once
 
-#include "display_leds.h"
+#include "debugger/views/display_leds.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>

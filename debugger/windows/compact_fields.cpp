@@ -1,4 +1,4 @@
-#include "compact_fields.h"
+#include "debugger/windows/compact_fields.h"
 
 #include <wx/defs.h>
 

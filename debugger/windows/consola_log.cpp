@@ -1,4 +1,4 @@
-#include "consola_log.h"
+#include "debugger/windows/consola_log.h"
 
 #include <wx/sizer.h>
 

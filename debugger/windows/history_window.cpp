@@ -1,11 +1,11 @@
-#include "history_window.h"
+#include "debugger/windows/history_window.h"
 
-#include "board_session.h"
-#include "byte_text.h"
-#include "decode.h"
-#include "run_bar.h"
-#include "session_texts.h"
-#include "window_text.h"
+#include "debugger/app/window_text.h"
+#include "debugger/windows/run_bar.h"
+#include "dis/decode.h"
+#include "present/byte_text.h"
+#include "session/board_session.h"
+#include "session/session_texts.h"
 
 #include <wx/app.h>
 #include <wx/listctrl.h>

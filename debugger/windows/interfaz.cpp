@@ -1,7 +1,7 @@
-#include "interfaz.h"
+#include "debugger/windows/interfaz.h"
 
-#include "compact_fields.h"
-#include "micro_operation.h"
+#include "debugger/windows/compact_fields.h"
+#include "present/micro_operation.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>

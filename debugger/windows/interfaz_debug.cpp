@@ -1,11 +1,11 @@
-#include "interfaz_debug.h"
+#include "debugger/windows/interfaz_debug.h"
 
-#include "app_icon.h"
-#include "board_panel.h"
-#include "program_files.h"
-#include "remembered_settings.h"
-#include "ventana_imagen.h"
-#include "window_text.h"
+#include "debugger/app/app_icon.h"
+#include "debugger/app/window_text.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/board_panel.h"
+#include "debugger/windows/program_files.h"
+#include "debugger/windows/remembered_settings.h"
 
 #include <wx/display.h>
 #include <wx/sizer.h>

@@ -3,14 +3,14 @@
 // the window's messages.
 #pragma once
 
-#include "board_link.h"
-#include "board_session.h"
-#include "consola_log.h"
-#include "interfaz.h"
-#include "link_machine.h"
-#include "machine_views.h"
-#include "redraw_pacer.h"
-#include "run_bar.h"
+#include "board/board_link.h"
+#include "board/link_machine.h"
+#include "debugger/views/machine_views.h"
+#include "debugger/windows/consola_log.h"
+#include "debugger/windows/interfaz.h"
+#include "debugger/windows/run_bar.h"
+#include "present/redraw_pacer.h"
+#include "session/board_session.h"
 
 #include <wx/config.h>
 #include <wx/timer.h>

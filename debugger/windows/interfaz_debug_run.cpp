@@ -1,13 +1,13 @@
 // The commands of the menus, the toolbar and the keyboard, and what the session tells the
 // window: new states, modes, runs, failures. The session decides; this file draws and binds.
-#include "interfaz_debug.h"
+#include "debugger/windows/interfaz_debug.h"
 
-#include "breakpoint_labels.h"
-#include "dialogs.h"
-#include "history_window.h"
-#include "program_files.h"
-#include "session_texts.h"
-#include "window_text.h"
+#include "debugger/app/dialogs.h"
+#include "debugger/app/window_text.h"
+#include "debugger/views/breakpoint_labels.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/program_files.h"
+#include "session/session_texts.h"
 
 namespace {
 

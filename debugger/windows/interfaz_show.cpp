@@ -1,5 +1,5 @@
 // How the main window comes onto the screen under a window manager.
-#include "interfaz.h"
+#include "debugger/windows/interfaz.h"
 
 #ifdef __WXGTK__
 void interfaz::showWithoutWaitingForTheFrame() {

@@ -3,9 +3,9 @@
 // grid's edits, and the assembler's diagnostics, in their window and at their source lines.
 #pragma once
 
-#include "board_session.h"
-#include "consola_log.h"
-#include "interfaz.h"
+#include "debugger/windows/consola_log.h"
+#include "debugger/windows/interfaz.h"
+#include "session/board_session.h"
 
 #include <functional>
 #include <optional>

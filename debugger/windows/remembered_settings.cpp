@@ -1,9 +1,9 @@
-#include "remembered_settings.h"
+#include "debugger/windows/remembered_settings.h"
 
-#include "history_window.h"
-#include "interfaz_debug.h"
-#include "program_files.h"
-#include "window_placement.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/program_files.h"
+#include "debugger/windows/window_placement.h"
 
 #include <wx/display.h>
 #include <wx/filename.h>

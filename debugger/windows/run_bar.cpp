@@ -1,6 +1,6 @@
-#include "run_bar.h"
+#include "debugger/windows/run_bar.h"
 
-#include "run_control.h"
+#include "session/run_control.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "debugger/windows/window_placement.h"
 
 #include <algorithm>
 #include <array>

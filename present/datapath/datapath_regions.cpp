@@ -1,4 +1,4 @@
-#include "datapath_regions.h"
+#include "present/datapath/datapath_regions.h"
 
 // clang-format off
 const std::array<Rgb, datapathRegionCount> regionKeys = {{

@@ -2,7 +2,7 @@
 // current state gives it, and the recolouring of the picture. No toolkit dependency.
 #pragma once
 
-#include "state_record.h"
+#include "isa/state_record.h"
 
 #include <array>
 #include <cstdint>

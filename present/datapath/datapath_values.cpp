@@ -1,7 +1,7 @@
-#include "datapath_values.h"
+#include "present/datapath/datapath_values.h"
 
-#include "byte_text.h"
-#include "font5x7.h"
+#include "present/byte_text.h"
+#include "present/datapath/font5x7.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // beside the element that holds them. No toolkit dependency.
 #pragma once
 
-#include "datapath_regions.h"
-#include "state_record.h"
+#include "isa/state_record.h"
+#include "present/datapath/datapath_regions.h"
 
 #include <array>
 #include <cstdint>

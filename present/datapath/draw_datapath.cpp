@@ -2,8 +2,8 @@
 // window shows. Every element that lights up is drawn in its region's key colour (and only
 // there, without anti-aliasing); everything else uses colours that are no key.
 // scripts/draw-datapath runs this and stores the result as debugger/datapath/datapath.ppm.
-#include "datapath_regions.h"
-#include "font5x7.h"
+#include "present/datapath/datapath_regions.h"
+#include "present/datapath/font5x7.h"
 
 #include <cstdio>
 #include <string>

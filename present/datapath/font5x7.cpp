@@ -1,4 +1,4 @@
-#include "font5x7.h"
+#include "present/datapath/font5x7.h"
 
 namespace {
 

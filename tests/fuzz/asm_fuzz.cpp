@@ -1,6 +1,6 @@
 // Arbitrary bytes as assembly source: the assembler must end every run with a valid code.
-#include "assembler.h"
-#include "memory.h"
+#include "asm/assembler.h"
+#include "asm/memory.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Arbitrary texts typed into a data cell: an accepted entry always shows the byte it stored,
 // a refused one always shows the byte the address keeps.
-#include "byte_text.h"
-#include "data_cell.h"
+#include "present/byte_text.h"
+#include "present/data_cell.h"
 
 #include <cstdint>
 #include <cstdlib>

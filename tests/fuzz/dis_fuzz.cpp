@@ -1,6 +1,6 @@
 // Arbitrary images through the disassembler's decoder: every word gives one line that names an
 // instruction or spells the word out.
-#include "decode.h"
+#include "dis/decode.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Arbitrary command lines and run results through kyrrun's options and reports: never a crash,
 // every exit code one of the documented ones, and JSON strings always valid UTF-8. The input is
 // the arguments, separated by zero bytes, then the bytes of a result after an empty argument.
-#include "json_text.h"
-#include "report.h"
-#include "run_options.h"
+#include "kyrrun/json_text.h"
+#include "kyrrun/report.h"
+#include "kyrrun/run_options.h"
 
 #include <algorithm>
 #include <cstdint>

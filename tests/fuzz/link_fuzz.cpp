@@ -2,7 +2,7 @@
 // never a crash or a hang, and every request answered, also after an interruption, which only
 // cuts requests already waiting. Each input byte picks a request; a load takes its memories from
 // the bytes that follow.
-#include "board_link.h"
+#include "board/board_link.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Arbitrary byte streams from the debugger's side into the board's protocol: never a crash or a
 // hang, and the program memory changes only when a whole program block has arrived. Every 97th
 // byte position also counts as two seconds of silence.
-#include "protocol.h"
+#include "sim/protocol.h"
 
 #include <cstdint>
 #include <cstdlib>

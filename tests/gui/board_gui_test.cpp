@@ -1,6 +1,6 @@
 // The main window driving a scripted board on a pseudo-terminal.
-#include "gui_support.h"
-#include "support/fake_board.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/fake_board.h"
 
 #include <wx/settings.h>
 

@@ -1,9 +1,9 @@
 // The built-in board's panel, opened from the menu "Placa": its switches and buttons reach the
 // program, while the free clock runs and during a run, its LEDs follow the display, its rate
 // sets the clock's.
-#include "board_panel.h"
-#include "gui_support.h"
-#include "simulated_board.h"
+#include "debugger/windows/board_panel.h"
+#include "sim/simulated_board.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/menu.h>
 

@@ -1,10 +1,10 @@
 // The datapath picture window inside the debugger.
-#include "datapath_picture.h"
-#include "gui_support.h"
-#include "source_view.h"
-#include "support/fake_board.h"
-#include "support/picture_text.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/source_view.h"
+#include "present/datapath/datapath_picture.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/picture_text.h"
 
 #include <wx/display.h>
 

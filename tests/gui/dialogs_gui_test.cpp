@@ -1,5 +1,5 @@
 // The real message boxes (the other tests record them instead): what their title bar shows.
-#include "gui_support.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/timer.h>
 

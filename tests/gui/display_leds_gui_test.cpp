@@ -1,5 +1,5 @@
 // The display LEDs: which LEDs light for which bytes.
-#include "display_leds.h"
+#include "debugger/views/display_leds.h"
 
 #include <gtest/gtest.h>
 

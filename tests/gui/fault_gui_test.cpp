@@ -1,7 +1,7 @@
 // Faults on the line while the window drives the board: one message per failed request, the
 // views keep what they showed, and the window goes on.
-#include "gui_support.h"
-#include "support/fake_board.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/fake_board.h"
 
 #include <numeric>
 

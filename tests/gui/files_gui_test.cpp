@@ -1,8 +1,8 @@
 // Program and data files, the data grid, saving, and the two tools behind the listing.
-#include "gui_support.h"
-#include "support/fake_board.h"
-#include "support/run_process.h"
-#include "work_files.h"
+#include "debugger/app/work_files.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/run_process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Runs the GUI tests inside a real toolkit application (under Xvfb in scripts/test).
-#include "support/files.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

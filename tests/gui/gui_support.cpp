@@ -1,6 +1,6 @@
-#include "gui_support.h"
+#include "tests/gui/gui_support.h"
 
-#include "dialogs.h"
+#include "debugger/app/dialogs.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>

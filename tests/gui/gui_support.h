@@ -1,9 +1,9 @@
 // Shared by the GUI tests: the recorded message boxes, the event pump and a window fixture.
 #pragma once
 
-#include "dialogs.h"
-#include "interfaz_debug.h"
-#include "window_access.h"
+#include "debugger/app/dialogs.h"
+#include "debugger/windows/interfaz_debug.h"
+#include "tests/gui/window_access.h"
 
 #include <gtest/gtest.h>
 

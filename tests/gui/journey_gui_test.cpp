@@ -1,10 +1,10 @@
 // A new user's first session, end to end: the real window, the real tools on the search path
 // and, as the board, kyrsim on its pseudo-terminal or the board built into the debugger.
-#include "datapath_picture.h"
-#include "gui_support.h"
-#include "kyrsim_board.h"
-#include "support/files.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "present/datapath/datapath_picture.h"
+#include "tests/gui/gui_support.h"
+#include "tests/gui/kyrsim_board.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "kyrsim_board.h"
+#include "tests/gui/kyrsim_board.h"
 
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 kyrsim_board::kyrsim_board()
     : sim_(std::make_unique<child_process>(std::vector<std::string>{KYRSIM_PATH})) {

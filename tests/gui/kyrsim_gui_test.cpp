@@ -1,9 +1,9 @@
 // The main window driving kyrsim, the board in software: a short program, started and stepped,
 // and a line that another program holds.
-#include "gui_support.h"
-#include "kyrsim_board.h"
-#include "support/files.h"
-#include "tool_runner.h"
+#include "debugger/app/tool_runner.h"
+#include "tests/gui/gui_support.h"
+#include "tests/gui/kyrsim_board.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The windows on a real screen: every control of the main window visible, the micro-operation
 // line whole, the datapath picture whole, extra room for the grids. CTest also runs these under
 // a window manager on a 1366 x 768 screen (with_window_manager.sh), where title bars take room.
-#include "datapath_values.h"
-#include "gui_support.h"
-#include "micro_operation.h"
-#include "source_view.h"
-#include "support/fake_board.h"
-#include "support/picture_text.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/source_view.h"
+#include "present/datapath/datapath_values.h"
+#include "present/micro_operation.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/picture_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

@@ -1,10 +1,10 @@
 // Runs, breakpoints and the shortcuts of the main window, against kyrsim.
-#include "breakpoint_labels.h"
-#include "gui_support.h"
-#include "source_view.h"
-#include "support/child_process.h"
-#include "support/fake_board.h"
-#include "support/run_process.h"
+#include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/source_view.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/run_process.h"
 
 #include <wx/dcmemory.h>
 #include <wx/menu.h>

@@ -5,9 +5,9 @@
 // kyr_screenshot OUT.png DEVICE PROGRAM.asm STEPS ROW: then a breakpoint on listing row ROW and
 // "Continuar" until the run stops there. When connected, the "Historial" window is saved too,
 // as OUT-history.png.
-#include "gui_support.h"
-#include "history_window.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/history_window.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>

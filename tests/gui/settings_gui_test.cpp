@@ -1,8 +1,8 @@
 // What the debugger remembers from one run to the next: stored, brought back, and dropped where
 // it no longer applies.
-#include "gui_support.h"
-#include "remembered_settings.h"
-#include "support/files.h"
+#include "debugger/windows/remembered_settings.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/files.h"
 
 #include <wx/fileconf.h>
 #include <wx/menu.h>

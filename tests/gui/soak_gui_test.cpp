@@ -1,8 +1,8 @@
 // Many steps against kyrsim with the presence check running: no failed read, no growing heap,
 // no leaked file descriptors.
-#include "gui_support.h"
-#include "support/child_process.h"
-#include "support/run_process.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/run_process.h"
 
 #include <filesystem>
 

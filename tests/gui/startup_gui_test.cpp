@@ -1,5 +1,5 @@
-#include "gui_support.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/app.h>
 

@@ -1,7 +1,7 @@
 // Going back from the main window on the built-in board: the commands greyed out and enabled,
 // Shift+F10 from the keyboard, and the history window following a run and going back to a row.
-#include "gui_support.h"
-#include "history_window.h"
+#include "debugger/windows/history_window.h"
+#include "tests/gui/gui_support.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>

@@ -1,14 +1,14 @@
 // What changed and where: change marks, flags, the display LEDs, the data grid's marks and
 // go-to field, the dimmed listing rows and the source view beside the listing.
-#include "breakpoint_labels.h"
-#include "data_grid_marks.h"
-#include "display_leds.h"
-#include "gui_support.h"
-#include "source_map.h"
-#include "source_view.h"
-#include "support/child_process.h"
-#include "support/fake_board.h"
-#include "support/run_process.h"
+#include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/data_grid_marks.h"
+#include "debugger/views/display_leds.h"
+#include "debugger/views/source_view.h"
+#include "present/source_map.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_board.h"
+#include "tests/support/run_process.h"
 
 #include <algorithm>
 #include <cctype>

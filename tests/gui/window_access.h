@@ -1,10 +1,10 @@
 // What GUI tests may look at inside the main window.
 #pragma once
 
-#include "interfaz_debug.h"
-#include "program_files.h"
-#include "remembered_settings.h"
-#include "ventana_imagen.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/program_files.h"
+#include "debugger/windows/remembered_settings.h"
 
 #include <wx/window.h>
 

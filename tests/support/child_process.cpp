@@ -1,6 +1,6 @@
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
-#include "run_process.h"
+#include "tests/support/run_process.h"
 
 #include <csignal>
 #include <poll.h>

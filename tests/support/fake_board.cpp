@@ -1,4 +1,4 @@
-#include "fake_board.h"
+#include "tests/support/fake_board.h"
 
 #include <algorithm>
 #include <cerrno>

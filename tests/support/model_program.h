@@ -2,8 +2,8 @@
 // processor model gives for it. Needs KYRASM_PATH, as every test that runs kyrasm.
 #pragma once
 
-#include "processor.h"
-#include "support/run_process.h"
+#include "sim/processor.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Reads back the values written over the datapath picture, glyph by glyph.
 #pragma once
 
-#include "datapath_values.h"
-#include "font5x7.h"
+#include "present/datapath/datapath_values.h"
+#include "present/datapath/font5x7.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Runs a program with arguments and a standard input, collecting its output and exit code.
 #pragma once
 
-#include "files.h"
+#include "tests/support/files.h"
 
 #include <string>
 #include <vector>

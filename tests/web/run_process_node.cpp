@@ -1,6 +1,6 @@
 // run_process for the suites compiled to WebAssembly: node starts the program (a tool compiled
 // to WebAssembly is started by node in turn) and hands back what it wrote and its exit code.
-#include "support/run_process.h"
+#include "tests/support/run_process.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "gui/kyrsim_board.h"
+#include "tests/gui/kyrsim_board.h"
 
 #include <cstdlib>
 #include <stdexcept>

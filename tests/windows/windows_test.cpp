@@ -1,12 +1,12 @@
 // What only the Windows build does: its defaults, its window sizes, the icon resource, the
 // tools started with CreateProcess and the work folder under the user's temporary folder.
-#include "board_link.h"
-#include "gui/gui_support.h"
-#include "start_up.h"
-#include "support/files.h"
-#include "tool_runner.h"
-#include "ventana_imagen.h"
-#include "work_files.h"
+#include "board/board_link.h"
+#include "debugger/app/start_up.h"
+#include "debugger/app/tool_runner.h"
+#include "debugger/app/work_files.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/files.h"
 
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 

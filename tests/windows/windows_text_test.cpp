@@ -1,13 +1,13 @@
 // Text on Windows: paths with any character through the tools, the files and the work folder;
 // the assembler's diagnostics of UTF-8 and 8-bit sources; what the window says when the tools
 // are missing; the console tools' output in a Spanish console.
-#include "fichero.h"
-#include "file_check.h"
-#include "gui/gui_support.h"
-#include "split_characters.h"
-#include "support/files.h"
-#include "tool_runner.h"
-#include "work_files.h"
+#include "debugger/app/fichero.h"
+#include "debugger/app/split_characters.h"
+#include "debugger/app/tool_runner.h"
+#include "debugger/app/work_files.h"
+#include "filecheck/file_check.h"
+#include "tests/gui/gui_support.h"
+#include "tests/support/files.h"
 
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 #include <wx/utils.h>
