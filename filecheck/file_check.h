@@ -12,6 +12,8 @@ bool same_file(const std::string &a, const std::string &b);
 // Whether the name is the file open as this process's standard input or output (0 or 1), as
 // same_file judges it.
 bool same_as_stream(const std::string &name, int stream);
+// Whether the two standard streams (0, 1 or 2) are open on one file, as same_file judges it.
+bool same_stream_file(int a, int b);
 // Whether the name is one of the files given, or standard input or output.
 bool clashes(const std::string &name, std::initializer_list<const char *> others);
 
