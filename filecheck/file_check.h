@@ -21,6 +21,10 @@ bool clashes(const std::string &name, std::initializer_list<const char *> others
 // be written, or a device, which may never end. Such a name is refused before it is opened.
 bool is_special_file(const std::string &name);
 
+// Whether the name is there but this process may not open it to read and write (its permissions
+// refuse). On Windows a port that refuses access is one that another program holds: never here.
+bool may_not_open(const std::string &name);
+
 // The file system library's path for a name held as narrow text. On Windows that text is UTF-8
 // (the programs' manifest makes it the code page of their arguments and system calls), which the
 // library would read in the C runtime's own 8-bit encoding instead; elsewhere the bytes are the
