@@ -48,9 +48,9 @@ decoded_image decode_image(FILE *in) {
             }
             break;
         }
-        out.listing += disassemble_word(static_cast<std::uint8_t>(high),
-                                        static_cast<std::uint8_t>(low)) +
-                       "\n";
+        out.listing +=
+            disassemble_word(static_cast<std::uint8_t>(high), static_cast<std::uint8_t>(low)) +
+            "\n";
         ++words;
     }
     // A read error (a directory, an I/O fault) must not pass for a short image.

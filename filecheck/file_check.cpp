@@ -21,7 +21,8 @@ bool same_as_stream(const std::string &name, int stream) {
 }
 
 bool same_stream_file(int a, int b) {
-    const std::optional<file_identity> first = identity_of_stream(a), second = identity_of_stream(b);
+    const std::optional<file_identity> first = identity_of_stream(a),
+                                       second = identity_of_stream(b);
     return first && second && *first == *second;
 }
 

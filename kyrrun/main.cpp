@@ -117,7 +117,7 @@ int main(int argc, char **argv) {
         }
         worst = std::max(worst, exit_code(result, checks));
     }
-    const bool trace_written = trace_out == nullptr ? true
+    const bool trace_written = trace_out == nullptr             ? true
                                : trace_file.stream() != nullptr ? trace_file.commit()
                                                                 : finish_reports(trace_out);
     if (!trace_written && write_error == 0) {

@@ -29,7 +29,8 @@ std::string output_clash(const run_options &options) {
     std::vector<named> outputs;
     for (const output_file &output : output_files(options)) {
         if (!output.name->empty() && *output.name != "-") {
-            outputs.push_back({std::string(output.option) + " '" + *output.name + "'", *output.name});
+            outputs.push_back(
+                {std::string(output.option) + " '" + *output.name + "'", *output.name});
         }
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
