@@ -50,7 +50,7 @@ std::string base_of(const std::string &name) {
 bool replacing_file::open(const std::string &name, bool binary) {
     abandon();
     target = file_behind(name);
-    if (is_special_file(target)) {
+    if (is_special_file(target) || is_device(target)) {
         out = std::fopen(target.c_str(), binary ? "wb" : "w");
         return out != nullptr;
     }
