@@ -183,7 +183,8 @@ TEST(ToolMessages, AnImageNotWrittenWithoutAReason) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.errors + std::string(" ") + std::to_string(c.result));
-        const std::string reason = unwrittenImageReason(c.result, dir.file(c.errors), dir.path());
+        const std::string reason =
+            unwrittenImageReason(c.result, dir.file(c.errors), dir.path() + "/");
         EXPECT_EQ(reason.rfind("No se pudo escribir el binario en la carpeta de trabajo "
                                "(\u00bfdisco lleno?). Libre en " +
                                    dir.path() + ": ",

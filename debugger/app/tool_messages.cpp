@@ -55,9 +55,13 @@ std::string unwrittenImageReason(int result, const std::string &errorsFile,
     if (result != imageNotWritten || (!error && said > 0)) {
         return {};
     }
+    std::string folder = workFolder;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
+        folder.pop_back();
+    }
     std::string reason = "No se pudo escribir el binario en la carpeta de trabajo (¿disco lleno?)";
     const std::filesystem::space_info space = std::filesystem::space(path_of(workFolder), error);
-    reason += error ? ". No se puede saber cuánto espacio queda en " + workFolder + "."
-                    : ". Libre en " + workFolder + ": " + sizeText(space.available) + ".";
+    reason += error ? ". No se puede saber cuánto espacio queda en " + folder + "."
+                    : ". Libre en " + folder + ": " + sizeText(space.available) + ".";
     return reason;
 }
