@@ -373,6 +373,13 @@ TEST(KyrasmProgram, FaultTable) {
          "Can't write target file 'old.lst' \n",
          {"old.lst"}},
         {"$K prog.asm >&-", 2, "Can't write target file 'standard output' \n", {}},
+        // The new file takes the old one's place as an open for writing would: through a link,
+        // with the old file's permissions.
+        {"cp kept.bin mine.bin && chmod 604 mine.bin && ln -s mine.bin via.bin && $K prog.asm "
+         "via.bin; c=$?; test -L via.bin && stat -c %a mine.bin >&2; exit $c",
+         0,
+         "604\n",
+         {}},
         // kyrdis reads the whole image before it writes: an unreadable one keeps the old listing,
         // one that never ends is refused before it is read.
         {"$D . old.lst", 1, "Can't read source file '.'\n", {"old.lst"}},
