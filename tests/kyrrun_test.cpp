@@ -2,6 +2,7 @@
 // both program forms, several programs in one call, and the same results through a board.
 #include "kyrrun/expectation.h"
 #include "kyrrun/json_text.h"
+#include "kyrrun/plain_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/run_process.h"
 
@@ -462,6 +463,26 @@ TEST(KyrrunJson, StringsAreValidUtf8) {
             want = replacement + replacement + replacement + replacement;
         }
         EXPECT_EQ(json_string(text), "\"" + want + "\"") << text;
+    }
+}
+
+// Names in the text report: every control character written out, every other byte kept.
+TEST(KyrrunText, ControlCharactersOfNamesAreWrittenOut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.asm", "plain.asm"},
+        {"x\x1b[2J.asm", "x\\x1b[2J.asm"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {std::string("\0\x01\x7f", 3), "\\x00\\x01\\x7f"},
+        {"\xc2\x9b"
+         "2J",
+         "\\u009b"
+         "2J"},                                   // a C1 control, two bytes in UTF-8
+        {"\xc2\xa0\xc3\xb1", "\xc2\xa0\xc3\xb1"}, // a space and a letter past them
+        {"\xff\xc2", "\xff\xc2"},                 // no UTF-8, kept as it is
+        {"C:\\kyr\\p.asm", "C:\\kyr\\p.asm"},
+    };
+    for (const auto &[name, shown] : cases) {
+        EXPECT_EQ(without_controls(name), shown) << name;
     }
 }
 
