@@ -303,6 +303,7 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         counted = follow();
     }
     const MachineState before = current;
+    const std::uint64_t cycles = control.cycles(), instructions = control.instructions();
     switch (advance(board, kind, code, current, control, counted, &steps)) {
     case StepFailure::step:
         return fail(stepFailed);
@@ -313,6 +314,7 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         break;
     }
     if (fresh && started && stepShowsForeignUse(before, current, code)) {
+        control.setCounts(cycles, instructions); // what the other program ran is not ours
         return giveUpBoard(before);
     }
     took();

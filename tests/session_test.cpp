@@ -367,6 +367,7 @@ TEST(Session, AnotherProgramsUseOfTheBoardIsFoundOut) {
         t.before(c.session);
         ASSERT_TRUE(c.session.connected());
         const MachineState shown = c.session.state();
+        const std::uint64_t cycles = c.session.runControl().cycles();
         c.heard.failures.clear();
         runElsewhere(sim.device, "LDI R5, 9\nSTOP\n");
         t.next(c);
@@ -376,6 +377,9 @@ TEST(Session, AnotherProgramsUseOfTheBoardIsFoundOut) {
         EXPECT_EQ(errorText(SessionError::boardUsedElsewhere).title, nullptr) << "a status line";
         EXPECT_FALSE(c.session.connected());
         EXPECT_EQ(c.session.state().record, shown.record) << "the views keep our last state";
+        if (std::string(t.name) != "before a run") {
+            EXPECT_EQ(c.session.runControl().cycles(), cycles) << "and our counts";
+        }
         EXPECT_EQ(c.session.step(StepKind::instruction), SessionError::boardUsedElsewhere);
         EXPECT_EQ(c.session.continueRun(), SessionError::boardUsedElsewhere);
         // Connected again, the board has our program once more.
