@@ -294,6 +294,16 @@ TEST(Session, AClaimedBoardIsLeftAlone) {
                        std::vector<SessionError>{SessionError::boardClaimed});
              EXPECT_FALSE(another.session.connected());
          }},
+        {"another debugger turning to it with Cambiar",
+         [&] {
+             FakeBoard elsewhere;
+             another.session.setDevice(elsewhere.device());
+             ASSERT_EQ(another.session.connect(), SessionError::none);
+             EXPECT_EQ(another.session.setDevice(sim.device), SessionError::boardClaimed);
+             EXPECT_EQ(another.heard.failures,
+                       std::vector<SessionError>{SessionError::boardClaimed});
+             EXPECT_FALSE(another.session.connected());
+         }},
         {"kyrrun",
          [&] {
              const process_result r =
