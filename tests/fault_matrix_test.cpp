@@ -489,6 +489,8 @@ TEST(FaultMatrix, TheBoardsClaim) {
         std::remove(h.alias.c_str());
         if (!h.planted.empty()) {
             std::remove(h.planted.c_str());
+            // and the lock file the claim made in the other folder instead
+            std::remove(("/tmp" + h.planted.substr(std::string("/run/lock").size())).c_str());
         }
     }
 }
