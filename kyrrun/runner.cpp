@@ -98,5 +98,11 @@ run_result run_on_model(const program_image &program, const data_image &data,
 run_result run_on_board(BoardLink &link, const program_image &program, const data_image &data,
                         std::uint64_t max_cycles, const trace_sink *trace) {
     LinkMachine board(link);
-    return run_on(board, program, data, max_cycles, trace, &link.port());
+    // A debugger connected to the board has it: nothing is sent. For the run the board is ours.
+    if (!board.claim()) {
+        return unreachable("La placa está en uso por otro depurador");
+    }
+    const run_result result = run_on(board, program, data, max_cycles, trace, &link.port());
+    board.unclaim();
+    return result;
 }
