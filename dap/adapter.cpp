@@ -278,7 +278,7 @@ void Adapter::handle(const json &message) {
 void Adapter::runCommand(const Request &r, SessionError error, const char *reason) {
     if (error != SessionError::none && error != SessionError::waitingForStart) {
         refuse(r, errorWords(error));
-        if (!session.connected()) {
+        if (boardLost()) {
             lost();
         }
         return;
@@ -459,6 +459,14 @@ void Adapter::stopRun() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     quiet = false;
+}
+
+bool Adapter::boardLost() {
+    if (machine.inProcessBoard() != nullptr) {
+        return false; // the built-in board is never lost
+    }
+    session.checkPresence();
+    return !session.connected();
 }
 
 void Adapter::lost() {
@@ -936,8 +944,7 @@ void Adapter::runEnded(RunEnd end) {
         return;
     }
     if (end == RunEnd::failed) {
-        if (!session.connected() || machine.checkBoard() != 0) {
-            session.disconnect();
+        if (boardLost()) {
             lost();
             return;
         }
@@ -987,11 +994,8 @@ void Adapter::tick() {
         session.follow();
     }
     // Now and then, a look for a board that went away.
-    if (launched && ticks % 200 == 0 && machine.inProcessBoard() == nullptr) {
-        session.checkPresence();
-        if (!session.connected()) {
-            lost();
-        }
+    if (launched && ticks % 200 == 0 && boardLost()) {
+        lost();
     }
 }
 

@@ -75,6 +75,8 @@ class Adapter : public SessionObserver {
     void restart(const Request &r);
     void pause(const Request &r);
     void end(const Request &r, bool terminate);
+    // A board behind a line that no longer answers: the session is disconnected.
+    bool boardLost();
     void lost();
     // Stops a run and waits for its end, which is not told: the request that asked says more.
     void stopRun();
