@@ -344,6 +344,18 @@ std::string Adapter::load(const json &arguments) {
         }
     }
     stopRun();
+    std::optional<std::uint8_t> inputs[2];
+    for (int i = 0; i < 2; ++i) {
+        const char *name = i == 0 ? "sw" : "btn";
+        if (!arguments.contains(name)) {
+            continue;
+        }
+        const json &value = arguments[name];
+        if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 255) {
+            return std::string("«") + name + "» va de 0 a 255";
+        }
+        inputs[i] = static_cast<std::uint8_t>(value.get<int>());
+    }
     const std::string port = arguments.value("port", std::string(BoardLink::builtinDevice));
     program = std::move(loaded);
     programPath = path;
@@ -356,10 +368,7 @@ std::string Adapter::load(const json &arguments) {
     if (connected != SessionError::none) {
         return errorWords(connected) + " (" + port + ")";
     }
-    setInputs(arguments.contains("sw") ? std::optional<std::uint8_t>(arguments["sw"].get<int>())
-                                       : std::nullopt,
-              arguments.contains("btn") ? std::optional<std::uint8_t>(arguments["btn"].get<int>())
-                                        : std::nullopt);
+    setInputs(inputs[0], inputs[1]);
     const SessionError started = session.activateStart();
     if (started != SessionError::none) {
         return errorWords(started);

@@ -92,10 +92,10 @@ class Adapter : public SessionObserver {
 
     Send send;
     int nextSeq = 1;
+    RunRules rules; // before the session, whose run judges by it until the session ends
     BoardLink link;
     LinkMachine machine;
     BoardSession session;
-    RunRules rules;
 
     bool launched = false;
     bool configured = false;

@@ -22,20 +22,21 @@ namespace {
 constexpr int usage_error = 64;
 
 const char *const usage =
-    "Uso: kyrdap [--help] [--version]\n"
+    "Usage: kyrdap [--help] [--version]\n"
+    "A Debug Adapter Protocol server, so that an editor debugs KYR programs. It speaks the\n"
+    "protocol on standard input and output; the editor starts it and asks it to launch:\n"
     "\n"
-    "Servidor del Debug Adapter Protocol para depurar programas de KYR desde el editor.\n"
-    "Habla el protocolo por la entrada y la salida estándar; el editor lo arranca y le pide\n"
-    "«launch» con estos atributos:\n"
-    "  program      el fuente .asm (se ensambla aquí) o la imagen .bin\n"
-    "  port         \"sim\" (la placa integrada, por omisión), un dispositivo o un COM\n"
-    "  data         un fichero de memoria de datos (opcional)\n"
-    "  sw, btn      interruptores y pulsadores de la placa integrada\n"
-    "  stopOnEntry  parar en el primer FETCH (true por omisión)\n"
+    "  program      a KYR source (name ends in .asm, assembled here with kyrasm's rules, its\n"
+    "               diagnostics in the debug console) or a program image\n"
+    "  port         sim (the built-in board, the default), a device or a COM name\n"
+    "  data         a data memory image (optional)\n"
+    "  sw, btn      the built-in board's switches and buttons (0-255)\n"
+    "  stopOnEntry  stop at the first FETCH (default true)\n"
     "\n"
-    "Opciones:\n"
-    "  --help       muestra esta ayuda\n"
-    "  --version    muestra la versión\n";
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Closing standard input ends it and releases the port.\n";
 
 // What reaches the adapter's thread: a frame read, the end of the input, or a task the
 // session posted from its run's thread.
@@ -141,7 +142,7 @@ int serve() {
 int main(int argc, char **argv) {
     use_utf8_console();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(usage, stdout);
             return 0;
         }
@@ -149,7 +150,7 @@ int main(int argc, char **argv) {
             std::printf("kyrdap %s\n", KYR_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "kyrdap: opción desconocida «%s» (pruebe --help)\n", argv[i]);
+        std::fprintf(stderr, "kyrdap: unknown option '%s' (try --help)\n", argv[i]);
         return usage_error;
     }
     return serve();

@@ -240,6 +240,26 @@ TEST(Dap, AJourneyOnTheBuiltInBoard) {
     EXPECT_EQ(dap.wait(), 0);
 }
 
+TEST(Dap, HelpVersionAndAWrongOption) {
+    const struct {
+        const char *option;
+        int code;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {"--help", 0, "Usage: kyrdap", ""},
+        {"--version", 0, "kyrdap " KYR_VERSION "\n", ""},
+        {"--port", 64, "", "kyrdap: unknown option '--port' (try --help)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        const process_result r = run_process({KYRDAP_PATH, c.option});
+        EXPECT_EQ(r.exit_code, c.code);
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST(Dap, BadInputGetsAnErrorAndTheAdapterGoesOn) {
     const auto frame = [](const std::string &body) {
         return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -263,6 +283,8 @@ TEST(Dap, BadInputGetsAnErrorAndTheAdapterGoesOn) {
         {"memory before launch", request("readMemory", {{"memoryReference", "data"}}),
          "falta «launch»"},
         {"no program", request("launch", json::object()), "Falta «program»"},
+        {"switches out of range", request("launch", {{"program", subroutine}, {"sw", 256}}),
+         "«sw» va de 0 a 255"},
         {"a missing program", request("launch", {{"program", "/nonexistent/p.asm"}}),
          "No se puede leer"},
         {"a source that does not assemble",

@@ -120,11 +120,11 @@ TEST(HitCondition, CountsAsWritten) {
 
 // subroutine.asm on the built-in board, started, and run to the FETCH of `row`.
 struct AtRow {
+    RunRules rules; // outlives the session's runs
     BoardLink link{BoardLink::builtinDevice};
     LinkMachine machine{link};
     TaskQueue queue;
     BoardSession session{machine, [this](std::function<void()> t) { queue.post(std::move(t)); }};
-    RunRules rules;
 
     explicit AtRow(int row) {
         const bytes program = assemble(exampleSource("subroutine.asm"));
