@@ -3,12 +3,13 @@
 #include "tests/support/run_process.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
-DapClient::DapClient(const std::vector<std::string> &argv) {
+DapClient::DapClient(const std::vector<std::string> &argv, bool quiet) {
     int to[2], from[2];
     if (pipe(to) != 0 || pipe(from) != 0) {
         throw std::runtime_error("pipe");
@@ -17,6 +18,11 @@ DapClient::DapClient(const std::vector<std::string> &argv) {
     if (pid == 0) {
         dup2(to[0], STDIN_FILENO);
         dup2(from[1], STDOUT_FILENO);
+        if (quiet) {
+            const int nowhere = open("/dev/null", O_WRONLY);
+            dup2(nowhere, STDERR_FILENO);
+            close(nowhere);
+        }
         for (const int fd : {to[0], to[1], from[0], from[1]}) {
             close(fd);
         }

@@ -15,7 +15,8 @@ class DapClient {
     using json = nlohmann::json;
     static constexpr std::chrono::milliseconds patience{10000};
 
-    explicit DapClient(const std::vector<std::string> &argv);
+    // `quiet`: the adapter's standard error (the link's log) goes nowhere.
+    explicit DapClient(const std::vector<std::string> &argv, bool quiet = false);
     ~DapClient(); // ends the adapter if it still runs
     DapClient(const DapClient &) = delete;
     DapClient &operator=(const DapClient &) = delete;
