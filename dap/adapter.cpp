@@ -14,6 +14,7 @@
 #include "session/step_over.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -186,92 +187,108 @@ void Adapter::handle(const json &message) {
         ~Handling() { flag = false; }
     } handlingNow{handling = true};
 
-    using Handler = void (Adapter::*)(const Request &);
-    static const std::map<std::string, std::pair<Handler, bool>> table = {
-        // command: handler, and whether it needs a launched program
-        {"initialize", {&Adapter::initialize, false}},
-        {"launch", {&Adapter::launch, false}},
-        {"configurationDone", {&Adapter::configurationDone, false}},
-        {"setBreakpoints", {&Adapter::setBreakpoints, false}},
-        {"setInstructionBreakpoints", {&Adapter::setInstructionBreakpoints, false}},
-        {"dataBreakpointInfo", {&Adapter::dataBreakpointInfo, false}},
-        {"setDataBreakpoints", {&Adapter::setDataBreakpoints, false}},
-        {"stackTrace", {&Adapter::stackTrace, true}},
-        {"scopes", {&Adapter::scopes, true}},
-        {"variables", {&Adapter::variables, true}},
-        {"setVariable", {&Adapter::setVariable, true}},
-        {"source", {&Adapter::source, true}},
-        {"readMemory", {&Adapter::readMemory, true}},
-        {"writeMemory", {&Adapter::writeMemory, true}},
-        {"disassemble", {&Adapter::disassemble, true}},
-        {"evaluate", {&Adapter::evaluate, true}},
-        {"restart", {&Adapter::restart, true}},
-        {"pause", {&Adapter::pause, true}},
+    // command: its handler, whether it needs a launched program, and whether it needs the board
+    // idle (no run going on)
+    struct Command {
+        void (Adapter::*handler)(const Request &);
+        bool needsProgram;
+        bool needsIdle;
+    };
+    static const std::map<std::string, Command> table = {
+        {"initialize", {&Adapter::initialize, false, false}},
+        {"launch", {&Adapter::launch, false, false}},
+        {"configurationDone", {&Adapter::configurationDone, false, false}},
+        {"threads", {&Adapter::threads, false, false}},
+        {"setExceptionBreakpoints", {&Adapter::setExceptionBreakpoints, false, false}},
+        {"setBreakpoints", {&Adapter::setBreakpoints, false, false}},
+        {"setInstructionBreakpoints", {&Adapter::setInstructionBreakpoints, false, false}},
+        {"dataBreakpointInfo", {&Adapter::dataBreakpointInfo, false, false}},
+        {"setDataBreakpoints", {&Adapter::setDataBreakpoints, false, false}},
+        {"disconnect", {&Adapter::disconnect, false, false}},
+        {"terminate", {&Adapter::terminate, false, false}},
+        {"stackTrace", {&Adapter::stackTrace, true, false}},
+        {"scopes", {&Adapter::scopes, true, false}},
+        {"variables", {&Adapter::variables, true, false}},
+        {"setVariable", {&Adapter::setVariable, true, false}},
+        {"source", {&Adapter::source, true, false}},
+        {"readMemory", {&Adapter::readMemory, true, false}},
+        {"writeMemory", {&Adapter::writeMemory, true, false}},
+        {"disassemble", {&Adapter::disassemble, true, false}},
+        {"evaluate", {&Adapter::evaluate, true, false}},
+        {"restart", {&Adapter::restart, true, false}},
+        {"pause", {&Adapter::pause, true, false}},
+        {"kyr/clock", {&Adapter::clock, true, false}},
+        {"next", {&Adapter::next, true, true}},
+        {"stepIn", {&Adapter::stepIn, true, true}},
+        {"stepOut", {&Adapter::stepOut, true, true}},
+        {"continue", {&Adapter::continueRequest, true, true}},
+        {"stepBack", {&Adapter::stepBack, true, true}},
+        {"reverseContinue", {&Adapter::reverseContinue, true, true}},
+        {"kyr/stepCycle", {&Adapter::stepCycle, true, true}},
     };
     try {
-        if (r.command == "threads") {
-            respond(r, {{"threads", json::array({{{"id", threadId}, {"name", "KYR"}}})}});
-            return;
-        }
-        if (r.command == "setExceptionBreakpoints") {
-            respond(r, {{"breakpoints", json::array()}});
-            return;
-        }
-        if (r.command == "disconnect" || r.command == "terminate") {
-            end(r, r.command == "terminate");
-            return;
-        }
-        const bool stepping = r.command == "next" || r.command == "stepIn" ||
-                              r.command == "stepOut" || r.command == "stepBack" ||
-                              r.command == "continue" || r.command == "reverseContinue" ||
-                              r.command == "kyr/stepCycle" || r.command == "kyr/clock";
         const auto found = table.find(r.command);
-        if (!stepping && found == table.end()) {
+        if (found == table.end()) {
             refuse(r, "Orden desconocida: «" + r.command + "»");
-            return;
-        }
-        if ((stepping || found->second.second) && !launched) {
+        } else if (found->second.needsProgram && !launched) {
             refuse(r, "No hay ningún programa lanzado: falta «launch»");
-            return;
-        }
-        if (!stepping) {
-            (this->*found->second.first)(r);
-            return;
-        }
-        if (r.command != "pause" && session.busy() && r.command != "kyr/clock") {
+        } else if (found->second.needsIdle && session.busy()) {
             refuse(r, "El programa está en marcha: párelo antes («pause»)");
-            return;
-        }
-        if (r.command == "next") {
-            startedRun(r, stepOver(session, rules));
-        } else if (r.command == "stepIn") {
-            runCommand(r, session.step(StepKind::instruction), "step");
-        } else if (r.command == "stepOut") {
-            startedRun(r, ::stepOut(session, rules));
-        } else if (r.command == "continue") {
-            startedRun(r, continueRun(session, rules));
-        } else if (r.command == "stepBack") {
-            runCommand(r, session.stepBack(StepKind::instruction), "step");
-        } else if (r.command == "reverseContinue") {
-            const SessionError e = reverseContinue(session, rules);
-            const bool atBreakpoint = rules.stopsAt(session.state().record, session.state().data);
-            runCommand(r, e, atBreakpoint ? "breakpoint" : "entry");
-        } else if (r.command == "kyr/stepCycle") {
-            runCommand(r, session.step(StepKind::cycle), "step");
-        } else if (r.command == "kyr/clock") {
-            const bool on = r.arguments.value("on", false);
-            const SessionError e = session.setClock(on);
-            if (e != SessionError::none) {
-                refuse(r, errorWords(e));
-            } else {
-                respond(r);
-                if (!on) {
-                    stopped("pause");
-                }
-            }
+        } else {
+            (this->*found->second.handler)(r);
         }
     } catch (const json::exception &error) {
         refuse(r, std::string("Argumentos no válidos: ") + error.what());
+    }
+}
+
+void Adapter::threads(const Request &r) {
+    respond(r, {{"threads", json::array({{{"id", threadId}, {"name", "KYR"}}})}});
+}
+
+void Adapter::setExceptionBreakpoints(const Request &r) {
+    respond(r, {{"breakpoints", json::array()}}); // the machine has no exceptions
+}
+
+void Adapter::next(const Request &r) {
+    startedRun(r, stepOver(session, rules));
+}
+
+void Adapter::stepIn(const Request &r) {
+    runCommand(r, session.step(StepKind::instruction), "step");
+}
+
+void Adapter::stepOut(const Request &r) {
+    startedRun(r, ::stepOut(session, rules));
+}
+
+void Adapter::continueRequest(const Request &r) {
+    startedRun(r, continueRun(session, rules));
+}
+
+void Adapter::stepBack(const Request &r) {
+    runCommand(r, session.stepBack(StepKind::instruction), "step");
+}
+
+void Adapter::reverseContinue(const Request &r) {
+    const SessionError e = ::reverseContinue(session, rules);
+    const bool atBreakpoint = rules.stopsAt(session.state().record, session.state().data);
+    runCommand(r, e, atBreakpoint ? "breakpoint" : "entry");
+}
+
+void Adapter::stepCycle(const Request &r) {
+    runCommand(r, session.step(StepKind::cycle), "step");
+}
+
+void Adapter::clock(const Request &r) {
+    const bool on = r.arguments.value("on", false);
+    if (const SessionError e = session.setClock(on); e != SessionError::none) {
+        refuse(r, errorWords(e));
+        return;
+    }
+    respond(r);
+    if (!on) {
+        stopped("pause");
     }
 }
 
@@ -444,16 +461,20 @@ void Adapter::pause(const Request &r) {
     }
 }
 
-void Adapter::end(const Request &r, bool terminate) {
+void Adapter::disconnect(const Request &r) {
     stopRun();
     session.disconnect();
     launched = false;
     respond(r);
-    if (terminate) {
-        event("terminated"); // the editor's disconnect, or the end of the input, follows
-    } else {
-        done = true;
-    }
+    done = true;
+}
+
+void Adapter::terminate(const Request &r) {
+    stopRun();
+    session.disconnect();
+    launched = false;
+    respond(r);
+    event("terminated"); // the editor's disconnect, or the end of the input, follows
 }
 
 void Adapter::stopRun() {
@@ -642,16 +663,19 @@ void Adapter::setDataBreakpoints(const Request &r) {
     for (const json &spec : r.arguments.value("breakpoints", json::array())) {
         const std::optional<std::uint8_t> cell = parseDataAddress(spec.value("dataId", ""));
         RunRules::Breakpoint probe;
-        const std::optional<std::string> why = parseRule(spec, probe);
-        if (!cell || why) {
-            answers.push_back(
-                {{"verified", false}, {"message", why ? *why : "Celda de datos desconocida"}});
+        std::optional<std::string> why = parseRule(spec, probe);
+        if (!cell) {
+            why = "Celda de datos desconocida";
+        } else if (spec.value("accessType", "write") != "write") {
+            why = "Solo se vigila la escritura de una celda"; // a read shows in no state
+        }
+        if (why) {
+            answers.push_back({{"verified", false}, {"message", *why}});
             continue;
         }
         RunRules::Watch watch;
         watch.address = *cell;
-        watch.access = spec.value("accessType", "write") == "write" ? RunRules::Access::written
-                                                                    : RunRules::Access::changed;
+        watch.access = RunRules::Access::written;
         watch.condition = probe.condition;
         watch.hits = probe.hits;
         watches.push_back(watch);
@@ -833,9 +857,12 @@ void Adapter::disassemble(const Request &r) {
     json list = json::array();
     for (long at = start; at < start + count; ++at) {
         if (at < 0 || at > 255) {
-            list.push_back({{"address", at < 0 ? "-0x1" : "0x100"},
-                            {"instruction", ""},
-                            {"presentationHint", "invalid"}});
+            // Outside the program: placeholders, each at an address of its own (before 0 they
+            // wrap round 16 bits), so that the editor gets as many rows as it asked for.
+            char address[16];
+            std::snprintf(address, sizeof address, "0x%lX", at < 0 ? 0x10000L + at : at);
+            list.push_back(
+                {{"address", address}, {"instruction", ""}, {"presentationHint", "invalid"}});
             continue;
         }
         const std::uint8_t high = session.program()[std::size_t(2 * at)];

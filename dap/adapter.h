@@ -70,11 +70,24 @@ class Adapter : public SessionObserver {
     void writeMemory(const Request &r);
     void disassemble(const Request &r);
     void evaluate(const Request &r);
+    void threads(const Request &r);
+    void setExceptionBreakpoints(const Request &r);
+    void next(const Request &r);
+    void stepIn(const Request &r);
+    void stepOut(const Request &r);
+    void continueRequest(const Request &r);
+    void stepBack(const Request &r);
+    void reverseContinue(const Request &r);
+    void stepCycle(const Request &r);
+    void clock(const Request &r);
+    // A command that ends where it began: its response, then `stopped` with `reason`.
     void runCommand(const Request &r, SessionError error, const char *reason);
+    // A command that may start a run: its response, and `stopped` once the run ends.
     void startedRun(const Request &r, SessionError error);
     void restart(const Request &r);
     void pause(const Request &r);
-    void end(const Request &r, bool terminate);
+    void disconnect(const Request &r);
+    void terminate(const Request &r);
     // A board behind a line that no longer answers: the session is disconnected.
     bool boardLost();
     void lost();
