@@ -530,22 +530,35 @@ int Adapter::lineOf(int address) const {
                                                         : 0;
 }
 
+std::optional<std::pair<int, int>> Adapter::instructionFrom(int line) const {
+    if (!program.map) {
+        return std::nullopt;
+    }
+    const int lines = int(splitLines(program.source).size());
+    for (int at = std::max(1, line); at <= lines; ++at) {
+        if (const int address = program.map->addressOf(at); address >= 0) {
+            return std::make_pair(at, address);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Adapter::sourceKey(const std::string &path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path : canonical.string();
+}
+
 void Adapter::applyBreakpoints() {
     std::vector<RunRules::Breakpoint> all;
-    for (const Wanted &wanted : lineBreakpoints) {
-        if (!program.map) {
-            continue;
-        }
-        const int lines = int(splitLines(program.source).size());
-        for (int line = wanted.line; line <= lines; ++line) {
-            const int address = program.map->addressOf(line);
-            if (address >= 0) {
-                RunRules::Breakpoint rule;
-                rule.row = address;
-                if (!parseRule(wanted.spec, rule)) {
-                    all.push_back(rule);
-                }
-                break;
+    const auto ours = lineBreakpoints.find(sourceKey(programPath));
+    if (ours != lineBreakpoints.end()) {
+        for (const Wanted &wanted : ours->second) {
+            RunRules::Breakpoint rule;
+            if (const auto found = instructionFrom(wanted.line);
+                found && !parseRule(wanted.spec, rule)) {
+                rule.row = found->second;
+                all.push_back(rule);
             }
         }
     }
@@ -563,11 +576,13 @@ void Adapter::applyBreakpoints() {
 }
 
 void Adapter::setBreakpoints(const Request &r) {
-    lineBreakpoints.clear();
+    const json source = r.arguments.value("source", json::object());
+    const std::string key = sourceKey(source.value("path", source.value("name", "")));
+    std::vector<Wanted> &wanted = lineBreakpoints[key];
+    wanted.clear();
+    const bool ours = launched && key == sourceKey(programPath);
     json answers = json::array();
-    const int lines = program.map ? int(splitLines(program.source).size()) : 0;
-    const json specs = r.arguments.value("breakpoints", json::array());
-    for (const json &spec : specs) {
+    for (const json &spec : r.arguments.value("breakpoints", json::array())) {
         const int line = spec.value("line", 0);
         json answer = {{"verified", false}, {"line", line}};
         RunRules::Breakpoint probe;
@@ -576,30 +591,26 @@ void Adapter::setBreakpoints(const Request &r) {
             answers.push_back(answer);
             continue;
         }
-        lineBreakpoints.push_back({line, spec});
+        wanted.push_back({line, spec});
+        const std::optional<std::pair<int, int>> found = instructionFrom(line);
         if (!launched) {
             answer["message"] = "Sin programa cargado todavía";
+        } else if (!ours) {
+            answer["message"] = "Este fichero no es el programa que se depura";
         } else if (!program.map) {
             answer["message"] = "El programa es una imagen sin fuente: use puntos de ruptura de "
                                 "instrucción";
-        } else {
+        } else if (!found) {
             answer["message"] = "No hay ninguna instrucción en esa línea ni después";
-            for (int at = line; at <= lines; ++at) {
-                const int address = program.map->addressOf(at);
-                if (address >= 0) {
-                    answer = {{"verified", true},
-                              {"line", at},
-                              {"instructionReference", addressReference(unsigned(address))}};
-                    if (at != line) {
-                        answer["message"] = "Movido a la línea " + std::to_string(at) +
-                                            ", la siguiente con una instrucción";
-                    }
-                    break;
-                }
+        } else {
+            answer = {{"verified", true},
+                      {"line", found->first},
+                      {"instructionReference", addressReference(unsigned(found->second))},
+                      {"source", sourceObject()}};
+            if (found->first != line) {
+                answer["message"] = "Movido a la línea " + std::to_string(found->first) +
+                                    ", la siguiente con una instrucción";
             }
-        }
-        if (answer["verified"] == true || launched) {
-            answer["source"] = sourceObject();
         }
         answers.push_back(answer);
     }

@@ -61,6 +61,10 @@ class Adapter : public SessionObserver {
     void dataBreakpointInfo(const Request &r);
     void setDataBreakpoints(const Request &r);
     void applyBreakpoints();
+    // The first line from `line` on that holds an instruction, and its address.
+    std::optional<std::pair<int, int>> instructionFrom(int line) const;
+    // One name for a file however the editor writes its path.
+    static std::string sourceKey(const std::string &path);
     void stackTrace(const Request &r);
     void scopes(const Request &r);
     void variables(const Request &r);
@@ -128,7 +132,8 @@ class Adapter : public SessionObserver {
         int line = 0;
         nlohmann::json spec;
     };
-    std::vector<Wanted> lineBreakpoints;
+    std::map<std::string, std::vector<Wanted>> lineBreakpoints; // by source, as sourceKey
+
     std::vector<nlohmann::json> instructionBreakpoints;
     std::vector<RunRules::Watch> watches;
     unsigned ticks = 0;
