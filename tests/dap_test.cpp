@@ -3,6 +3,7 @@
 // every value is checked against kyrrun's trace of the same program.
 #include "tests/dap_client.h"
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,82 @@ TEST(Dap, AJourneyOnTheBuiltInBoard) {
     }
     EXPECT_NE(shown.find("DISP $82=1E $83=0F"), std::string::npos) << shown;
     EXPECT_EQ(dap.wait(), 0);
+}
+
+// An image has no source: its breakpoints go by address, its frames by address alone. The data
+// file and the inputs of the launch reach the board.
+TEST(Dap, AnImageWithADataFileAndInputs) {
+    temp_dir dir;
+    const process_result assembled = run_process({KYRASM_PATH, subroutine});
+    ASSERT_EQ(assembled.exit_code, 0) << assembled.err;
+    write_file(dir.file("sub.bin"), assembled.out);
+    write_file(dir.file("data.bin"), std::string("\x07\x08\x09", 3));
+    DapClient dap({KYRDAP_PATH});
+    play(dap,
+         {
+             {"initialize", json::object(), true, nullptr, nullptr, {}},
+             {"launch",
+              {{"program", dir.file("sub.bin")}, {"data", dir.file("data.bin")}, {"sw", 5}},
+              true,
+              nullptr,
+              "initialized",
+              {}},
+             {"setBreakpoints",
+              {{"source", {{"path", dir.file("sub.bin")}}}, {"breakpoints", {{{"line", 3}}}}},
+              true,
+              {{"breakpoints", {{{"verified", false}}}}},
+              nullptr,
+              {}},
+             {"setInstructionBreakpoints",
+              {{"breakpoints", {{{"instructionReference", "0x06"}}}}},
+              true,
+              {{"breakpoints", {{{"verified", true}}}}},
+              nullptr,
+              {}},
+             {"configurationDone", {}, true, nullptr, "stopped", {{"reason", "entry"}}},
+             {"readMemory",
+              {{"memoryReference", "data"}, {"offset", 0}, {"count", 3}},
+              true,
+              {{"data", "BwgJ"}},
+              nullptr,
+              {}},
+             {"continue", {{"threadId", 1}}, true, nullptr, "stopped", {{"reason", "breakpoint"}}},
+             {"stackTrace",
+              {{"threadId", 1}},
+              true,
+              {{"stackFrames", {{{"line", 0}, {"instructionPointerReference", "0x06"}}}}},
+              nullptr,
+              {}},
+             {"evaluate", {{"expression", "M[$80]"}}, true, {{"result", "$05 (5)"}}, nullptr, {}},
+             {"source", {{"sourceReference", 1}}, false, nullptr, nullptr, {}},
+             {"disconnect", {}, true, nullptr, nullptr, {}},
+         });
+}
+
+// A restart reads the source again: the program as it is now, or none when it no longer
+// assembles.
+TEST(Dap, RestartAssemblesTheSourceAgain) {
+    temp_dir dir;
+    const std::string program = dir.file("p.asm");
+    write_file(program, "        LDI R1, 1\n        STOP\n");
+    DapClient dap({KYRDAP_PATH});
+    play(dap, {
+                  {"initialize", json::object(), true, nullptr, nullptr, {}},
+                  {"launch", {{"program", program}}, true, nullptr, "initialized", {}},
+                  {"configurationDone", {}, true, nullptr, "stopped", {{"reason", "entry"}}},
+              });
+    write_file(program, "        LDI R1, 2\n        STOP\n");
+    play(dap, {
+                  {"restart", {}, true, nullptr, "stopped", {{"reason", "entry"}}},
+                  {"stepIn", {{"threadId", 1}}, true, nullptr, "stopped", {{"reason", "step"}}},
+                  {"evaluate", {{"expression", "R1"}}, true, {{"result", "$02 (2)"}}, nullptr, {}},
+              });
+    write_file(program, "        LDI R1, \n");
+    const json refused = dap.request("restart");
+    EXPECT_FALSE(refused.value("success", true));
+    EXPECT_NE(refused.value("message", "").find("syntax error."), std::string::npos)
+        << refused.dump();
+    EXPECT_TRUE(dap.request("disconnect").value("success", false));
 }
 
 TEST(Dap, HelpVersionAndAWrongOption) {
