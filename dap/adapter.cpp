@@ -26,6 +26,7 @@ namespace {
 constexpr int threadId = 1;
 constexpr const char *dataMemory = "data";
 constexpr const char *codeMemory = "code";
+const std::string changeSuffix = ":cambio";
 
 std::string hexByte(unsigned value) {
     return formatHexByte(static_cast<std::int16_t>(value & 0xFF));
@@ -672,7 +673,15 @@ void Adapter::setDataBreakpoints(const Request &r) {
     watches.clear();
     json answers = json::array();
     for (const json &spec : r.arguments.value("breakpoints", json::array())) {
-        const std::optional<std::uint8_t> cell = parseDataAddress(spec.value("dataId", ""));
+        // "82" stops when the program writes $82; "82:cambio" only when its value changes.
+        std::string dataId = spec.value("dataId", "");
+        const bool onChange = dataId.size() > changeSuffix.size() &&
+                              dataId.compare(dataId.size() - changeSuffix.size(),
+                                             changeSuffix.size(), changeSuffix) == 0;
+        if (onChange) {
+            dataId.erase(dataId.size() - changeSuffix.size());
+        }
+        const std::optional<std::uint8_t> cell = parseDataAddress(dataId);
         RunRules::Breakpoint probe;
         std::optional<std::string> why = parseRule(spec, probe);
         if (!cell) {
@@ -686,11 +695,13 @@ void Adapter::setDataBreakpoints(const Request &r) {
         }
         RunRules::Watch watch;
         watch.address = *cell;
-        watch.access = RunRules::Access::written;
+        watch.access = onChange ? RunRules::Access::changed : RunRules::Access::written;
         watch.condition = probe.condition;
         watch.hits = probe.hits;
         watches.push_back(watch);
-        answers.push_back({{"verified", true}, {"description", "M[$" + hexByte(*cell) + "]"}});
+        answers.push_back(
+            {{"verified", true},
+             {"description", "M[$" + hexByte(*cell) + "]" + (onChange ? " cambia" : " escrita")}});
     }
     applyBreakpoints();
     respond(r, {{"breakpoints", answers}});
@@ -1000,7 +1011,7 @@ void Adapter::runEnded(RunEnd end) {
     }
     std::string description;
     if (end == RunEnd::watched) {
-        description = "M[$" + hexByte(rules.lastWatched()) + "] escrita";
+        description = "M[$" + hexByte(rules.lastWatched()) + "] vigilada";
     } else if (end == RunEnd::halted) {
         description = "Programa terminado (STOP)";
     }

@@ -246,6 +246,32 @@ TEST(Dap, AJourneyOnTheBuiltInBoard) {
             {"restart", {}, true, nullptr, "stopped", {{"reason", "entry"}}},
             {"evaluate", {{"expression", "PC"}}, true, {{"result", "$00 (0)"}}, nullptr, {}},
             {"stepBack", {{"threadId", 1}}, false, nullptr, nullptr, {}}, // nothing to go back over
+            // The restart keeps the data memory the run left (the user's, since a cell was
+            // written): $05 writes 20 into $11 that holds 20 already, no change; the CALL at $06
+            // writes 7 into $FF, which held $0A.
+            {"setDataBreakpoints",
+             {{"breakpoints",
+               {{{"dataId", "11:cambio"}, {"accessType", "write"}},
+                {{"dataId", "FF:cambio"}, {"accessType", "write"}}}}},
+             true,
+             {{"breakpoints",
+               {{{"verified", true}, {"description", "M[$11] cambia"}},
+                {{"verified", true}, {"description", "M[$FF] cambia"}}}}},
+             nullptr,
+             {}},
+            {"continue",
+             {{"threadId", 1}},
+             true,
+             nullptr,
+             "stopped",
+             {{"reason", "data breakpoint"}, {"description", "M[$FF] vigilada"}}},
+            {"stackTrace",
+             {{"threadId", 1}},
+             true,
+             {{"stackFrames", {{{"line", 20}}}}},
+             nullptr,
+             {}},
+            {"setDataBreakpoints", {{"breakpoints", json::array()}}, true, nullptr, nullptr, {}},
             {"terminate", {}, true, nullptr, "terminated", {}},
             {"disconnect", {}, true, nullptr, nullptr, {}},
         });
