@@ -198,7 +198,7 @@ void Adapter::handle(const json &message) {
     static const std::map<std::string, Command> table = {
         {"initialize", {&Adapter::initialize, false, false}},
         {"launch", {&Adapter::launch, false, false}},
-        {"configurationDone", {&Adapter::configurationDone, false, false}},
+        {"configurationDone", {&Adapter::configurationDone, true, false}},
         {"threads", {&Adapter::threads, false, false}},
         {"setExceptionBreakpoints", {&Adapter::setExceptionBreakpoints, false, false}},
         {"setBreakpoints", {&Adapter::setBreakpoints, false, false}},
@@ -417,7 +417,7 @@ void Adapter::launch(const Request &r) {
 
 void Adapter::configurationDone(const Request &r) {
     respond(r);
-    if (!launched || configured) {
+    if (configured) {
         return;
     }
     configured = true;

@@ -399,6 +399,8 @@ TEST(Dap, BadInputGetsAnErrorAndTheAdapterGoesOn) {
         {"no request", frame(R"({"seq": 1, "type": "event", "event": "x"})"), "no es una petición"},
         {"an unknown command", request("frobnicate", json::object()), "Orden desconocida"},
         {"a step before launch", request("next", {{"threadId", 1}}), "falta «launch»"},
+        {"configuration done before launch", request("configurationDone", json::object()),
+         "falta «launch»"},
         {"memory before launch", request("readMemory", {{"memoryReference", "data"}}),
          "falta «launch»"},
         {"no program", request("launch", json::object()), "Falta «program»"},
