@@ -361,7 +361,6 @@ std::string Adapter::load(const json &arguments) {
             return why;
         }
     }
-    stopRun();
     std::optional<std::uint8_t> inputs[2];
     for (int i = 0; i < 2; ++i) {
         const char *name = i == 0 ? "sw" : "btn";
@@ -369,11 +368,13 @@ std::string Adapter::load(const json &arguments) {
             continue;
         }
         const json &value = arguments[name];
-        if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 255) {
+        if (!value.is_number_integer() || value.get<long long>() < 0 ||
+            value.get<long long>() > 255) {
             return std::string("«") + name + "» va de 0 a 255";
         }
-        inputs[i] = static_cast<std::uint8_t>(value.get<int>());
+        inputs[i] = static_cast<std::uint8_t>(value.get<long long>());
     }
+    stopRun(); // only once everything the launch names is known to be good
     const std::string port = arguments.value("port", std::string(BoardLink::builtinDevice));
     program = std::move(loaded);
     programPath = path;
