@@ -82,6 +82,8 @@ const char *const endTexts[] = {
     "Programa terminado (STOP)",
     "Detenido por el usuario en $%s",
     "Ejecución interrumpida por un error",
+    "Dato vigilado, detenido en $%s",
+    "Paso terminado en $%s",
 };
 
 } // namespace
