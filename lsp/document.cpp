@@ -21,6 +21,10 @@ unsigned utf16_units(const std::string &text, std::size_t begin, std::size_t end
     return units;
 }
 
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // A kyrasm line "Line N: message." or "Line N token "T": message.", taken apart.
 struct parsed_diagnostic {
     unsigned line = 0;
@@ -192,6 +196,14 @@ void source_document::mark_diagnostics() {
                 }
             }
             ++skip;
+        }
+        // A lone byte of a longer character marks the whole character.
+        while (mark.begin > 0 && is_continuation(text_[mark.begin])) {
+            --mark.begin;
+        }
+        while (mark.end < text_.size() && mark.end > mark.begin &&
+               is_continuation(text_[mark.end])) {
+            ++mark.end;
         }
         diagnostics_.push_back(std::move(mark));
     }

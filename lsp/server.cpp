@@ -166,7 +166,8 @@ void language_server::dispatch(const json &message, std::vector<json> &out) {
     }
     static const json no_params = json::object();
     const json *given = member(message, "params");
-    const json &params = given != nullptr ? *given : no_params;
+    // A null is taken for no parameters, as some clients send with shutdown and exit.
+    const json &params = given != nullptr && !given->is_null() ? *given : no_params;
     if (!params.is_object() && !params.is_array()) {
         if (usable_id) {
             out.push_back(error_reply(*id, invalid_params, "Parámetros no válidos"));
