@@ -174,12 +174,15 @@ void language_server::dispatch(const json &message, std::vector<json> &out) {
         }
         return;
     }
+    // The JSON library reports a value of the wrong kind by throwing: that is this message's
+    // error (a notification has nobody to tell), and the server goes on.
     if (!usable_id) {
-        notification(method, params, out);
+        try {
+            notification(method, params, out);
+        } catch (const json::exception &) {
+        }
         return;
     }
-    // The document's words are never the fault: whatever the library refuses is this
-    // request's error, and the server goes on.
     try {
         bool failed = false;
         json result = request(method, params, out, failed);
