@@ -89,11 +89,6 @@ std::string hex_byte(unsigned value) {
     return text;
 }
 
-bool is_register_name(const std::string &upper_name) {
-    return upper_name.size() == 2 && upper_name[0] == 'R' && upper_name[1] >= '0' &&
-           upper_name[1] <= '7';
-}
-
 // Whether the text is a name the assembler reads as one name: a letter, then letters, digits
 // and "_", spelt like no keyword and no register.
 bool is_label_name(const std::string &text) {

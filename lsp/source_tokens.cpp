@@ -67,12 +67,12 @@ std::size_t number_length(const std::string &text, std::size_t at, std::size_t e
     return longest;
 }
 
+} // namespace
+
 bool is_register_name(const std::string &word) {
     return word.size() == 2 && (word[0] == 'R' || word[0] == 'r') && word[1] >= '0' &&
            word[1] <= '7';
 }
-
-} // namespace
 
 std::string upper(std::string text) {
     for (char &c : text) {

@@ -26,5 +26,8 @@ struct source_token {
 // The tokens of one assembler line: the bytes from `begin` up to the newline or `end`.
 std::vector<source_token> line_tokens(const std::string &text, std::size_t begin, std::size_t end);
 
+// Whether the word is R0 to R7, in either case: a register, never a name.
+bool is_register_name(const std::string &word);
+
 // The text in upper case, as the assembler folds names and keywords.
 std::string upper(std::string text);
