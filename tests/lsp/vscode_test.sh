@@ -12,6 +12,10 @@ vsix=$("$source_dir/editors/vscode/build-vsix" --test "$build_dir/editors")
 
 listed=$(cd "$build_dir/editors/vscode" && npx --no-install vsce ls </dev/null)
 status=0
+if grep -qxF build-vsix <<<"$listed"; then
+  echo "the package carries its build script" >&2
+  status=1
+fi
 for file in package.json extension.js language-configuration.json syntaxes/kyr.tmLanguage.json \
             README.md LICENSE.txt node_modules/vscode-languageclient/package.json; do
   if ! grep -qxF "$file" <<<"$listed"; then
