@@ -367,7 +367,8 @@ json language_server::hover(const json &params) const {
         const std::string name = upper(written);
         const name_site *site = doc->definition_of(name);
         unsigned value = 0;
-        if (!doc->value_of(name, value)) {
+        const bool defined = doc->value_of(name, value);
+        if (!defined) {
             text = "**" + name + "**: no está definida";
         } else {
             const bool equ = site != nullptr && site->equ;
@@ -376,8 +377,9 @@ json language_server::hover(const json &params) const {
                    hex_byte(value) + " (" + std::to_string(value) + ")";
         }
         if (site != nullptr) {
-            text += "\n\nDefinida en la línea " + std::to_string(site->line) + ": `" +
-                    quoted_line(*doc, site->line) + "`";
+            // A definition on a line the assembler refused defines nothing.
+            text += std::string("\n\n") + (defined ? "Definida" : "Escrita") + " en la línea " +
+                    std::to_string(site->line) + ": `" + quoted_line(*doc, site->line) + "`";
         }
         break;
     }
