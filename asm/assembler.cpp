@@ -23,6 +23,7 @@ namespace {
 
 void start_run() {
     fatal_error = 0;
+    start_diagnostics();
     program_length = 0;
     std::memset(instructions_table, 0, sizeof instructions_table);
     list_of_labels = new_list();

@@ -12,7 +12,40 @@ std::vector<collected_diagnostic> *diagnostic_collector = nullptr;
 // at a line's end.
 extern int yychar;
 
+namespace {
+
+// Past this many a reader learns nothing more from them, and a window could not show them.
+constexpr unsigned message_limit = 1000;
+unsigned messages_this_run = 0;
+
+// Whether the next message is shown; the first one past the limit says that the rest are not.
+bool shown() {
+    ++messages_this_run;
+    if (messages_this_run == message_limit + 1) {
+        const std::string text = "too many messages: only the first " +
+                                 std::to_string(message_limit) + " are reported\n";
+        if (diagnostic_collector == nullptr) {
+            std::fputs(text.c_str(), diagnostics);
+        } else {
+            // It names no line: the last shown message's stands for it.
+            const unsigned line =
+                diagnostic_collector->empty() ? 1 : diagnostic_collector->back().found_line;
+            diagnostic_collector->push_back({text, line, false});
+        }
+    }
+    return messages_this_run <= message_limit;
+}
+
+} // namespace
+
+void start_diagnostics() {
+    messages_this_run = 0;
+}
+
 void yyerror(const char *message) {
+    if (!shown()) {
+        return;
+    }
     const unsigned line = static_cast<unsigned>(yylineno);
     if (diagnostic_collector == nullptr) {
         std::fprintf(diagnostics, "Line %u: %s.\n", line, message);
@@ -30,6 +63,9 @@ void yyerror(const char *message) {
 }
 
 void yyerror_wrong_token(unsigned line, const char *token, const char *message) {
+    if (!shown()) {
+        return;
+    }
     if (diagnostic_collector == nullptr) {
         std::fprintf(diagnostics, "Line %u token \"%s\": %s.\n", line, token, message);
         return;

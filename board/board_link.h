@@ -28,6 +28,7 @@ class BoardLink {
     BoardLink &operator=(const BoardLink &) = delete;
 
     int setPortName(const std::string &portName);
+    const std::string &port() const { return portName; }
     bool openLink();
     int exchangeCommand(std::uint8_t command, std::uint8_t expectedReply);
 

@@ -34,7 +34,10 @@ struct parsed_diagnostic {
 
 parsed_diagnostic parse(const std::string &message) {
     parsed_diagnostic parsed;
-    const char *digits = message.c_str() + 5; // after "Line "
+    if (message.compare(0, 5, "Line ") != 0) {
+        return parsed; // the line that says the rest are not reported names none
+    }
+    const char *digits = message.c_str() + 5;
     char *after = nullptr;
     parsed.line = static_cast<unsigned>(std::strtoul(digits, &after, 10));
     const std::string rest(after);
@@ -179,7 +182,11 @@ void source_document::mark_diagnostics() {
         mark.message = entry.text.substr(0, entry.text.size() - 1);
         mark.severity = mark.message.find(warning_words) != std::string::npos ? 2 : 1;
         const parsed_diagnostic parsed = parse(mark.message);
-        const unsigned line = std::min<unsigned>(std::max(parsed.line, 1u), line_count());
+        if (parsed.line == 0) {
+            mark.severity = 2; // not a fault of the source: the note that ends the list
+        }
+        const unsigned named = parsed.line != 0 ? parsed.line : entry.found_line;
+        const unsigned line = std::min<unsigned>(std::max(named, 1u), line_count());
         mark.begin = line_begin(line);
         mark.end = line_end(line);
         if (entry.at_line_end) {

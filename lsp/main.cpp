@@ -1,11 +1,13 @@
 // kyrlsp: the language server of KYR sources. It speaks the Language Server Protocol on standard
 // input and output and checks each source with the assembler's own code as it is edited.
 #include "console/console_text.h"
+#include "console/tool_about.h"
+#include "console/tool_start.h"
 #include "lsp/framing.h"
 #include "lsp/server.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,30 +16,33 @@
 
 namespace {
 
-void print_usage() {
-    std::printf(
-        "Usage: kyrlsp\n"
-        "The language server of KYR assembly sources: an editor starts it and speaks the\n"
-        "Language Server Protocol with it on standard input and output. It shows the\n"
-        "assembler's diagnostics as the source is typed, explains instructions, registers,\n"
-        "numbers and labels, finds and renames labels, completes words and shows the\n"
-        "address of each instruction.\n"
-        "\n"
-        "Exit codes: 0 after the editor's shutdown and exit, 1 when the input ended or\n"
-        "            exit came without shutdown.\n");
-}
+const char *const kyrlsp_usage =
+    "Usage: kyrlsp [--stdio]\n"
+    "The language server of KYR assembly sources: an editor starts it and speaks the\n"
+    "Language Server Protocol with it on standard input and output. It shows the\n"
+    "assembler's diagnostics as the source is typed, explains instructions, registers,\n"
+    "numbers and labels, finds and renames labels, completes words and shows the\n"
+    "address of each instruction.\n"
+    "\n"
+    "Exit codes: 0 after the editor's shutdown and exit, 1 when the input ended or\n"
+    "            exit came without shutdown, or an argument was not known.\n";
 
 } // namespace
 
 int main(int argc, char **argv) {
+    start_console_tool();
     use_utf8_console();
-    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        print_usage();
-        return 0;
+    about_request about;
+    for (int i = 1; i < argc; ++i) {
+        // Some editors' clients name the channel; standard input and output is the only one.
+        if (std::string(argv[i]) != "--stdio" && !read_about_argument(argv[i], about)) {
+            std::fprintf(stderr, "kyrlsp: unknown argument '%s' (kyrlsp --help)\n", argv[i]);
+            return 1;
+        }
     }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kyrlsp %s\n", KYR_VERSION);
-        return 0;
+    int code = 0;
+    if (answer_about(about, "kyrlsp", kyrlsp_usage, code)) {
+        return code;
     }
 #ifdef _WIN32
     // Frame lengths count bytes: no line-end translation either way.

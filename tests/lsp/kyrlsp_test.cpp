@@ -118,9 +118,15 @@ TEST(Kyrlsp, DiagnosticsAreKyrasmsOverEveryFixture) {
     for (int i = 0; i < 258; ++i) {
         longest += "RET\n";
     }
+    std::string faulty; // more faults than the assembler reports
+    for (int i = 0; i < 1005; ++i) {
+        faulty += "LDI R1, 300\n";
+    }
     temp_dir dir;
     write_file(dir.file("longest.asm"), longest);
+    write_file(dir.file("faulty.asm"), faulty);
     files.emplace_back(dir.file("longest.asm"));
+    files.emplace_back(dir.file("faulty.asm"));
 
     lsp_client client({KYRLSP_PATH});
     client.start();
