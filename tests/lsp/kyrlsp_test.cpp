@@ -355,4 +355,7 @@ TEST(Kyrlsp, HelpAndVersion) {
     const process_result version = run_process({KYRLSP_PATH, "--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "kyrlsp " KYR_VERSION "\n");
+    const process_result unknown = run_process({KYRLSP_PATH, "--tcp"});
+    EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_NE(unknown.err.find("--tcp"), std::string::npos);
 }
