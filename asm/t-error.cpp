@@ -6,6 +6,11 @@
 
 int fatal_error = 0;
 FILE *diagnostics = stderr;
+std::vector<collected_diagnostic> *diagnostic_collector = nullptr;
+
+// The parser's look-ahead token: the newline or the end of input (0) when the fault was found
+// at a line's end.
+extern int yychar;
 
 namespace {
 
@@ -17,8 +22,16 @@ unsigned messages_this_run = 0;
 bool shown() {
     ++messages_this_run;
     if (messages_this_run == message_limit + 1) {
-        std::fprintf(diagnostics, "too many messages: only the first %u are reported\n",
-                     message_limit);
+        const std::string text = "too many messages: only the first " +
+                                 std::to_string(message_limit) + " are reported\n";
+        if (diagnostic_collector == nullptr) {
+            std::fputs(text.c_str(), diagnostics);
+        } else {
+            // It names no line: the last shown message's stands for it.
+            const unsigned line =
+                diagnostic_collector->empty() ? 1 : diagnostic_collector->back().found_line;
+            diagnostic_collector->push_back({text, line, false});
+        }
     }
     return messages_this_run <= message_limit;
 }
@@ -33,14 +46,33 @@ void yyerror(const char *message) {
     if (!shown()) {
         return;
     }
-    std::fprintf(diagnostics, "Line %u: %s.\n", static_cast<unsigned>(yylineno), message);
+    const unsigned line = static_cast<unsigned>(yylineno);
+    if (diagnostic_collector == nullptr) {
+        std::fprintf(diagnostics, "Line %u: %s.\n", line, message);
+        return;
+    }
+    collected_diagnostic entry{"Line " + std::to_string(line) + ": " + message + ".\n", line,
+                               false};
+    if (yychar == '\n' && line > 1) {
+        entry.found_line = line - 1;
+        entry.at_line_end = true;
+    } else if (yychar == 0) {
+        entry.at_line_end = true;
+    }
+    diagnostic_collector->push_back(std::move(entry));
 }
 
 void yyerror_wrong_token(unsigned line, const char *token, const char *message) {
     if (!shown()) {
         return;
     }
-    std::fprintf(diagnostics, "Line %u token \"%s\": %s.\n", line, token, message);
+    if (diagnostic_collector == nullptr) {
+        std::fprintf(diagnostics, "Line %u token \"%s\": %s.\n", line, token, message);
+        return;
+    }
+    diagnostic_collector->push_back(
+        {"Line " + std::to_string(line) + " token \"" + token + "\": " + message + ".\n", line,
+         false});
 }
 
 void report_token_error(const char *token, const char *message, int code) {
