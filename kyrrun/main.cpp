@@ -2,11 +2,16 @@
 // reports their final state as text or JSON Lines, for scripted runs and grading.
 #include "board/board_link.h"
 #include "console/console_text.h"
+#include "filecheck/file_check.h"
+#include "kyrrun/assignment.h"
+#include "kyrrun/grade_run.h"
 #include "kyrrun/report.h"
+#include "kyrrun/report_file.h"
 #include "kyrrun/report_stream.h"
 #include "kyrrun/run_options.h"
 #include "kyrrun/runner.h"
 #include "kyrrun/trace.h"
+#include "kyrrun/vcd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +28,45 @@ constexpr int report_not_written = 74;
 int unwritten_reports(int error) {
     std::fprintf(stderr, "kyrrun: the report could not be written: %s\n", std::strerror(error));
     return report_not_written;
+}
+
+// The output that would land on a file the run reads, or on another output; empty when none.
+std::string output_clash(const run_options &options, const assignment *tests) {
+    std::vector<std::string> inputs = options.programs;
+    for (const std::string *name : {&options.data_file, &options.tests}) {
+        if (!name->empty()) {
+            inputs.push_back(*name);
+        }
+    }
+    if (tests != nullptr) {
+        for (const test_case &c : tests->cases) {
+            if (!c.settings.data_file.empty()) {
+                inputs.push_back(c.settings.data_file);
+            }
+        }
+    }
+    const std::vector<output_file> outputs = output_files(options);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const std::string &input : inputs) {
+            if (same_file(outputs[i].path, input)) {
+                return std::string(outputs[i].option) + " " + outputs[i].path +
+                       " would write over " + input + ", which the run reads";
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[j].path == outputs[i].path || same_file(outputs[j].path, outputs[i].path)) {
+                return std::string(outputs[i].option) + " and " + outputs[j].option +
+                       " name one file, " + outputs[i].path;
+            }
+        }
+    }
+    return "";
+}
+
+bool sets_inputs(const assignment &tests) {
+    return std::any_of(tests.cases.begin(), tests.cases.end(), [](const test_case &c) {
+        return c.settings.switches.has_value() || c.settings.buttons.has_value();
+    });
 }
 
 run_result failed_to_load(const std::string &why) {
@@ -51,6 +95,27 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    std::optional<assignment> tests;
+    if (!options->tests.empty()) {
+        tests = load_assignment(options->tests, *options, error);
+        if (!tests) {
+            std::fprintf(stderr, "kyrrun: %s\n", error.c_str());
+            return usage_error;
+        }
+        if (!options->device.empty() && sets_inputs(*tests)) {
+            std::fprintf(stderr,
+                         "kyrrun: %s sets sw or btn, which cannot travel through the "
+                         "serial link; set the inputs on the board\n",
+                         options->tests.c_str());
+            return usage_error;
+        }
+    }
+    if (const std::string clash = output_clash(*options, tests ? &*tests : nullptr);
+        !clash.empty()) {
+        std::fprintf(stderr, "kyrrun: %s\n", clash.c_str());
+        return usage_error;
+    }
+
     data_image data{};
     std::string data_error;
     if (!options->data_file.empty()) {
@@ -68,6 +133,19 @@ int main(int argc, char **argv) {
         }
         link = std::make_unique<BoardLink>(options->device);
     }
+    if (tests) {
+        const grade_outcome graded = run_assignment(*options, *tests, link.get(), reports);
+        int write_error = graded.write_error;
+        if (!finish_reports(reports) && write_error == 0) {
+            write_error = errno != 0 ? errno : EIO;
+        }
+        if (!graded.unwritten.empty()) {
+            std::fprintf(stderr, "kyrrun: %s\n", graded.unwritten.c_str());
+            return std::max(graded.exit_code, report_not_written);
+        }
+        return write_error != 0 ? std::max(graded.exit_code, unwritten_reports(write_error))
+                                : graded.exit_code;
+    }
     // The trace takes standard output when asked to; the reports step aside to standard error.
     FILE *trace_out = nullptr;
     if (options->trace == "-") {
@@ -83,6 +161,24 @@ int main(int argc, char **argv) {
     }
     const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
                             options->max_cycles};
+    // The waveform streams into its file as the run goes: a long run never waits in memory.
+    report_file vcd_file;
+    std::unique_ptr<vcd_writer> vcd;
+    if (!options->vcd.empty()) {
+        std::string why;
+        if (!vcd_file.open(options->vcd, why)) {
+            std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n",
+                         options->vcd.c_str(), why.c_str());
+            return report_not_written;
+        }
+        vcd = std::make_unique<vcd_writer>(vcd_file.stream());
+        vcd->header();
+    }
+    const cycle_sink cycle_out = [&vcd](std::uint64_t cycle, const DataMemoryImage &data,
+                                        const StateRecord &record) {
+        vcd->cycle(cycle, data, record);
+    };
+    const cycle_sink *cycles = vcd ? &cycle_out : nullptr;
 
     int worst = 0;
     int write_error = 0; // errno of the first report that did not go out
@@ -100,8 +196,8 @@ int main(int argc, char **argv) {
         const trace_sink *trace = trace_out != nullptr ? &sink : nullptr;
         const run_result result =
             !program ? failed_to_load(why)
-            : link   ? run_on_board(*link, *program, data, options->max_cycles, trace)
-                     : run_on_model(*program, data, inputs, trace);
+            : link   ? run_on_board(*link, *program, data, options->max_cycles, trace, cycles)
+                     : run_on_model(*program, data, inputs, trace, cycles);
         const std::vector<checked_expectation> checks = check(result, options->expectations);
         const std::string report =
             options->json ? json_report(path, result, checks) : text_report(path, result, checks);
@@ -116,6 +212,11 @@ int main(int argc, char **argv) {
     }
     if (!finish_reports(reports) && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
+    }
+    if (std::string why; vcd && !vcd_file.commit(why)) {
+        std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n", options->vcd.c_str(),
+                     why.c_str());
+        return std::max(worst, report_not_written);
     }
     return write_error != 0 ? std::max(worst, unwritten_reports(write_error)) : worst;
 }

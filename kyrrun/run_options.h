@@ -1,22 +1,22 @@
 // kyrrun's command line.
 #pragma once
 
-#include "kyrrun/expectation.h"
+#include "kyrrun/run_settings.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct run_options {
+// The run settings as given on the command line; with --tests, what the file does not set.
+struct run_options : run_settings {
     std::vector<std::string> programs;
-    std::string data_file; // empty: data memory all zero
-    std::optional<std::uint8_t> switches, buttons;
-    std::uint64_t max_cycles = 1000000;
     std::string device; // empty: the built-in model
-    std::vector<expectation> expectations;
     bool json = false;
     std::string trace; // empty: no trace; "-": standard output, and the reports to standard error
+    std::string tests; // an assignment test file; empty: the settings alone
+    // The report files: empty where not asked for. Each is written whole or not at all.
+    std::string junit, gradescope, csv, vcd;
     bool help = false;
     bool version = false;
 };
@@ -25,3 +25,11 @@ struct run_options {
 std::optional<run_options> parse_run_options(int argc, const char *const *argv, std::string &error);
 
 extern const char *const kyrrun_usage;
+
+// Every file a run writes for its reader, with the option that named it: the trace and the
+// reports. None of them may be one of the files the run reads.
+struct output_file {
+    const char *option;
+    std::string path;
+};
+std::vector<output_file> output_files(const run_options &options);
