@@ -2,6 +2,7 @@
 
 #include "filecheck/file_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -85,7 +86,18 @@ bool read_setting(file_reader &file, const setting_name &name, const toml::node 
                                             "{ R3 = 42, \"M[$82]\" = \"$2A\" }");
         }
         settings.expectations.clear();
+        // The table keeps its keys sorted; the reports follow the file.
+        std::vector<std::pair<const toml::key *, const toml::node *>> in_order;
         for (const auto &[key, value] : *pairs) {
+            in_order.emplace_back(&key, &value);
+        }
+        std::sort(in_order.begin(), in_order.end(), [](const auto &x, const auto &y) {
+            const toml::source_position &a = x.first->source().begin, &b = y.first->source().begin;
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+        for (const auto &[key_at, value_at] : in_order) {
+            const toml::key &key = *key_at;
+            const toml::node &value = *value_at;
             const std::optional<std::string> text = value_text(value);
             std::string why;
             if (!text || !apply_setting(settings, setting::expect, "expect",

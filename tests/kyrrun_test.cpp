@@ -241,8 +241,9 @@ TEST(KyrrunProgram, HelpAndVersion) {
     const process_result help = kyrrun({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage: kyrrun [options] PROGRAM...\n", 0), 0u);
-    for (const char *option : {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect",
-                               "--json", "--version", "64 usage error"}) {
+    for (const char *option :
+         {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect", "--json", "--tests",
+          "--junit", "--gradescope", "--csv", "--vcd", "--version", "64 usage error"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const process_result version = kyrrun({"--version"});
