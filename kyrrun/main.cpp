@@ -213,7 +213,9 @@ int main(int argc, char **argv) {
     if (!finish_reports(reports) && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
     }
-    if (std::string why; vcd && !vcd_file.commit(why)) {
+    // A program that did not run, or a board that stopped answering, leaves no waveform.
+    const bool ran = worst < 3;
+    if (std::string why; vcd && ran && !vcd_file.commit(why)) {
         std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n", options->vcd.c_str(),
                      why.c_str());
         return std::max(worst, report_not_written);

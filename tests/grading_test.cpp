@@ -498,4 +498,24 @@ TEST_F(Grading, WaveformOfEveryExampleMatchesItsTrace) {
     }
 }
 
+// Cycle by cycle, the trace is the one instruction by instruction; a program that does not run
+// leaves no waveform, and an old one stays.
+TEST_F(Grading, WaveformBesideATraceAndNoneWithoutARun) {
+    const std::string vcd = dir.file("w.vcd");
+    const process_result both =
+        kyrrun({"--vcd", vcd, "--trace", "-", std::string(EXAMPLES_DIR "/multiply.asm")});
+    EXPECT_EQ(both.exit_code, 0);
+    EXPECT_EQ(both.out, read_file(TEST_DATA_DIR "/trace/multiply.jsonl"));
+    const std::string waveform = read_file(vcd);
+    EXPECT_EQ(waveform.rfind("$version kyrrun ", 0), 0u);
+
+    const process_result broken = kyrrun({"--vcd", vcd, dir.file("broken.asm")});
+    EXPECT_EQ(broken.exit_code, 3);
+    EXPECT_EQ(read_file(vcd), waveform);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              7)
+        << "the five programs, sub/ and w.vcd";
+}
+
 } // namespace

@@ -296,6 +296,18 @@ TEST(KyrrunDevice, CycleLimitOnTheBoard) {
     EXPECT_EQ(board.out, model.out);
 }
 
+// The waveform of a run on a board is the model's, cycle by cycle.
+TEST_F(Kyrrun, WaveformOnTheBoardIsTheModels) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    const std::string model = dir.file("model.vcd"), board = dir.file("board.vcd");
+    EXPECT_EQ(kyrrun({"--vcd", model, example("subroutine")}).exit_code, 0);
+    const process_result on_board =
+        kyrrun({"--device", device, "--vcd", board, example("subroutine")});
+    EXPECT_EQ(on_board.exit_code, 0) << on_board.err;
+    EXPECT_EQ(read_file(board), read_file(model));
+}
+
 // Faults found in kyrrun, one row each, through a shell with kyrsim as the board: reports that
 // cannot be written, special files as programs or data, names that are no UTF-8.
 TEST_F(Kyrrun, FaultTable) {
