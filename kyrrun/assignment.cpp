@@ -179,7 +179,8 @@ bool read_case(file_reader &file, const toml::table &table, const run_settings &
     }
     const toml::node *name = table.get("name");
     if (name == nullptr) {
-        return file.fail(table.source(), "a case without a name: every [[case]] needs name = ");
+        return file.fail(table.source(),
+                         "a case without a name (each [[case]] needs name = \"...\")");
     }
     if (!name->is_string() || name->as_string()->get().empty()) {
         return file.fail(name->source(), "name takes a text that is not empty");
