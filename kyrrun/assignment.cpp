@@ -260,6 +260,11 @@ std::optional<assignment> load_assignment(const std::string &path, const run_set
     if (names_data) {
         file_settings.data_file = beside(path, file_settings.data_file);
     }
+    // Checked here too: cases that set their own would never read them.
+    if (data_image scratch{}; file_cells != nullptr && !read_cells(file, *file_cells, scratch)) {
+        error = file.error;
+        return std::nullopt;
+    }
     if (const toml::node *title = root.get("title")) {
         if (!title->is_string()) {
             error =

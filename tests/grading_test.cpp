@@ -181,6 +181,8 @@ TEST_F(Grading, BadFilesAreUsageErrorsWithTheirLine) {
         {case_head + "data_cells = { \"$10\" = 256 }\n" + expects,
          ":3: data_cells: cell '$10' takes a value from 0 to 255"},
         {case_head + "data_cells = 5\n" + expects, ":3: data_cells takes a table"},
+        {"data_cells = { \"$10\" = -1 }\n" + case_head + "data_cells = {}\n" + expects,
+         ":1: data_cells: cell '$10' takes a value from 0 to 255"},
         {case_head + "data = \"none.bin\"\n" + expects, ":3: cannot read the data file '"},
         {case_head + "data = 5\n" + expects, ":3: data takes a file name"},
         {"title = 3\n" + case_head + expects, ":1: title takes a text"},
