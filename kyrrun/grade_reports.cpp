@@ -96,10 +96,6 @@ std::string junit_suite(const program_grade &program, std::size_t id,
            "</system-err>\n  </testsuite>\n";
 }
 
-std::string json_number(double value) {
-    return points_text(value);
-}
-
 // A CSV field, quoted when it holds a separator, a quote or a line end.
 std::string csv_field(const std::string &text) {
     const std::string field = utf8_text(text);
@@ -145,15 +141,15 @@ std::string gradescope_report(const assignment &tests, const program_grade &prog
     if (!program.loaded) {
         output += "\n" + program.why + "\n" + program.diagnostics;
     }
-    std::string out = "{\"score\":" + json_number(program.score) +
-                      ",\"max_score\":" + json_number(program.max_score) +
+    std::string out = "{\"score\":" + points_text(program.score) +
+                      ",\"max_score\":" + points_text(program.max_score) +
                       ",\"execution_time\":" + seconds_text(program.seconds) +
                       ",\"output\":" + json_string(output) + ",\"tests\":[";
     bool first = true;
     for (const case_grade &grade : program.cases) {
         out += std::string(first ? "" : ",") + "{\"name\":" + json_string(grade.c->name) +
-               ",\"score\":" + json_number(grade.score) +
-               ",\"max_score\":" + json_number(grade.c->points) + ",\"status\":\"" +
+               ",\"score\":" + points_text(grade.score) +
+               ",\"max_score\":" + points_text(grade.c->points) + ",\"status\":\"" +
                (grade.passed ? "passed" : "failed") +
                "\",\"output\":" + json_string(grade.passed ? "ok" : failure_text(grade)) + "}";
         first = false;
