@@ -5,12 +5,15 @@
 #include "console/tool_about.h"
 #include "console/tool_start.h"
 #include "filecheck/replacing_file.h"
+#include "kyrrun/assignment.h"
+#include "kyrrun/grade_run.h"
 #include "kyrrun/output_check.h"
 #include "kyrrun/report.h"
 #include "kyrrun/report_stream.h"
 #include "kyrrun/run_options.h"
 #include "kyrrun/runner.h"
 #include "kyrrun/trace.h"
+#include "kyrrun/vcd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +30,12 @@ constexpr int report_not_written = 74;
 int unwritten_reports(int error) {
     std::fprintf(stderr, "kyrrun: the report could not be written: %s\n", std::strerror(error));
     return report_not_written;
+}
+
+bool sets_inputs(const assignment &tests) {
+    return std::any_of(tests.cases.begin(), tests.cases.end(), [](const test_case &c) {
+        return c.settings.switches.has_value() || c.settings.buttons.has_value();
+    });
 }
 
 run_result failed_to_load(const std::string &why) {
@@ -51,7 +60,25 @@ int main(int argc, char **argv) {
     if (answer_about({options->help, options->version}, "kyrrun", kyrrun_usage, code)) {
         return code;
     }
-    if (const std::string clash = output_clash(*options); !clash.empty()) {
+
+    std::optional<assignment> tests;
+    if (!options->tests.empty()) {
+        tests = load_assignment(options->tests, *options, error);
+        if (!tests) {
+            std::fprintf(stderr, "kyrrun: %s\n", error.c_str());
+            return usage_error;
+        }
+        if (!options->device.empty() && sets_inputs(*tests)) {
+            std::fprintf(stderr,
+                         "kyrrun: %s sets sw or btn, which cannot travel through the "
+                         "serial link; set the inputs on the board\n",
+                         options->tests.c_str());
+            return usage_error;
+        }
+    }
+    // Before any output is opened; a test file's cases name inputs of their own.
+    if (const std::string clash = output_clash(*options, tests ? &*tests : nullptr);
+        !clash.empty()) {
         std::fprintf(stderr, "kyrrun: %s; nothing was written\n", clash.c_str());
         return usage_error;
     }
@@ -73,6 +100,19 @@ int main(int argc, char **argv) {
         }
         link = std::make_unique<BoardLink>(options->device);
     }
+    if (tests) {
+        const grade_outcome graded = run_assignment(*options, *tests, link.get(), reports);
+        int write_error = graded.write_error;
+        if (!finish_reports(reports) && write_error == 0) {
+            write_error = errno != 0 ? errno : EIO;
+        }
+        if (!graded.unwritten.empty()) {
+            std::fprintf(stderr, "kyrrun: %s\n", graded.unwritten.c_str());
+            return std::max(graded.exit_code, report_not_written);
+        }
+        return write_error != 0 ? std::max(graded.exit_code, unwritten_reports(write_error))
+                                : graded.exit_code;
+    }
     // The trace takes standard output when asked to; the reports step aside to standard error.
     FILE *trace_out = nullptr;
     replacing_file trace_file; // takes the name only when the run has ended
@@ -89,6 +129,23 @@ int main(int argc, char **argv) {
     }
     const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
                             options->max_cycles};
+    // The waveform streams into its file as the run goes: a long run never waits in memory.
+    replacing_file vcd_file; // takes the name only when the run has ended, and has run
+    std::unique_ptr<vcd_writer> vcd;
+    if (!options->vcd.empty()) {
+        if (!vcd_file.open(options->vcd, true)) {
+            std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n",
+                         options->vcd.c_str(), std::strerror(errno));
+            return report_not_written;
+        }
+        vcd = std::make_unique<vcd_writer>(vcd_file.stream());
+        vcd->header();
+    }
+    const cycle_sink cycle_out = [&vcd](std::uint64_t cycle, const DataMemoryImage &data,
+                                        const StateRecord &record) {
+        vcd->cycle(cycle, data, record);
+    };
+    const cycle_sink *cycles = vcd ? &cycle_out : nullptr;
 
     int worst = 0;
     int write_error = 0; // errno of the first report that did not go out
@@ -106,8 +163,8 @@ int main(int argc, char **argv) {
         const trace_sink *trace = trace_out != nullptr ? &sink : nullptr;
         const run_result result =
             !program ? failed_to_load(why)
-            : link   ? run_on_board(*link, *program, data, options->max_cycles, trace)
-                     : run_on_model(*program, data, inputs, trace);
+            : link   ? run_on_board(*link, *program, data, options->max_cycles, trace, cycles)
+                     : run_on_model(*program, data, inputs, trace, cycles);
         const std::vector<checked_expectation> checks = check(result, options->expectations);
         const std::string report =
             options->json ? json_report(path, result, checks) : text_report(path, result, checks);
@@ -125,6 +182,13 @@ int main(int argc, char **argv) {
     }
     if (!finish_reports(reports) && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
+    }
+    // A program that did not run, or a board that stopped answering, leaves no waveform.
+    const bool ran = worst < 3;
+    if (vcd && ran && !vcd_file.commit()) {
+        std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n", options->vcd.c_str(),
+                     std::strerror(errno));
+        return std::max(worst, report_not_written);
     }
     return write_error != 0 ? std::max(worst, unwritten_reports(write_error)) : worst;
 }

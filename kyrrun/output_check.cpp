@@ -2,6 +2,9 @@
 
 #include "filecheck/file_check.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -9,29 +12,59 @@ namespace {
 
 using named = std::pair<std::string, std::string>; // what it is, for the message; its name
 
-std::vector<named> inputs_of(const run_options &options) {
+void add_input(std::vector<named> &inputs, const std::string &what, const std::string &name) {
+    const bool known = std::any_of(inputs.begin(), inputs.end(),
+                                   [&name](const named &input) { return input.second == name; });
+    if (!name.empty() && !known) {
+        inputs.push_back({what + " '" + name + "'", name});
+    }
+}
+
+std::vector<named> inputs_of(const run_options &options, const assignment *tests) {
     std::vector<named> inputs;
     for (const std::string &program : options.programs) {
-        inputs.push_back({"the program '" + program + "'", program});
+        add_input(inputs, "the program", program);
     }
-    if (!options.data_file.empty()) {
-        inputs.push_back({"the data file '" + options.data_file + "'", options.data_file});
+    add_input(inputs, "the data file", options.data_file);
+    add_input(inputs, "the test file", options.tests);
+    if (tests != nullptr) {
+        for (const test_case &c : tests->cases) {
+            add_input(inputs, "the data file", c.settings.data_file);
+        }
     }
     return inputs;
+}
+
+// A name that is no file yet is the file it will be.
+std::filesystem::path absent_as_written(const std::string &name) {
+    std::error_code error;
+    const std::filesystem::path path = path_of(name);
+    if (path.empty() || std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        return {};
+    }
+    const std::filesystem::path full =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return error ? std::filesystem::path() : full;
+}
+
+// Two outputs are one file when they are now, or when both are still to be made under one name.
+bool one_output(const std::string &a, const std::string &b) {
+    if (same_file(a, b)) {
+        return true;
+    }
+    const std::filesystem::path first = absent_as_written(a);
+    return !first.empty() && first == absent_as_written(b);
 }
 
 const char *const stream_names[] = {"standard input", "standard output", "standard error"};
 
 } // namespace
 
-std::string output_clash(const run_options &options) {
-    const std::vector<named> inputs = inputs_of(options);
+std::string output_clash(const run_options &options, const assignment *tests) {
+    const std::vector<named> inputs = inputs_of(options, tests);
     std::vector<named> outputs;
     for (const output_file &output : output_files(options)) {
-        if (!output.name->empty() && *output.name != "-") {
-            outputs.push_back(
-                {std::string(output.option) + " '" + *output.name + "'", *output.name});
-        }
+        outputs.push_back({std::string(output.option) + " '" + *output.name + "'", *output.name});
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (const named &input : inputs) {
@@ -40,7 +73,7 @@ std::string output_clash(const run_options &options) {
             }
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (same_file(outputs[i].second, outputs[j].second)) {
+            if (one_output(outputs[i].second, outputs[j].second)) {
                 return outputs[i].first + " is also " + outputs[j].first;
             }
         }

@@ -3,10 +3,12 @@
 // interleave in one file.
 #pragma once
 
+#include "kyrrun/assignment.h"
 #include "kyrrun/run_options.h"
 
 #include <string>
 
 // Empty when every output is a file of its own; otherwise the line that says which output would
-// land on what. Standard output and standard error count as outputs when they are files.
-std::string output_clash(const run_options &options);
+// land on what. Standard output and standard error count as outputs when they are files. With a
+// test file (`tests`, as loaded), it and the data files its cases read are inputs too.
+std::string output_clash(const run_options &options, const assignment *tests = nullptr);

@@ -111,8 +111,8 @@ std::string text_report(const std::string &program, const run_result &result,
 }
 
 std::string json_report(const std::string &program, const run_result &result,
-                        const std::vector<checked_expectation> &checks) {
-    std::string out = "{\"program\":" + json_string(program) + ",\"status\":\"" +
+                        const std::vector<checked_expectation> &checks, const std::string &fields) {
+    std::string out = "{\"program\":" + json_string(program) + fields + ",\"status\":\"" +
                       status_name(result.status) + "\"";
     if (result.status == run_status::error) {
         out += ",\"error\":" + json_string(result.message);

@@ -245,8 +245,9 @@ TEST(KyrrunProgram, HelpAndVersion) {
     const process_result help = kyrrun({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage: kyrrun [options] PROGRAM...\n", 0), 0u);
-    for (const char *option : {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect",
-                               "--json", "--version", "64 usage error"}) {
+    for (const char *option :
+         {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect", "--json", "--tests",
+          "--junit", "--gradescope", "--csv", "--vcd", "--version", "64 usage error"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const process_result version = kyrrun({"--version"});
@@ -297,6 +298,18 @@ TEST(KyrrunDevice, CycleLimitOnTheBoard) {
     const process_result model = kyrrun(limited), board = kyrrun(on_board);
     EXPECT_EQ(board.exit_code, 2);
     EXPECT_EQ(board.out, model.out);
+}
+
+// The waveform of a run on a board is the model's, cycle by cycle.
+TEST_F(Kyrrun, WaveformOnTheBoardIsTheModels) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    const std::string model = dir.file("model.vcd"), board = dir.file("board.vcd");
+    EXPECT_EQ(kyrrun({"--vcd", model, example("subroutine")}).exit_code, 0);
+    const process_result on_board =
+        kyrrun({"--device", device, "--vcd", board, example("subroutine")});
+    EXPECT_EQ(on_board.exit_code, 0) << on_board.err;
+    EXPECT_EQ(read_file(board), read_file(model));
 }
 
 // Why no board answered on the line: kyrrun's own hold on it is no other program's.
@@ -359,6 +372,7 @@ TEST_F(Kyrrun, FaultTable) {
     ASSERT_EQ(mkfifo(dir.file("fifo.bin").c_str(), 0600), 0);
     const std::map<std::string, std::string> kept = {
         {"ok.asm", read_file(dir.file("ok.asm"))},
+        {"t.toml", read_file(source("t.toml", "[[case]]\nname = \"c\"\nexpect = { R0 = 0 }\n"))},
         {"d.bin", read_file(source("d.bin", "\x05\x06"))},
         {"old.jsonl", read_file(source("old.jsonl", "{\"n\":1}\n"))}};
     std::filesystem::create_hard_link(dir.file("ok.asm"), dir.file("hard.jsonl"));
@@ -409,6 +423,10 @@ TEST_F(Kyrrun, FaultTable) {
          "kyrrun: standard output is the program 'ok.asm'" + refused, ""},
         {"$R --data d.bin ok.asm 1<> d.bin", 64,
          "kyrrun: standard output is the data file 'd.bin'" + refused, ""},
+        {"$R --vcd /dev/stdout ok.asm > out.vcd", 64,
+         "kyrrun: --vcd '/dev/stdout' is the file of standard output" + refused, ""},
+        {"$R --tests t.toml ok.asm >> t.toml", 64,
+         "kyrrun: standard output is the test file 't.toml'" + refused, ""},
         // A trace that cannot be written whole keeps the old one; a closed standard output does
         // not send the report into the trace.
         {"ulimit -f 0; $R --trace old.jsonl ok.asm", 74, unwritten + "File too large\n",
