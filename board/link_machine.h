@@ -32,6 +32,11 @@ class LinkMachine : public Machine {
                                      data.data(), record.data(), readResult);
     }
 
+    int stepInstructions(unsigned count, unsigned &done,
+                         const std::function<bool()> &goOn) override {
+        return link.stepInstructions(count, done, goOn);
+    }
+
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
     void interrupt() override { link.interrupt(); }
@@ -41,6 +46,7 @@ class LinkMachine : public Machine {
     const MachineRegisters *registersBeforeLastStep() const override;
     bool restore(const MachineSnapshot &saved) override;
     shared_board *inProcessBoard() override;
+    bool lendModel(const std::function<void(processor &)> &run) override;
 
   private:
     BoardLink &link;

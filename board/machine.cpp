@@ -10,6 +10,15 @@ int Machine::stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &r
     return stepped;
 }
 
+int Machine::stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn) {
+    for (done = 0; done < count && goOn(); ++done) {
+        if (const int r = stepInstruction(); r != 0) {
+            return r;
+        }
+    }
+    return 0;
+}
+
 int Machine::runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                        StateRecord &record) {
     for (;;) {

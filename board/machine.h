@@ -7,6 +7,7 @@
 #include "sim/simulated_board.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class shared_board;
@@ -62,6 +63,10 @@ class Machine {
     virtual int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
                             int &readResult);
 
+    // Up to `count` one-instruction steps without a state read, no more begun once `goOn` says
+    // no; `done` is how many went through. A board on a line is sent them ahead of its replies.
+    virtual int stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn);
+
     // Clock cycles until the control unit waits again or `maxCycles` have run, then a state
     // read. A board is stepped and read one cycle at a time; the model runs on its own.
     virtual int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
@@ -84,6 +89,10 @@ class Machine {
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }
+    // Only for a machine in this process: lends `run` its processor, to step as one-instruction
+    // steps would, with nothing else touching the machine meanwhile. False, and `run` not called,
+    // where there is none to lend, or while its free clock runs (a step would stop it first).
+    virtual bool lendModel(const std::function<void(processor &)> &) { return false; }
 };
 
 // Holds the machine's line for as long as it lives.

@@ -342,6 +342,7 @@ SessionError BoardSession::startRun(int row) {
     }
     setMode(SessionMode::running);
     tell([](SessionObserver &o) { o.runStarted(); });
+    differenceTold = false;
     worker.start(code, current);
     return SessionError::none;
 }
@@ -387,6 +388,7 @@ bool BoardSession::follow() {
             return false;
         }
         took();
+        tellDifference();
         return true;
     }
     if (mode_ != SessionMode::freeClock || !freeClockSeen) {
@@ -421,9 +423,18 @@ void BoardSession::finishRun() {
             fail(SessionError::instructionFailed);
         }
     }
+    tellDifference();
     applyDeferredEdits();
     const RunEnd end = control.lastEnd();
     tell([end](SessionObserver &o) { o.runEnded(end); });
+}
+
+void BoardSession::tellDifference() {
+    if (const std::optional<std::uint8_t> row = worker.difference(); row && !differenceTold) {
+        differenceTold = true;
+        noticeRow_ = *row;
+        notify(SessionNotice::modelDiffers);
+    }
 }
 
 // ---- breakpoints

@@ -37,6 +37,9 @@ class RunControl {
     // goes on, else why it ended. A run always takes its first step, so continuing from a
     // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
     RunEnd afterStep(const StateRecord &state);
+    // What `afterStep` would find on `state` in a run going on, deciding nothing: where a run
+    // that looks ahead must look at the board.
+    RunEnd endAt(const StateRecord &state) const;
     // A step or a state read failed: that is why the run ended, even when it was being stopped.
     void fail();
     RunEnd lastEnd() const { return end_; }

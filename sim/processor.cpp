@@ -243,12 +243,7 @@ void step_instruction(processor &p) {
     }
 }
 
-std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
-    refresh_inputs(p);
-    std::array<std::uint8_t, state_payload_size> payload{};
-    for (unsigned i = 0; i < data_memory_size; ++i) {
-        payload[i] = p.data[i];
-    }
+StateRecord state_record(const processor &p) {
     StateRecord record{};
     for (unsigned i = 0; i < 8; ++i) {
         record[record_byte::R0 + i] = p.r[i];
@@ -265,6 +260,16 @@ std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
     record[record_byte::IR_HIGH] = static_cast<std::uint8_t>(p.ir >> 8);
     record[record_byte::IR_LOW] = static_cast<std::uint8_t>(p.ir & 0xFF);
     setControlWord(record, micro);
+    return record;
+}
+
+std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
+    refresh_inputs(p);
+    std::array<std::uint8_t, state_payload_size> payload{};
+    for (unsigned i = 0; i < data_memory_size; ++i) {
+        payload[i] = p.data[i];
+    }
+    const StateRecord record = state_record(p);
     std::copy(record.begin(), record.end(), payload.begin() + data_memory_size);
     return payload;
 }
