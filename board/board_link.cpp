@@ -264,8 +264,11 @@ int BoardLink::stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, st
     return result;
 }
 
-int BoardLink::stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn) {
+int BoardLink::stepInstructionsAndRead(unsigned count, unsigned &done,
+                                       const std::function<bool()> &goOn, std::uint8_t *data,
+                                       std::uint8_t *state, int &readResult) {
     done = 0;
+    readResult = 1;
     if (!beginRequest()) {
         endRequest();
         return -1;
@@ -273,14 +276,18 @@ int BoardLink::stepInstructions(unsigned count, unsigned &done, const std::funct
     // Steps on their way: a board that takes a command while it sends the last one's reply
     // keeps the line busy both ways, and sixteen bytes fit any receive buffer.
     constexpr unsigned window = 16;
-    std::uint8_t commands[window];
+    std::uint8_t commands[window + 1];
     std::fill_n(commands, window, board_bytes::stepInstruction);
     unsigned sent = 0;
+    bool readSent = false;
     int result = 0;
     while (result == 0) {
         if (sent < count && sent - done < window && goOn()) {
             const unsigned n = std::min(window - (sent - done), count - sent);
-            transport->write(commands, static_cast<int>(n));
+            readSent = sent + n == count;
+            commands[n] = board_bytes::readState;
+            transport->write(commands, static_cast<int>(n + (readSent ? 1 : 0)));
+            commands[n] = board_bytes::stepInstruction;
             sent += n;
         } else if (sent < count && sent == done) {
             break; // no more wanted
@@ -300,6 +307,12 @@ int BoardLink::stepInstructions(unsigned count, unsigned &done, const std::funct
                 result = -2;
             }
         }
+    }
+    if (result == 0) {
+        if (!readSent) {
+            writeOne(board_bytes::readState);
+        }
+        readResult = receiveState(data, state);
     }
     endRequest();
     return result;

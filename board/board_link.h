@@ -50,9 +50,12 @@ class BoardLink {
                          int &readResult);
     // Up to `count` one-instruction steps in one request, sent ahead of their replies (a few at
     // a time, as many as a board's receive buffer surely holds), and no more sent once `goOn`
-    // says no: `done` is how many the board accepted. 0, or the failure of the first step
-    // that failed (-1 no reply, -2 a wrong one).
-    int stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn);
+    // says no, then a state read, sent with the last step: the board takes the state right
+    // after it, before an input can change. `done` is how many steps the board accepted. The
+    // steps' result: 0, or the failure of the first that failed (-1 no reply, -2 a wrong one);
+    // in `readResult` the read's (1 when a step failed and it was not tried).
+    int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
+                                std::uint8_t *data, std::uint8_t *state, int &readResult);
 
     // Callable from any thread: the request now waiting for bytes, if any, stops waiting within
     // a wait slice and fails as on a silent board. Requests begun after the call are not cut.

@@ -32,9 +32,11 @@ class LinkMachine : public Machine {
                                      data.data(), record.data(), readResult);
     }
 
-    int stepInstructions(unsigned count, unsigned &done,
-                         const std::function<bool()> &goOn) override {
-        return link.stepInstructions(count, done, goOn);
+    int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
+                                DataMemoryImage &data, StateRecord &record,
+                                int &readResult) override {
+        return link.stepInstructionsAndRead(count, done, goOn, data.data(), record.data(),
+                                            readResult);
     }
 
     void hold() override { link.holdPort(); }

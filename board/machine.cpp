@@ -10,12 +10,16 @@ int Machine::stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &r
     return stepped;
 }
 
-int Machine::stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn) {
+int Machine::stepInstructionsAndRead(unsigned count, unsigned &done,
+                                     const std::function<bool()> &goOn, DataMemoryImage &data,
+                                     StateRecord &record, int &readResult) {
+    readResult = 1;
     for (done = 0; done < count && goOn(); ++done) {
         if (const int r = stepInstruction(); r != 0) {
             return r;
         }
     }
+    readResult = readState(data, record);
     return 0;
 }
 

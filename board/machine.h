@@ -63,9 +63,13 @@ class Machine {
     virtual int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
                             int &readResult);
 
-    // Up to `count` one-instruction steps without a state read, no more begun once `goOn` says
-    // no; `done` is how many went through. A board on a line is sent them ahead of its replies.
-    virtual int stepInstructions(unsigned count, unsigned &done, const std::function<bool()> &goOn);
+    // Up to `count` one-instruction steps, no more begun once `goOn` says no, then a state read;
+    // `done` is how many steps went through. The steps' result, and in `readResult` the read's
+    // (1 when a step failed). A board on a line is sent the steps ahead of its replies, and the
+    // read with the last.
+    virtual int stepInstructionsAndRead(unsigned count, unsigned &done,
+                                        const std::function<bool()> &goOn, DataMemoryImage &data,
+                                        StateRecord &record, int &readResult);
 
     // Clock cycles until the control unit waits again or `maxCycles` have run, then a state
     // read. A board is stepped and read one cycle at a time; the model runs on its own.

@@ -149,18 +149,17 @@ bool ShadowRun::advance(MachineState &state, StepFailure &failed, Clock::time_po
     const auto planned = static_cast<unsigned>(ahead.states.size() - 1);
     const Clock::time_point cut = std::min(until, Clock::now() + readPeriod);
     unsigned done = 0;
-    const int stepped = machine.stepInstructions(
-        planned, done, [&] { return policy.running() && Clock::now() < cut; });
+    MachineState read;
+    int readResult = 1;
+    const int stepped = machine.stepInstructionsAndRead(
+        planned, done, [&] { return policy.running() && Clock::now() < cut; }, read.data,
+        read.record, readResult);
     if (stepped != 0) {
         recordUnseen(ahead, done, nullptr, state);
         failed = StepFailure::step;
         return true;
     }
-    if (done == 0) {
-        return true; // stopped, or out of time, before a step: the state is the last read
-    }
-    MachineState read;
-    if (machine.readState(read.data, read.record) != 0) {
+    if (readResult != 0) {
         recordUnseen(ahead, done, nullptr, state);
         state.data = read.data; // what arrived
         state.record = read.record;
@@ -175,6 +174,9 @@ bool ShadowRun::advance(MachineState &state, StepFailure &failed, Clock::time_po
         again.buttons = read.data[buttons_address];
         step_instruction(again);
         expected = stateOf(again);
+    }
+    if (done == 0 && sameButInputs(expected, read)) {
+        return true; // stopped, or out of time, before a step: the board is where it was
     }
     if (sameButInputs(expected, read)) {
         recordAgreed(ahead, done, read, state);

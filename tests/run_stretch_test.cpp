@@ -30,10 +30,11 @@ class Watched : public LinkMachine {
         ++lent;
         return LinkMachine::lendModel(run);
     }
-    int stepInstructions(unsigned count, unsigned &done,
-                         const std::function<bool()> &goOn) override {
+    int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
+                                DataMemoryImage &data, StateRecord &record,
+                                int &readResult) override {
         bursts += count > 1;
-        return LinkMachine::stepInstructions(count, done, goOn);
+        return LinkMachine::stepInstructionsAndRead(count, done, goOn, data, record, readResult);
     }
     int lent = 0;
     int bursts = 0;
