@@ -249,11 +249,22 @@ StateRecord state_record(const processor &p) {
         record[record_byte::R0 + i] = p.r[i];
     }
     const control_word micro = current_micro(p);
-    const datapath_values v = combinational(p, micro);
-    record[record_byte::ALU_A] = v.alu_a;
-    record[record_byte::ALU_B] = v.alu_b;
-    record[record_byte::BUS_C] = v.bus;
-    record[record_byte::ALU_OUT] = v.alu.result;
+    if (micro == fetch_word) {
+        // Where every instruction step ends: no unit drives the bus, and the ALU adds its inputs
+        // as they are.
+        static_assert((fetch_word & (Rpc | Rsp | Rac | IOmdr | inm | OP)) == 0);
+        const std::uint8_t a = p.r[reg_a(p)], b = p.r[p.ir & 7u];
+        record[record_byte::ALU_A] = a;
+        record[record_byte::ALU_B] = b;
+        record[record_byte::BUS_C] = 0;
+        record[record_byte::ALU_OUT] = static_cast<std::uint8_t>(a + b);
+    } else {
+        const datapath_values v = combinational(p, micro);
+        record[record_byte::ALU_A] = v.alu_a;
+        record[record_byte::ALU_B] = v.alu_b;
+        record[record_byte::BUS_C] = v.bus;
+        record[record_byte::ALU_OUT] = v.alu.result;
+    }
     for (const auto &[byte, at] : shown_register_bytes) {
         record[at] = p.*byte;
     }

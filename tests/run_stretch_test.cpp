@@ -10,6 +10,7 @@
 #include "tests/support/example_source.h"
 #include "tests/support/fake_board.h"
 #include "tests/support/model_program.h"
+#include "tests/support/step_by_step_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +24,24 @@ namespace {
 using namespace std::chrono_literals;
 
 // Watches which way a run went: batches lent the model, bursts of steps without a read.
-class Watched : public LinkMachine {
+template <class Base> class Watched : public Base {
   public:
-    using LinkMachine::LinkMachine;
+    using Base::Base;
     bool lendModel(const std::function<void(processor &)> &run) override {
         ++lent;
-        return LinkMachine::lendModel(run);
+        return Base::lendModel(run);
     }
     int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
                                 DataMemoryImage &data, StateRecord &record,
                                 int &readResult) override {
         bursts += count > 1;
-        return LinkMachine::stepInstructionsAndRead(count, done, goOn, data, record, readResult);
+        return Base::stepInstructionsAndRead(count, done, goOn, data, record, readResult);
     }
     int lent = 0;
     int bursts = 0;
 };
-
-// Runs as they went before: a single step and its read each. The machine says its requests cost
-// nothing (nothing to shadow) and lends no model.
-class StepByStep : public Watched {
-  public:
-    using Watched::Watched;
-    MachineCapabilities capabilities() const override {
-        MachineCapabilities can = LinkMachine::capabilities();
-        can.inProcess = true;
-        return can;
-    }
-    bool lendModel(const std::function<void(processor &)> &) override { return false; }
-};
+using Fast = Watched<LinkMachine>;
+using StepByStep = Watched<StepByStepMachine>;
 
 struct Heard : SessionObserver {
     std::vector<SessionError> failures;
@@ -93,7 +83,9 @@ enum class Where { builtIn, kyrsim, device };
 struct Started {
     std::unique_ptr<child_process> sim;
     std::unique_ptr<BoardLink> link;
-    std::unique_ptr<Watched> machine;
+    std::unique_ptr<LinkMachine> machine;
+    Fast *fast = nullptr;
+    StepByStep *slow = nullptr;
     TaskQueue queue;
     std::unique_ptr<BoardSession> session;
     Heard heard;
@@ -110,8 +102,13 @@ struct Started {
             name = sim->read_line().substr(std::string("kyrsim: board on ").size());
         }
         link = std::make_unique<BoardLink>(name);
-        machine =
-            stepByStep ? std::make_unique<StepByStep>(*link) : std::make_unique<Watched>(*link);
+        if (stepByStep) {
+            machine = std::make_unique<StepByStep>(*link);
+            slow = static_cast<StepByStep *>(machine.get());
+        } else {
+            machine = std::make_unique<Fast>(*link);
+            fast = static_cast<Fast *>(machine.get());
+        }
         if (where == Where::builtIn) {
             link->builtinBoard().with([&](simulated_board &b) {
                 b.setSwitches(static_cast<std::uint8_t>(switches));
@@ -289,11 +286,11 @@ void checkCases(Where where) {
             }
         }
         if (where == Where::builtIn) {
-            EXPECT_GT(fast.machine->lent, 0);
+            EXPECT_GT(fast.fast->lent, 0);
         } else if (c.continues == 1 && fast.session->runControl().instructions() > 2) {
-            EXPECT_GT(fast.machine->bursts, 0);
+            EXPECT_GT(fast.fast->bursts, 0);
         }
-        EXPECT_EQ(slow.machine->bursts, 0);
+        EXPECT_EQ(slow.slow->bursts, 0);
         expectSameRun(*fast.session, *slow.session);
         EXPECT_EQ(fast.readBoard().record, fast.session->state().record);
         for (Started *s : {&fast, &slow}) {
@@ -358,7 +355,7 @@ TEST(RunStretch, KyrsimStoppedMidRun) {
     EXPECT_EQ(s.session->runControl().cycles(), model.cycles);
     EXPECT_EQ(s.readBoard().record, model.state.record);
     EXPECT_EQ(s.session->history().size(), ran);
-    EXPECT_GT(s.machine->bursts, 0);
+    EXPECT_GT(s.fast->bursts, 0);
     expectHistoryFollowsModel(*s.session);
 }
 
