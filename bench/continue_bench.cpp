@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -182,14 +183,30 @@ void onKyrsim(const char *lineRate, const CodeMemoryImage &code, seconds span) {
 
 } // namespace
 
-int main() {
+// The page's program (bench/web_bench.py): the desktop's figure beside the page's.
+const char *const pageLoop = "LDI R1, 0\n"
+                             "loop: ADDI R1, 1\n"
+                             "JMP loop\n";
+
+int main(int argc, char **argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     // The link's console lines would drown the figures.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         return 1;
     }
     const CodeMemoryImage code = assembled(countingLoop);
+    if (only == "--page-program") {
+        BoardLink link(BoardLink::builtinDevice);
+        LinkMachine batched(link);
+        std::fprintf(stderr, "%.0f\n",
+                     continueFor(batched, assembled(pageLoop), seconds(2), true).rate);
+        return 0;
+    }
     builtIn("a loop writing what it counts", code);
     builtIn("a loop writing one value", assembled(steadyLoop));
+    if (only == "--built-in") {
+        return 0;
+    }
     onKyrsim("0", code, seconds(2));
     onKyrsim("115200", code, seconds(3));
     return 0;
