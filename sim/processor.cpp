@@ -22,6 +22,26 @@ struct datapath_values {
     alu_output alu;
 };
 
+// What the model looks up on every clock edge, by IR's high byte, found once: its micro-program
+// and whether it is an instruction at all.
+struct decoded_word {
+    const micro_program *program;
+    bool defined;
+};
+
+const decoded_word &decoded(const processor &p) {
+    // Made at the first use: a model stepped while the program starts still finds it.
+    static const std::array<decoded_word, 256> words = [] {
+        std::array<decoded_word, 256> all{};
+        for (unsigned high = 0; high < all.size(); ++high) {
+            const auto byte = static_cast<std::uint8_t>(high);
+            all[high] = {&micro_program_for(opcode_of(byte)), is_defined_word(byte)};
+        }
+        return all;
+    }();
+    return words[p.ir >> 8];
+}
+
 unsigned reg_a(const processor &p) {
     return (p.ir >> 8) & 7u;
 }
@@ -67,15 +87,14 @@ void move_control_unit(processor &p) {
         const unsigned op = opcode_of(high);
         if (op == OP_STOP) {
             p.phase = unit_phase::wait;
-        } else if (is_defined_word(high)) {
+        } else if (decoded(p).defined) {
             p.phase = unit_phase::execute;
             p.step = 0;
         }
         return;
     }
     case unit_phase::execute: {
-        const micro_program &program =
-            micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8)));
+        const micro_program &program = *decoded(p).program;
         const unsigned next = p.step + 1;
         const bool skip_last =
             program.last_step_if_branch_taken && next + 1 == program.length &&
@@ -155,7 +174,7 @@ control_word current_micro(const processor &p) {
     case unit_phase::fetch:
         return fetch_word;
     case unit_phase::execute:
-        return micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8))).steps[p.step];
+        return decoded(p).program->steps[p.step];
     }
     return wait_word;
 }
