@@ -9,8 +9,9 @@
 //    against single steps with a read each, the path before the shadow (goals: at least 10 times
 //    on the pseudo-terminal; at least 2,000 instructions/s to a breakpoint at 115200, ending in
 //    the model's state).
-// Instructions are counted by the run (its counters); rates are per second of the clock, since
-// the board on the line runs in another process.
+// Instructions are counted by the run (its counters). On the built-in board, rates are per second
+// of this program's CPU time (the machine is shared: a second of its clock holds whatever other
+// programs leave of it); on kyrsim, whose board runs in another process, per second of the clock.
 #include "asm/assemble_text.h"
 #include "bench/kyrsim_process.h"
 #include "board/link_machine.h"
@@ -19,6 +20,7 @@
 #include "tests/support/step_by_step_machine.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,25 +52,34 @@ const char *const steadyLoop = "loop: LDI R2, 1\n"
                                "      STS $40, R2\n"
                                "      JMP loop\n";
 
-// The bare model stepping `code` for `span`, in instructions a second.
+// The CPU time of this program so far, all its threads.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The bare model stepping `code` for `span`, in instructions a CPU second.
 double bareModelRate(const CodeMemoryImage &code, seconds span) {
     processor p;
     p.code = code;
     start(p);
     std::uint64_t instructions = 0;
     const Clock::time_point begin = Clock::now();
+    const double cpuBegin = cpuSeconds();
     while (Clock::now() - begin < span) {
         for (int i = 0; i < 65536; ++i) {
             step_instruction(p);
         }
         instructions += 65536;
     }
-    return static_cast<double>(instructions) / seconds(Clock::now() - begin).count() +
+    return static_cast<double>(instructions) / (cpuSeconds() - cpuBegin) +
            p.r[1] * 0.0; // the result is used, the loop stays
 }
 
 struct Run {
-    double rate = 0; // instructions a second
+    double rate = 0;    // instructions a second
+    double cpuRate = 0; // instructions a CPU second
     std::uint64_t instructions = 0;
     MachineState state;
     std::uint64_t cycles = 0;
@@ -100,6 +111,7 @@ Run continueFor(Machine &machine, const CodeMemoryImage &code, seconds span, boo
         machine, control, [] {}, recorded ? &history : nullptr);
     Run run;
     const Clock::time_point begin = Clock::now();
+    const double cpuBegin = cpuSeconds();
     do {
         control.startContinue();
         worker.start(code, state);
@@ -116,6 +128,7 @@ Run continueFor(Machine &machine, const CodeMemoryImage &code, seconds span, boo
         run.instructions = control.instructions();
     }
     run.rate = static_cast<double>(run.instructions) / took;
+    run.cpuRate = static_cast<double>(run.instructions) / (cpuSeconds() - cpuBegin);
     run.state = state;
     run.cycles = control.cycles();
     return run;
@@ -142,14 +155,15 @@ void builtIn(const char *what, const CodeMemoryImage &code) {
     // Alternated, the best of three each: the machine is shared.
     double recorded = 0, unrecorded = 0;
     for (int i = 0; i < 3; ++i) {
-        recorded = std::max(recorded, continueFor(batched, code, seconds(1), true).rate);
-        unrecorded = std::max(unrecorded, continueFor(batched, code, seconds(1), false).rate);
+        recorded = std::max(recorded, continueFor(batched, code, seconds(1), true).cpuRate);
+        unrecorded = std::max(unrecorded, continueFor(batched, code, seconds(1), false).cpuRate);
     }
     StepByStepMachine single(link);
-    const double steps = continueFor(single, code, seconds(1), true).rate;
+    const double steps = continueFor(single, code, seconds(1), true).cpuRate;
     std::fprintf(
         stderr,
-        "built-in board, %s: continue %.1f M instr/s recorded (goal at least 20), bare model "
+        "built-in board, %s, per CPU second: continue %.1f M instr/s recorded (goal at least 20), "
+        "bare model "
         "%.1f M instr/s (ratio %.2f, goal at least 0.5); unrecorded %.1f M instr/s "
         "(recorded/unrecorded %.2f, goal at least 0.90); single steps %.1f M instr/s "
         "(batches %.1f x)\n",
@@ -199,7 +213,7 @@ int main(int argc, char **argv) {
         BoardLink link(BoardLink::builtinDevice);
         LinkMachine batched(link);
         std::fprintf(stderr, "%.0f\n",
-                     continueFor(batched, assembled(pageLoop), seconds(2), true).rate);
+                     continueFor(batched, assembled(pageLoop), seconds(2), true).cpuRate);
         return 0;
     }
     builtIn("a loop writing what it counts", code);

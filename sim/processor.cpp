@@ -29,17 +29,18 @@ struct decoded_word {
     bool defined;
 };
 
-const decoded_word &decoded(const processor &p) {
-    // Made at the first use: a model stepped while the program starts still finds it.
-    static const std::array<decoded_word, 256> words = [] {
-        std::array<decoded_word, 256> all{};
-        for (unsigned high = 0; high < all.size(); ++high) {
-            const auto byte = static_cast<std::uint8_t>(high);
-            all[high] = {&micro_program_for(opcode_of(byte)), is_defined_word(byte)};
-        }
-        return all;
-    }();
-    return words[p.ir >> 8];
+// Made as the program starts, from tables that need no making: nothing steps a model before.
+const std::array<decoded_word, 256> decoded_words = [] {
+    std::array<decoded_word, 256> all{};
+    for (unsigned high = 0; high < all.size(); ++high) {
+        const auto byte = static_cast<std::uint8_t>(high);
+        all[high] = {&micro_program_for(opcode_of(byte)), is_defined_word(byte)};
+    }
+    return all;
+}();
+
+inline const decoded_word &decoded(const processor &p) {
+    return decoded_words[p.ir >> 8];
 }
 
 unsigned reg_a(const processor &p) {
