@@ -39,6 +39,8 @@ class LinkMachine : public Machine {
                                             readResult);
     }
 
+    bool claim() override { return link.claimBoard(); }
+    void unclaim() override { link.releaseBoard(); }
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
     void interrupt() override { link.interrupt(); }

@@ -2,6 +2,10 @@
 // reports their final state as text or JSON Lines, for scripted runs and grading.
 #include "board/board_link.h"
 #include "console/console_text.h"
+#include "console/tool_about.h"
+#include "console/tool_start.h"
+#include "filecheck/replacing_file.h"
+#include "kyrrun/output_check.h"
 #include "kyrrun/report.h"
 #include "kyrrun/report_stream.h"
 #include "kyrrun/run_options.h"
@@ -35,6 +39,7 @@ run_result failed_to_load(const std::string &why) {
 } // namespace
 
 int main(int argc, char **argv) {
+    start_console_tool();
     use_utf8_console();
     std::string error;
     const std::optional<run_options> options = parse_run_options(argc, argv, error);
@@ -42,13 +47,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "kyrrun: %s (try --help)\n", error.c_str());
         return usage_error;
     }
-    if (options->help) {
-        std::fputs(kyrrun_usage, stdout);
-        return 0;
+    int code = 0;
+    if (answer_about({options->help, options->version}, "kyrrun", kyrrun_usage, code)) {
+        return code;
     }
-    if (options->version) {
-        std::printf("kyrrun %s\n", KYR_VERSION);
-        return 0;
+    if (const std::string clash = output_clash(*options); !clash.empty()) {
+        std::fprintf(stderr, "kyrrun: %s; nothing was written\n", clash.c_str());
+        return usage_error;
     }
 
     data_image data{};
@@ -70,11 +75,12 @@ int main(int argc, char **argv) {
     }
     // The trace takes standard output when asked to; the reports step aside to standard error.
     FILE *trace_out = nullptr;
+    replacing_file trace_file; // takes the name only when the run has ended
     if (options->trace == "-") {
         trace_out = reports;
         reports = stderr;
     } else if (!options->trace.empty()) {
-        trace_out = std::fopen(options->trace.c_str(), "wb");
+        trace_out = trace_file.open(options->trace, true) ? trace_file.stream() : nullptr;
         if (trace_out == nullptr) {
             std::fprintf(stderr, "kyrrun: cannot write the trace to %s: %s\n",
                          options->trace.c_str(), std::strerror(errno));
@@ -111,7 +117,10 @@ int main(int argc, char **argv) {
         }
         worst = std::max(worst, exit_code(result, checks));
     }
-    if (trace_out != nullptr && !finish_reports(trace_out) && write_error == 0) {
+    const bool trace_written = trace_out == nullptr             ? true
+                               : trace_file.stream() != nullptr ? trace_file.commit()
+                                                                : finish_reports(trace_out);
+    if (!trace_written && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
     }
     if (!finish_reports(reports) && write_error == 0) {

@@ -28,6 +28,10 @@ const char *const kyrrun_usage =
     "                     standard error\n"
     "  -h, --help         this text;  --version  the version\n"
     "\n"
+    "No output may be an input, another output, or the file standard output or\n"
+    "standard error is, nor may those be an input: nothing is written then (64). A\n"
+    "file is replaced only once it is written whole.\n"
+    "\n"
     "Exit status: 0 every program stopped and every expectation held; 1 an expectation\n"
     "failed; 2 a program hit the cycle limit; 3 a program could not be read or assembled;\n"
     "4 the board could not be reached; 64 usage error; 74 a report could not be written.\n"
@@ -93,6 +97,10 @@ bool apply(run_options &options, const std::string &name, const std::string &val
 }
 
 } // namespace
+
+std::vector<output_file> output_files(const run_options &options) {
+    return {{"--trace", &options.trace}};
+}
 
 std::optional<run_options> parse_run_options(int argc, const char *const *argv,
                                              std::string &error) {

@@ -21,6 +21,15 @@ struct run_options {
     bool version = false;
 };
 
+// A file the run writes, and the option that names it.
+struct output_file {
+    const char *option;
+    const std::string *name; // empty: not asked for; "-": standard output
+};
+// Every file the run writes. A report option that writes a file joins this list, and with it the
+// checks that keep each output off the inputs and off the others.
+std::vector<output_file> output_files(const run_options &options);
+
 // The options, or nothing with `error` set to one line saying what is wrong.
 std::optional<run_options> parse_run_options(int argc, const char *const *argv, std::string &error);
 

@@ -55,7 +55,7 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
             } else if (fromFetch) {
                 fetchedRow = fetchedAt;
             }
-            if (policy.afterStep(record) != RunEnd::none) {
+            if (policy.afterStep(record, cpu.data) != RunEnd::none) {
                 break;
             }
         }

@@ -1,7 +1,7 @@
 // A full-speed run's instructions in a batch inside the processor model, where the machine is in
 // this process: what as many single steps of the run would do (the counters, every step in the
-// history, the end at a breakpoint, the cursor, STOP or the user's stop, looked at after every
-// instruction), without a request, a reply or a state read's copy for each.
+// history, the end at a breakpoint, the cursor, STOP, the rules set or the user's stop, looked at
+// after every instruction), without a request, a reply or a state read's copy for each.
 #pragma once
 
 #include "board/machine.h"

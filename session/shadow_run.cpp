@@ -129,7 +129,9 @@ void ShadowRun::predict(const processor &from, Prediction &plan) const {
 
 bool ShadowRun::advance(MachineState &state, StepFailure &failed, Clock::time_point until) {
     failed = StepFailure::none;
-    if (parted || policy.animated() || machine.capabilities().inProcess ||
+    // Rules (conditions, hit counts, watches, step goals) are judged on every step's read, and
+    // some count what they judge: single steps carry such runs.
+    if (parted || policy.animated() || policy.hasRules() || machine.capabilities().inProcess ||
         phaseOf(state.record) != unit_phase::fetch) {
         return false;
     }
@@ -188,7 +190,7 @@ bool ShadowRun::advance(MachineState &state, StepFailure &failed, Clock::time_po
         state.fetchedRow =
             phaseOf(read.record) == unit_phase::fetch ? read.record[record_byte::PC] : row;
     }
-    policy.afterStep(state.record);
+    policy.afterStep(state.record, state.data);
     return true;
 }
 

@@ -31,8 +31,8 @@ class ShadowRun {
     void begin(const CodeMemoryImage &code);
     // Instructions from `state` (the last state read) up to the next read, which `state` ends
     // as; the stretch is cut short at about `until`. False, with nothing done, where single
-    // steps must do: a board in this process, an animated run, a board not at FETCH, or one the
-    // model could not follow in this run.
+    // steps must do: a board in this process, an animated run, a run with rules, a board not at
+    // FETCH, or one the model could not follow in this run.
     bool advance(MachineState &state, StepFailure &failed, Clock::time_point until);
     // The listing row of the read that differed from the model, if one did in this run.
     std::optional<std::uint8_t> difference() const { return parted; }
