@@ -381,6 +381,7 @@ SessionError BoardSession::startRun(int row) {
     }
     setMode(SessionMode::running);
     tell([](SessionObserver &o) { o.runStarted(); });
+    differenceTold = false;
     worker.start(code, current);
     return SessionError::none;
 }
@@ -426,6 +427,7 @@ bool BoardSession::follow() {
             return false;
         }
         took();
+        tellDifference();
         return true;
     }
     if (mode_ != SessionMode::freeClock || !freeClockSeen) {
@@ -466,11 +468,20 @@ void BoardSession::finishRun() {
             fail(SessionError::instructionFailed);
         }
     }
+    tellDifference();
     applyDeferredEdits();
     const RunEnd end = control.lastEnd();
     tell([end](SessionObserver &o) { o.runEnded(end); });
     if (foreign) {
         fail(SessionError::boardUsedElsewhere); // after the run's end: the status line's last word
+    }
+}
+
+void BoardSession::tellDifference() {
+    if (const std::optional<std::uint8_t> row = worker.difference(); row && !differenceTold) {
+        differenceTold = true;
+        noticeRow_ = *row;
+        notify(SessionNotice::modelDiffers);
     }
 }
 

@@ -117,6 +117,8 @@ class BoardSession {
     Machine &machine() { return board; }
     // What carries the runs: where it is slices (the web page), the front end lends it time.
     RunCarrier &runCarrier() { return worker; }
+    // The listing row the last notice names, where it names one.
+    std::uint8_t noticeRow() const { return noticeRow_; }
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
@@ -136,6 +138,8 @@ class BoardSession {
     SessionError startRun(int row);
     void finishRun();
     void runWoke();
+    // Once a run: its board and the shadow model parted.
+    void tellDifference();
     void applyDeferredEdits();
     // Back to before the step held at `index`, then `cycles` cycle steps on.
     SessionError goBack(std::size_t index, std::uint64_t cycles);
@@ -174,6 +178,8 @@ class BoardSession {
 
     // When the user's stop came, while the run has not ended yet.
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
+    bool differenceTold = false;
+    std::uint8_t noticeRow_ = 0;
     RunControl control;
     StepHistory steps; // before the worker, which records into it
     ReplayProgress replayProgress;

@@ -89,6 +89,18 @@ RunEnd RunControl::afterStep(const StateRecord &state, const DataMemoryImage &da
     return end_;
 }
 
+RunEnd RunControl::endAt(const StateRecord &state) const {
+    const int row = state[record_byte::PC];
+    const unit_phase phase = phaseOf(state);
+    if (phase == unit_phase::wait) {
+        return RunEnd::halted;
+    }
+    if (phase == unit_phase::fetch && (row == targetRow_ || hasBreakpoint(row))) {
+        return row == targetRow_ ? RunEnd::cursor : RunEnd::breakpoint;
+    }
+    return RunEnd::none;
+}
+
 void RunControl::fail() {
     end_ = RunEnd::failed;
     running_ = false;

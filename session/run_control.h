@@ -45,6 +45,10 @@ class RunControl {
     // Conditions, hit counts, watched cells and step goals, judged after every step of a run;
     // null for none. The front end that sets them keeps them while it runs.
     void setRules(RunRules *rules) { rules_ = rules; }
+    bool hasRules() const { return rules_ != nullptr; }
+    // What `afterStep` (the first) would find on `state` in a run going on, deciding nothing:
+    // where a run that looks ahead must look at the board.
+    RunEnd endAt(const StateRecord &state) const;
     // A step or a state read failed: that is why the run ended, even when it was being stopped.
     void fail();
     RunEnd lastEnd() const { return end_; }

@@ -38,4 +38,5 @@ enum class SessionNotice {
     freeClockBlind,    // the free clock runs where its counters cannot be followed
     sendingData,       // the user's data memory goes to the board with the program
     replaying,         // a step back starts the program over and repeats its steps
+    modelDiffers,      // a run's board and its shadow model parted: single steps from there
 };

@@ -72,6 +72,7 @@ const char *const noticeTexts[] = {
     "Se envia posición datos.",
     ("Retrocediendo: se repite la ejecución desde el principio con las entradas tal como "
      "están ahora."),
+    "La placa y el modelo difieren en $%s: se sigue paso a paso", // %s is the row
 };
 
 const char *const endTexts[] = {
@@ -100,6 +101,15 @@ ErrorText errorText(SessionError error) {
 const char *noticeText(SessionNotice notice) {
     const auto i = static_cast<std::size_t>(notice);
     return i < std::size(noticeTexts) ? noticeTexts[i] : "";
+}
+
+std::string noticeText(SessionNotice notice, std::uint8_t row) {
+    if (notice != SessionNotice::modelDiffers) {
+        return noticeText(notice);
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, noticeText(notice), formatHexByte(row).c_str());
+    return text;
 }
 
 std::string runEndText(RunEnd end, std::uint8_t pc) {

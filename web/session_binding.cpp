@@ -125,7 +125,9 @@ class PageSession : public SessionObserver {
         const ErrorText words = errorText(error);
         event("failed", words.text, words.title);
     }
-    void notice(SessionNotice notice) override { event("notice", noticeText(notice), nullptr); }
+    void notice(SessionNotice notice) override {
+        event("notice", noticeText(notice, session.noticeRow()), nullptr);
+    }
 
   private:
     static int result(SessionError error) { return static_cast<int>(error); }

@@ -238,9 +238,12 @@ class PageTest(unittest.TestCase):
                 self.assertIn('current', page.el('row-2').get_attribute('class'))
                 self.assertEqual(driver.execute_script('return fakeSerial.written.slice(-6)'),
                                  [8, 1, 17, 1, 17, 1])
-                # A run goes on request by request, and a stop reaches it while it waits.
+                # A run goes on request by request, and a stop reaches it while it waits. The
+                # scripted port stays in its last state, as no processor does: the model the run
+                # keeps in step beside a board parts from it at the first read, and says so.
                 page.click('continue')
-                page.wait(lambda: page.status() == 'Ejecutando...')
+                page.wait(lambda: page.status().startswith('La placa y el modelo difieren en $')
+                          and page.status().endswith(': se sigue paso a paso'))
                 page.wait(lambda: driver.execute_script('return fakeSerial.written.length') > 600)
                 page.click('stop')
                 page.wait(lambda: 'Detenido' in page.status())
