@@ -22,7 +22,7 @@ namespace {
 constexpr int labelWidth = 64;
 constexpr int rulerHeight = 20;
 constexpr int rowHeight = 18;
-constexpr int minimumWidth = 3, maximumWidth = 64, startWidth = 14;
+constexpr int minimumWidth = 3, maximumWidth = 64, startWidth = 18;
 
 wxColour colourOf(Rgb c) {
     return {c.red, c.green, c.blue};
@@ -91,7 +91,12 @@ class TimingPlot : public wxScrolledCanvas {
         CalcScrolledPosition(int(index) * width + width / 2, 0, &x, &ignored);
         return x + labelWidth;
     }
-    int columnWidth() const { return width; }
+    void showColumn(std::size_t index) {
+        const int visible = GetClientSize().x - labelWidth;
+        Scroll(std::max(0, int(index) * width + width / 2 - visible / 2), 0);
+        Refresh();
+        Update();
+    }
 
     // New cycles: the newest in sight where it was, or the view left where it was looked at.
     void update(bool newestInSight) {
@@ -140,9 +145,9 @@ class TimingPlot : public wxScrolledCanvas {
         // The current cycle's column, then a line for every instruction's start.
         for (int i = from; i < to; ++i) {
             if (cycles[i].current) {
-                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetPen(wxPen(wxColour(230, 150, 0)));
                 dc.SetBrush(wxBrush(wxColour(255, 236, 160)));
-                dc.DrawRectangle(left(i), 0, width, size.y);
+                dc.DrawRectangle(left(i), 0, width + 1, size.y);
             }
             if (phaseOf(cycles[i].state.record) == unit_phase::fetch) {
                 dc.SetPen(wxPen(wxColour(215, 215, 215)));
@@ -171,7 +176,10 @@ class TimingPlot : public wxScrolledCanvas {
                 if (v.width == 1) {
                     drawLevel(dc, left(i), top, cell);
                 } else {
-                    drawBus(dc, left(i), top, cell, v, runFrom(timingRows[row], i, cell.value));
+                    // A value is named where it starts, and at the left edge.
+                    const int run =
+                        cell.changed || i == from ? runFrom(timingRows[row], i, cell.value) : 0;
+                    drawBus(dc, left(i), top, cell, run);
                 }
             }
         }
@@ -208,7 +216,7 @@ class TimingPlot : public wxScrolledCanvas {
     int runFrom(std::size_t variable, int index, unsigned value) const {
         const wave_variable &v = wave_variables[variable];
         int run = 1;
-        while (index + run < int(cycles.size()) && run * width < 40 &&
+        while (index + run < int(cycles.size()) && run * width < 64 &&
                wave_value(v, cycles[index + run].state.data, cycles[index + run].state.record) ==
                    value) {
             ++run;
@@ -216,8 +224,8 @@ class TimingPlot : public wxScrolledCanvas {
         return run;
     }
 
-    void drawBus(wxDC &dc, int x, int top, const TimingCell &cell, const wave_variable &v,
-                 int run) {
+    // `run`: the cycles its value lasts from here, where the value is to be named.
+    void drawBus(wxDC &dc, int x, int top, const TimingCell &cell, int run) {
         const int high = top + 3, low = top + rowHeight - 4, middle = (high + low) / 2;
         dc.SetPen(wxPen(colourOf(cell.colour)));
         const int slant = cell.changed ? std::min(3, width / 3) : 0;
@@ -227,8 +235,8 @@ class TimingPlot : public wxScrolledCanvas {
             dc.DrawLine(x, middle, x + slant, high);
             dc.DrawLine(x, middle, x + slant, low);
         }
-        // The value where it starts, if its text fits before the next change.
-        if (cell.changed && run * width > (v.width > 8 ? 34 : 20)) {
+        // Only where the text fits before the next change.
+        if (run > 0 && dc.GetTextExtent(cell.text).x + slant + 3 <= run * width) {
             dc.SetTextForeground(colourOf(cell.colour));
             dc.DrawText(cell.text, x + slant + 2, high);
         }
@@ -276,6 +284,11 @@ TimingWindow::TimingWindow(wxWindow *parent, BoardSession &session)
 
 wxWindow *TimingWindow::plot() const {
     return rows;
+}
+
+wxPoint TimingWindow::showCycle(std::size_t index) {
+    rows->showColumn(index);
+    return {rows->xOf(index), rulerHeight + rowHeight * int(timingRows.size()) / 2};
 }
 
 void TimingWindow::follow() {

@@ -26,6 +26,8 @@ class TimingWindow : public wxFrame, public SessionObserver {
     void follow();
     const std::vector<TimedCycle> &cycles() const { return held; }
     wxWindow *plot() const;
+    // A cycle's column scrolled into sight, and its middle in the plot's coordinates.
+    wxPoint showCycle(std::size_t index);
     wxButton *exportButton() const { return exporter; }
     // Writes the VCD of the cycles held to `path`, whole or not at all; false with a message.
     bool exportTo(const wxString &path);
