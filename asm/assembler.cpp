@@ -21,6 +21,7 @@ FILE *open_source(const char *path) {
 
 int assemble(FILE *source) {
     fatal_error = 0;
+    start_diagnostics();
     program_length = 0;
     std::memset(instructions_table, 0, sizeof instructions_table);
     list_of_labels = new_list();

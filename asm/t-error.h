@@ -10,6 +10,9 @@ extern FILE *diagnostics;
 // Code of the last error found; 0 while the source is clean. It becomes the exit code.
 extern int fatal_error;
 
+// A new run: its messages are counted from none. After the first 1,000 one line says that the
+// rest are not reported; the error codes are kept all the same.
+void start_diagnostics();
 // Plain form, quoting the scanner's current line.
 void yyerror(const char *message);
 // Token form, quoting the given line and the token's text as written.

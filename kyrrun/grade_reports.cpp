@@ -1,6 +1,7 @@
 #include "kyrrun/grade_reports.h"
 
 #include "kyrrun/json_text.h"
+#include "kyrrun/plain_text.h"
 
 #include <cstdio>
 #include <ctime>
@@ -96,9 +97,11 @@ std::string junit_suite(const program_grade &program, std::size_t id,
            "</system-err>\n  </testsuite>\n";
 }
 
-// A CSV field, quoted when it holds a separator, a quote or a line end.
+// A CSV field, quoted when it holds a separator, a quote or a line end. A name's control
+// characters are written out, as in the text report: a spreadsheet opened in a terminal, or a
+// name with a line end, must not forge a row.
 std::string csv_field(const std::string &text) {
-    const std::string field = utf8_text(text);
+    const std::string field = without_controls(utf8_text(text));
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
         return field;
     }

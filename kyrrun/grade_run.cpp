@@ -1,15 +1,17 @@
 #include "kyrrun/grade_run.h"
 
+#include "filecheck/replacing_file.h"
 #include "kyrrun/grade_reports.h"
 #include "kyrrun/grading.h"
 #include "kyrrun/json_text.h"
-#include "kyrrun/report_file.h"
+#include "kyrrun/plain_text.h"
 #include "kyrrun/report_stream.h"
 #include "kyrrun/runner.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -86,7 +88,7 @@ grade_outcome run_assignment(const run_options &options, const assignment &tests
             outcome.exit_code = std::max(outcome.exit_code, exit_code(c.result, c.checks));
         }
         if (!options.json) {
-            report += grade.program + ": " + points_text(grade.score) + " of " +
+            report += without_controls(grade.program) + ": " + points_text(grade.score) + " of " +
                       points_text(grade.max_score) + " points (" + program_status(grade) + ")\n";
         }
         if (!put_report(reports, report) && outcome.write_error == 0) {
@@ -96,11 +98,10 @@ grade_outcome run_assignment(const run_options &options, const assignment &tests
     }
     for (const report_form &form : report_forms) {
         const std::string &path = options.*form.path;
-        std::string why;
-        if (!path.empty() && !write_report_file(path, report_text(form, tests, programs), why) &&
+        if (!path.empty() && !replace_file_with(path, report_text(form, tests, programs), true) &&
             outcome.unwritten.empty()) {
-            outcome.unwritten =
-                std::string("cannot write the ") + form.what + " to " + path + ": " + why;
+            outcome.unwritten = std::string("cannot write the ") + form.what + " to " + path +
+                                ": " + std::strerror(errno);
         }
     }
     return outcome;

@@ -2,11 +2,13 @@
 // reports their final state as text or JSON Lines, for scripted runs and grading.
 #include "board/board_link.h"
 #include "console/console_text.h"
-#include "filecheck/file_check.h"
+#include "console/tool_about.h"
+#include "console/tool_start.h"
+#include "filecheck/replacing_file.h"
 #include "kyrrun/assignment.h"
 #include "kyrrun/grade_run.h"
+#include "kyrrun/output_check.h"
 #include "kyrrun/report.h"
-#include "kyrrun/report_file.h"
 #include "kyrrun/report_stream.h"
 #include "kyrrun/run_options.h"
 #include "kyrrun/runner.h"
@@ -30,39 +32,6 @@ int unwritten_reports(int error) {
     return report_not_written;
 }
 
-// The output that would land on a file the run reads, or on another output; empty when none.
-std::string output_clash(const run_options &options, const assignment *tests) {
-    std::vector<std::string> inputs = options.programs;
-    for (const std::string *name : {&options.data_file, &options.tests}) {
-        if (!name->empty()) {
-            inputs.push_back(*name);
-        }
-    }
-    if (tests != nullptr) {
-        for (const test_case &c : tests->cases) {
-            if (!c.settings.data_file.empty()) {
-                inputs.push_back(c.settings.data_file);
-            }
-        }
-    }
-    const std::vector<output_file> outputs = output_files(options);
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (const std::string &input : inputs) {
-            if (same_file(outputs[i].path, input)) {
-                return std::string(outputs[i].option) + " " + outputs[i].path +
-                       " would write over " + input + ", which the run reads";
-            }
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (outputs[j].path == outputs[i].path || same_file(outputs[j].path, outputs[i].path)) {
-                return std::string(outputs[i].option) + " and " + outputs[j].option +
-                       " name one file, " + outputs[i].path;
-            }
-        }
-    }
-    return "";
-}
-
 bool sets_inputs(const assignment &tests) {
     return std::any_of(tests.cases.begin(), tests.cases.end(), [](const test_case &c) {
         return c.settings.switches.has_value() || c.settings.buttons.has_value();
@@ -79,6 +48,7 @@ run_result failed_to_load(const std::string &why) {
 } // namespace
 
 int main(int argc, char **argv) {
+    start_console_tool();
     use_utf8_console();
     std::string error;
     const std::optional<run_options> options = parse_run_options(argc, argv, error);
@@ -86,13 +56,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "kyrrun: %s (try --help)\n", error.c_str());
         return usage_error;
     }
-    if (options->help) {
-        std::fputs(kyrrun_usage, stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("kyrrun %s\n", KYR_VERSION);
-        return 0;
+    int code = 0;
+    if (answer_about({options->help, options->version}, "kyrrun", kyrrun_usage, code)) {
+        return code;
     }
 
     std::optional<assignment> tests;
@@ -110,9 +76,10 @@ int main(int argc, char **argv) {
             return usage_error;
         }
     }
+    // Before any output is opened; a test file's cases name inputs of their own.
     if (const std::string clash = output_clash(*options, tests ? &*tests : nullptr);
         !clash.empty()) {
-        std::fprintf(stderr, "kyrrun: %s\n", clash.c_str());
+        std::fprintf(stderr, "kyrrun: %s; nothing was written\n", clash.c_str());
         return usage_error;
     }
 
@@ -148,11 +115,12 @@ int main(int argc, char **argv) {
     }
     // The trace takes standard output when asked to; the reports step aside to standard error.
     FILE *trace_out = nullptr;
+    replacing_file trace_file; // takes the name only when the run has ended
     if (options->trace == "-") {
         trace_out = reports;
         reports = stderr;
     } else if (!options->trace.empty()) {
-        trace_out = std::fopen(options->trace.c_str(), "wb");
+        trace_out = trace_file.open(options->trace, true) ? trace_file.stream() : nullptr;
         if (trace_out == nullptr) {
             std::fprintf(stderr, "kyrrun: cannot write the trace to %s: %s\n",
                          options->trace.c_str(), std::strerror(errno));
@@ -162,13 +130,12 @@ int main(int argc, char **argv) {
     const run_inputs inputs{options->switches.value_or(0), options->buttons.value_or(0),
                             options->max_cycles};
     // The waveform streams into its file as the run goes: a long run never waits in memory.
-    report_file vcd_file;
+    replacing_file vcd_file; // takes the name only when the run has ended, and has run
     std::unique_ptr<vcd_writer> vcd;
     if (!options->vcd.empty()) {
-        std::string why;
-        if (!vcd_file.open(options->vcd, why)) {
+        if (!vcd_file.open(options->vcd, true)) {
             std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n",
-                         options->vcd.c_str(), why.c_str());
+                         options->vcd.c_str(), std::strerror(errno));
             return report_not_written;
         }
         vcd = std::make_unique<vcd_writer>("kyrrun", vcd_file.stream());
@@ -207,7 +174,10 @@ int main(int argc, char **argv) {
         }
         worst = std::max(worst, exit_code(result, checks));
     }
-    if (trace_out != nullptr && !finish_reports(trace_out) && write_error == 0) {
+    const bool trace_written = trace_out == nullptr             ? true
+                               : trace_file.stream() != nullptr ? trace_file.commit()
+                                                                : finish_reports(trace_out);
+    if (!trace_written && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
     }
     if (!finish_reports(reports) && write_error == 0) {
@@ -218,9 +188,9 @@ int main(int argc, char **argv) {
     if (vcd) {
         vcd->flush(); // a failed write shows in the commit
     }
-    if (std::string why; vcd && ran && !vcd_file.commit(why)) {
+    if (vcd && ran && !vcd_file.commit()) {
         std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n", options->vcd.c_str(),
-                     why.c_str());
+                     std::strerror(errno));
         return std::max(worst, report_not_written);
     }
     return write_error != 0 ? std::max(worst, unwritten_reports(write_error)) : worst;

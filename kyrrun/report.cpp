@@ -1,6 +1,7 @@
 #include "kyrrun/report.h"
 
 #include "kyrrun/json_text.h"
+#include "kyrrun/plain_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,9 +69,9 @@ int exit_code(const run_result &result, const std::vector<checked_expectation> &
 
 std::string text_report(const std::string &program, const run_result &result,
                         const std::vector<checked_expectation> &checks) {
-    std::string out = program + ": " + status_name(result.status);
+    std::string out = without_controls(program) + ": " + status_name(result.status);
     if (result.status == run_status::error) {
-        out += " (" + result.message + ")\n";
+        out += " (" + without_controls(result.message) + ")\n";
     } else {
         out += " after " + std::to_string(result.cycles) + " cycles, " +
                std::to_string(result.instructions) + " instructions\n ";

@@ -41,7 +41,10 @@ const char *const kyrrun_usage =
     "                     control unit's phase (0 WAIT, 1 FETCH, 2 EXECUTE), the display\n"
     "  -h, --help         this text;  --version  the version\n"
     "\n"
-    "Every report file is written whole, or not at all, and never over a file the run reads.\n"
+    "No output (the trace, the waveform, a report) may be an input (a program, a data\n"
+    "file, the test file), another output, or the file standard output or standard\n"
+    "error is, nor may those be an input: nothing is written then (64). A file is\n"
+    "replaced only once it is written whole.\n"
     "\n"
     "Exit status: 0 every program stopped and every expectation held; 1 an expectation\n"
     "failed; 2 a program hit the cycle limit; 3 a program could not be read or assembled;\n"
@@ -50,19 +53,20 @@ const char *const kyrrun_usage =
 
 namespace {
 
-// The options that name a file, beside the run settings' own.
+// The options that name a file, beside the run settings' own, and whether the run writes it.
 struct file_option {
     const char *name;
     std::string run_options::*to;
+    bool written;
 };
 const file_option file_options[] = {
-    {"--device", &run_options::device},
-    {"--trace", &run_options::trace},
-    {"--tests", &run_options::tests},
-    {"--junit", &run_options::junit},
-    {"--gradescope", &run_options::gradescope},
-    {"--csv", &run_options::csv},
-    {"--vcd", &run_options::vcd},
+    {"--device", &run_options::device, false},
+    {"--trace", &run_options::trace, true},
+    {"--tests", &run_options::tests, false},
+    {"--junit", &run_options::junit, true},
+    {"--gradescope", &run_options::gradescope, true},
+    {"--csv", &run_options::csv, true},
+    {"--vcd", &run_options::vcd, true},
 };
 
 const file_option *file_option_named(const std::string &name) {
@@ -114,10 +118,10 @@ std::string report_conflict(const run_options &options) {
 
 std::vector<output_file> output_files(const run_options &options) {
     std::vector<output_file> files;
-    for (const char *name : {"--trace", "--junit", "--gradescope", "--csv", "--vcd"}) {
-        const std::string &path = options.*file_option_named(name)->to;
-        if (!path.empty() && path != "-") {
-            files.push_back({name, path});
+    for (const file_option &option : file_options) {
+        const std::string &name = options.*option.to;
+        if (option.written && !name.empty() && !(option.to == &run_options::trace && name == "-")) {
+            files.push_back({option.name, &name});
         }
     }
     return files;

@@ -21,15 +21,17 @@ struct run_options : run_settings {
     bool version = false;
 };
 
+// A file the run writes, and the option that names it.
+struct output_file {
+    const char *option;
+    const std::string *name;
+};
+// Every file the run writes, as asked for: the trace (unless it goes to standard output), the
+// waveform and the report files. An option that writes a file joins this list, and with it the
+// checks that keep each output off the inputs and off the others.
+std::vector<output_file> output_files(const run_options &options);
+
 // The options, or nothing with `error` set to one line saying what is wrong.
 std::optional<run_options> parse_run_options(int argc, const char *const *argv, std::string &error);
 
 extern const char *const kyrrun_usage;
-
-// Every file a run writes for its reader, with the option that named it: the trace and the
-// reports. None of them may be one of the files the run reads.
-struct output_file {
-    const char *option;
-    std::string path;
-};
-std::vector<output_file> output_files(const run_options &options);

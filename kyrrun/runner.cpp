@@ -3,6 +3,7 @@
 #include "board/board_link.h"
 #include "board/link_machine.h"
 #include "board/model_machine.h"
+#include "filecheck/file_check.h"
 #include "sim/step_cycles.h"
 
 namespace {
@@ -87,16 +88,26 @@ int run_cycles(Machine &machine, std::uint64_t max_cycles, const trace_sink *tra
     }
 }
 
+// Why a board did not answer. Our own hold on the line goes first: it must not pass for another
+// program's.
+std::string no_board(Machine &machine, const std::string *device) {
+    machine.release();
+    if (device != nullptr && may_not_open(*device)) {
+        return "permission denied: " + *device + " may not be opened by this user";
+    }
+    return machine.portInUse() ? "the port is in use by another program" : "no board answers";
+}
+
 // The same requests on every machine: the board's are those the debugger sends to connect and
 // start, loaded before the reset (command 4), which the memories survive.
 run_result run_on(Machine &machine, const program_image &program, const data_image &data,
-                  std::uint64_t max_cycles, const trace_sink *trace, const cycle_sink *cycles) {
+                  std::uint64_t max_cycles, const trace_sink *trace, const cycle_sink *cycles,
+                  const std::string *device = nullptr) {
     // Nothing else steps a board during the run, and the console gets one line for it instead
     // of two for every cycle.
     const HeldMachine held(machine);
     if (machine.checkBoard() != 0) {
-        return unreachable(machine.portInUse() ? "the port is in use by another program"
-                                               : "no board answers");
+        return unreachable(no_board(machine, device));
     }
     machine.stopClock();
     if (machine.loadMemories(program.data(), data.data()) != 0 || machine.reset() != 0 ||
@@ -134,5 +145,11 @@ run_result run_on_board(BoardLink &link, const program_image &program, const dat
                         std::uint64_t max_cycles, const trace_sink *trace,
                         const cycle_sink *cycles) {
     LinkMachine board(link);
-    return run_on(board, program, data, max_cycles, trace, cycles);
+    // A debugger connected to the board has it: nothing is sent. For the run the board is ours.
+    if (!board.claim()) {
+        return unreachable("La placa está en uso por otro depurador");
+    }
+    const run_result result = run_on(board, program, data, max_cycles, trace, cycles, &link.port());
+    board.unclaim();
+    return result;
 }

@@ -204,6 +204,7 @@ TEST_F(Grading, BadFilesAreUsageErrorsWithTheirLine) {
 }
 
 TEST_F(Grading, OptionsThatCannotGoTogether) {
+    const std::string refused = "; nothing was written\n";
     const std::string good = dir.file("good.asm"), zero = dir.file("zero.asm");
     const std::string sets_inputs = dir.file("inputs.toml");
     write_file(sets_inputs, "[[case]]\nname = \"c\"\nbtn = 1\nexpect = { R3 = 1 }\n");
@@ -217,12 +218,18 @@ TEST_F(Grading, OptionsThatCannotGoTogether) {
         {{"--tests", dir.file("none.toml"), good}, "cannot read the test file"},
         {{"--tests", dir.path(), good}, "cannot read the test file"},
         {{"--tests", sets_inputs, "--device", "/dev/null", good}, "sets sw or btn"},
-        // No output lands on an input, nor two outputs on one file.
-        {{"--vcd", good, good}, "--vcd " + good + " would write over " + good},
-        {{"--tests", tests, "--csv", tests, good}, "would write over " + tests},
-        {{"--tests", tests, "--junit", dir.file("sub/data.bin"), good}, "would write over"},
+        // No output lands on an input, nor two outputs on one file, even one still to be made.
+        {{"--vcd", good, good},
+         "kyrrun: --vcd '" + good + "' is the program '" + good + "'" + refused},
+        {{"--tests", tests, "--csv", tests, good},
+         "kyrrun: --csv '" + tests + "' is the test file '" + tests + "'" + refused},
+        {{"--tests", tests, "--junit", dir.file("sub/data.bin"), good},
+         "kyrrun: --junit '" + dir.file("sub/data.bin") + "' is the data file '" +
+             dir.file("sub/data.bin") + "'" + refused},
         {{"--tests", tests, "--junit", "same", "--csv", "same", good},
-         "--csv and --junit name one file"},
+         "kyrrun: --csv 'same' is also --junit 'same'" + refused},
+        {{"--tests", tests, "--junit", "same", "--csv", "./same", good},
+         "kyrrun: --csv './same' is also --junit 'same'" + refused},
     };
     const std::string program_before = read_file(good), tests_before = read_file(tests);
     for (const auto &[arguments, message] : cases) {
@@ -347,6 +354,25 @@ TEST_F(Grading, ReportsAsTheirClientsReadThem) {
                             "\"status\":\"stopped\""),
               std::string::npos)
         << json.out;
+}
+
+// A name's control characters are written out in the score line and the spreadsheet, as in
+// the text report: a submission's name cannot clear the grader's terminal nor forge a row.
+TEST_F(Grading, ControlCharactersOfNamesAreWrittenOut) {
+    const std::string forged = dir.file("x\x1b[2J\ny.asm");
+    write_file(forged, multiplies);
+    const std::string file =
+        tests_file("[[case]]\nname = \"a\\tb\\u0085c\"\ndata_cells = { \"$10\" = 6 }\n"
+                   "expect = { R3 = 42 }\n");
+    const std::string csv = dir.file("r.csv");
+    const process_result r = kyrrun({"--tests", file, "--csv", csv, forged});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string shown = dir.file("x\\x1b[2J\\ny.asm");
+    EXPECT_NE(r.out.find(shown + " [a\\tb\\u0085c]: stopped"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n" + shown + ": 1 of 1 points (passed)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(csv),
+              "\xEF\xBB\xBFprogram,a\\tb\\u0085c,total,status\r\n" + shown + ",1,1,passed\r\n");
 }
 
 TEST_F(Grading, ReportThatCannotBeWritten) {

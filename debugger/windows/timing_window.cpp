@@ -3,7 +3,7 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/windows/run_bar.h"
-#include "filecheck/file_check.h"
+#include "filecheck/replacing_file.h"
 #include "present/timing_rows.h"
 #include "session/board_session.h"
 
@@ -14,8 +14,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -26,36 +26,6 @@ constexpr int minimumWidth = 3, maximumWidth = 64, startWidth = 18;
 
 wxColour colourOf(Rgb c) {
     return {c.red, c.green, c.blue};
-}
-
-// `text` in a file of the same folder, renamed over `path` once all of it is there.
-bool writeWhole(const std::string &path, const std::string &text, std::string &why) {
-    const std::filesystem::path target = path_of(path);
-    if (target.empty()) {
-        why = "nombre no válido";
-        return false;
-    }
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            why = "no se pudo escribir";
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        why = error.message();
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -301,9 +271,9 @@ void TimingWindow::follow() {
 }
 
 bool TimingWindow::exportTo(const wxString &path) {
-    std::string why;
-    if (!writeWhole(localText(path), vcd_text(waveCycles(held), "DebugKYR"), why)) {
-        showMessage(utf8("No se pudo escribir ") + path + ": " + fromLocalText(why),
+    if (!replace_file_with(localText(path), vcd_text(waveCycles(held), "DebugKYR"), true)) {
+        showMessage(utf8("No se pudo escribir ") + path + ": " +
+                        fromLocalText(std::strerror(errno)),
                     "Error en archivo");
         return false;
     }

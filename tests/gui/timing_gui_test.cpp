@@ -6,6 +6,9 @@
 
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,7 +85,10 @@ TEST(TimingWindow, ExportIsKyrrunsWaveformOfTheRun) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(afterVersion(read_file(mine)), afterVersion(read_file(theirs)));
     EXPECT_EQ(read_file(mine).rfind("$version DebugKYR ", 0), 0u);
-    EXPECT_FALSE(file_exists(mine + ".part"));
+    // Written beside the old file and renamed over it: nothing else is left in the folder.
+    const auto files = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 2);
 }
 
 } // namespace
