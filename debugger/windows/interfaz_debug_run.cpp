@@ -6,8 +6,8 @@
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/windows/history_window.h"
-#include "debugger/windows/timing_window.h"
 #include "debugger/windows/program_files.h"
+#include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
 
 namespace {
