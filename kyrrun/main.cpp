@@ -13,7 +13,7 @@
 #include "kyrrun/run_options.h"
 #include "kyrrun/runner.h"
 #include "kyrrun/trace.h"
-#include "kyrrun/vcd.h"
+#include "present/waveform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
                          options->vcd.c_str(), std::strerror(errno));
             return report_not_written;
         }
-        vcd = std::make_unique<vcd_writer>(vcd_file.stream());
+        vcd = std::make_unique<vcd_writer>("kyrrun", vcd_file.stream());
         vcd->header();
     }
     const cycle_sink cycle_out = [&vcd](std::uint64_t cycle, const DataMemoryImage &data,
@@ -185,6 +185,9 @@ int main(int argc, char **argv) {
     }
     // A program that did not run, or a board that stopped answering, leaves no waveform.
     const bool ran = worst < 3;
+    if (vcd) {
+        vcd->flush(); // a failed write shows in the commit
+    }
     if (vcd && ran && !vcd_file.commit()) {
         std::fprintf(stderr, "kyrrun: cannot write the waveform to %s: %s\n", options->vcd.c_str(),
                      std::strerror(errno));

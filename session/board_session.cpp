@@ -524,11 +524,11 @@ SessionError BoardSession::stepBack(StepKind kind) {
     return goBack(index, 0);
 }
 
-SessionError BoardSession::stepBackTo(std::size_t index) {
+SessionError BoardSession::stepBackTo(std::size_t index, std::uint64_t cycles) {
     if (const SessionError refused = stepBackRefusal(); refused != SessionError::none) {
         return fail(refused);
     }
-    return index < steps.size() ? goBack(index, 0) : SessionError::none;
+    return index < steps.size() ? goBack(index, cycles) : SessionError::none;
 }
 
 int BoardSession::rowOfStep(std::size_t index) const {

@@ -81,8 +81,9 @@ class BoardSession {
     // snapshots it is put back as it was; elsewhere the program is started over and the steps
     // since the start are repeated, with the inputs as they are now.
     SessionError stepBack(StepKind kind);
-    // Back to before the step held at `index` in the history (a row of its window).
-    SessionError stepBackTo(std::size_t index);
+    // Back to before the step held at `index` in the history (a row of its window), then
+    // `cycles` cycles into it (a cycle of the timing diagram).
+    SessionError stepBackTo(std::size_t index, std::uint64_t cycles = 0);
     // Why a step back would be refused now; `none` when there is one to take.
     SessionError stepBackRefusal() const;
     bool canStepBack() const { return stepBackRefusal() == SessionError::none; }

@@ -4,6 +4,7 @@
 #include "session/board_session.h"
 #include "session/session_texts.h"
 #include "session/task_queue.h"
+#include "session/timing_cycles.h"
 #include "tests/support/child_process.h"
 #include "tests/support/example_source.h"
 #include "tests/support/fake_board.h"
@@ -423,6 +424,33 @@ TEST(Session, OurOwnStepsRaiseNoAlarm) {
         EXPECT_EQ(c.session.step(StepKind::cycle), SessionError::none);
         EXPECT_TRUE(c.heard.failures.empty());
         EXPECT_TRUE(c.session.connected());
+    }
+}
+
+// The timing diagram's cycles inside each instruction are worked out on the model: from the
+// machine's own copy of its state on the built-in board, from the state read at FETCH on a board
+// that keeps none. Both give the cycles the built-in board went through, and its current state.
+TEST(Session, TheCyclesOfARunAreWorkedOutOnEveryBoard) {
+    Kyrsim sim;
+    std::vector<std::vector<TimedCycle>> seen;
+    for (const std::string &device : {std::string(BoardLink::builtinDevice), sim.device}) {
+        SCOPED_TRACE(device);
+        Connected c(exampleSource("multiply.asm"), device);
+        ASSERT_EQ(c.session.activateStart(), SessionError::none);
+        ASSERT_EQ(c.session.continueRun(), SessionError::none);
+        ASSERT_TRUE(c.waitForRunEnd());
+        seen.push_back(recentCycles(c.session, 1000));
+        ASSERT_EQ(seen.back().size(), 118u); // the 117 cycles of kyrrun's run, and the start
+        EXPECT_EQ(seen.back().back().state.record, c.session.state().record);
+        EXPECT_EQ(recentCycles(c.session, 10).front().state.cycle, 108u) << "the last ten";
+    }
+    for (std::size_t i = 0; i < seen[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[1][i].state.cycle, i);
+        EXPECT_EQ(seen[1][i].state.record, seen[0][i].state.record);
+        EXPECT_EQ(seen[1][i].state.data, seen[0][i].state.data);
+        EXPECT_EQ(seen[1][i].step, seen[0][i].step);
+        EXPECT_EQ(seen[1][i].into, seen[0][i].into);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "session/session_texts.h"
 
 #include "web/js_bytes.h"
+#include "web/timing_binding.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -103,6 +104,12 @@ class PageSession : public SessionObserver {
         }
         return copyOf(marks.data(), marks.size());
     }
+    // The timing view of the last `count` cycles, going back to one of them, and their VCD.
+    val timing(int count) const { return timingView(session, std::size_t(count)); }
+    int timingGoBack(int count, int position) {
+        return result(::timingGoBack(session, std::size_t(count), std::size_t(position)));
+    }
+    std::string timingVcd(int count) const { return ::timingVcd(session, std::size_t(count)); }
     std::string runEnd() const {
         return runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]);
     }
@@ -185,6 +192,9 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("record", &PageSession::record)
         .function("data", &PageSession::data)
         .function("changes", &PageSession::changes)
+        .function("timing", &PageSession::timing)
+        .function("timingGoBack", &PageSession::timingGoBack)
+        .function("timingVcd", &PageSession::timingVcd)
         .function("runEnd", &PageSession::runEnd)
         .function("takeEvents", &PageSession::takeEvents);
 }

@@ -7,6 +7,7 @@
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/program_files.h"
+#include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
 
 namespace {
@@ -65,6 +66,7 @@ void Interfaz_Debug::bindRunCommands() {
     });
     command(breakpointId, [this] { session.toggleBreakpoint(listingGrid->GetGridCursorRow()); });
     historyWindow = addStepBack(*this, session);
+    addTimingWindow(*this, session);
 
     const auto canStep = [this] { return session.connected() && !session.busy(); };
     Bind(

@@ -51,7 +51,10 @@ const MenuDefinition menus[] = {
       {stopRunId, "Detener"},
       {RunCommandId(0), ""},
       {breakpointId, "Poner o quitar punto de ruptura"}}},
-    {"Ver", {{diagnosticsId, "Diagnósticos del ensamblador"}, {historyId, "Historial"}}},
+    {"Ver",
+     {{diagnosticsId, "Diagnósticos del ensamblador"},
+      {historyId, "Historial"},
+      {timingId, "Cronograma"}}},
 };
 
 wxString menuLabel(const MenuEntry &entry) {

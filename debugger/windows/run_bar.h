@@ -24,6 +24,7 @@ enum RunCommandId : int {
     stepBackInstructionId,
     stepBackCycleId,
     historyId,
+    timingId,
 };
 
 struct Shortcut {

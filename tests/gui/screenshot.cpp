@@ -4,9 +4,10 @@
 // what the screen shows of it (and, when connected, of the datapath window as OUT-datapath.png).
 // kyr_screenshot OUT.png DEVICE PROGRAM.asm STEPS ROW: then a breakpoint on listing row ROW and
 // "Continuar" until the run stops there. When connected, the "Historial" window is saved too,
-// as OUT-history.png.
+// as OUT-history.png, and "Cronograma" as OUT-timing.png.
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/history_window.h"
+#include "debugger/windows/timing_window.h"
 #include "tests/gui/gui_support.h"
 
 #include <wx/app.h>
@@ -127,6 +128,14 @@ int main(int argc, char **argv) {
             historyFile.Replace(".bmp", "-history.bmp");
             w->command(historyId);
             if (!saved || !saveClientArea(w->historyWindow(), historyFile)) {
+                result = 1;
+            }
+            wxString timingFile(argv[1]);
+            timingFile.Replace(".png", "-timing.png");
+            timingFile.Replace(".bmp", "-timing.bmp");
+            w->command(timingId);
+            wxWindow *timing = wxWindow::FindWindowByName("cronograma");
+            if (timing == nullptr || !saveClientArea(timing, timingFile)) {
                 result = 1;
             }
         }

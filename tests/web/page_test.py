@@ -15,6 +15,7 @@ import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -169,6 +170,34 @@ class PageTest(unittest.TestCase):
         page.click('datapathToggle')
         self.assertFalse(page.el('datapath').is_displayed())
 
+    def timing(self, page):
+        """The timing view ("Cronograma"): drawn from the session's cycles, it follows a step,
+        and a click on a cycle goes back to it."""
+        page.example('multiply.asm')
+        page.click('start')
+        page.key(Keys.F10)
+        page.click('timingToggle')
+        canvas = page.el('timingCanvas')
+        shown = lambda: (canvas.get_attribute('data-cycles'), canvas.get_attribute('data-current'))
+        # LDI R1, 6 took three cycles: the states before each, and the current one.
+        self.assertEqual(shown(), ('4', '3'))
+        lit = page.d.execute_script('''
+            const c = arguments[0], p = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let lit = 0;
+            for (let i = 0; i < p.length; i += 4) lit += p[i] === 0 && p[i + 1] === 255 && p[i + 2] === 0;
+            return lit;''', canvas)
+        self.assertGreater(lit, 0, 'active signals drawn green')
+        page.key(Keys.F10)
+        self.assertEqual(shown(), ('7', '6'))
+        self.assertIn('Ciclos: 6', page.text('counters'))
+        # A click in the middle of the column of cycle 1: back to it.
+        width = canvas.size['width']
+        ActionChains(page.d).move_to_element_with_offset(canvas, 64 + 16 + 8 - width // 2, 0).click().perform()
+        page.wait(lambda: shown() == ('2', '1'))
+        self.assertIn('Ciclos: 1', page.text('counters'))
+        page.click('timingToggle')
+        self.assertFalse(page.el('timing').is_displayed())
+
     def fits(self, page, width, height):
         inner = page.d.execute_script('return [innerWidth, innerHeight]')
         for id_ in ['assemble', 'connect', 'start', 'stepCycle', 'stepInstruction', 'continue',
@@ -191,6 +220,7 @@ class PageTest(unittest.TestCase):
             self.fits(page, width, height)
             self.journey(page)
             self.datapath(page)
+            self.timing(page)
             if screenshot:
                 page.click('datapathToggle')
                 driver.save_screenshot(screenshot)

@@ -247,6 +247,7 @@ function drawState() {
   drawMarks();
   drawCounters();
   drawControls();
+  if (typeof drawTiming === 'function') drawTiming(); // timing.js, which may come after the core
 }
 
 function drawCounters() {
