@@ -8,6 +8,7 @@
 #include "isa/isa.h"
 #include "present/redraw_pacer.h"
 #include "session/board_session.h"
+#include "session/run_control.h"
 #include "session/session_texts.h"
 
 #include "web/js_bytes.h"
@@ -147,9 +148,35 @@ class PageSession : public SessionObserver {
     val events = val::array();
 };
 
+// The session's modes by name, as mode() returns them.
+val sessionModes() {
+    val modes = val::object();
+    modes.set("disconnected", int(SessionMode::disconnected));
+    modes.set("waitingStart", int(SessionMode::waitingStart));
+    modes.set("stepping", int(SessionMode::stepping));
+    modes.set("running", int(SessionMode::running));
+    modes.set("freeClock", int(SessionMode::freeClock));
+    modes.set("stopped", int(SessionMode::stopped));
+    return modes;
+}
+
+// The run speeds offered, in their order, with the words the speed list shows: [{value, text}].
+val speeds() {
+    val list = val::array();
+    for (const int speed : runSpeeds) {
+        val entry = val::object();
+        entry.set("value", speed);
+        entry.set("text", speed > 0 ? std::to_string(speed) + " instr/s" : std::string("Máxima"));
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(kyr_session) {
+    emscripten::function("sessionModes", &sessionModes);
+    emscripten::function("speeds", &speeds);
     emscripten::class_<PageSession>("Session")
         .constructor<>()
         .function("setProgram", &PageSession::setProgram)

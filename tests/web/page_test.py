@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The page in headless Chromium, from a local server and from disk, at the sizes students'
 screens have: assemble multiply.asm, step and step back, stop at a breakpoint, run to STOP, run
-the free clock, see a syntax error at its line, keep the source over a reload; and a real board
-through Web Serial, a scripted port standing in for it.
+the free clock, see a syntax error at its line, keep the source over a reload; the editor (errors
+marked as you type, breakpoints from its gutter, its keys, a store that fails, the views that
+follow the program); and a real board through Web Serial, a scripted port standing in for it.
 Usage: page_test.py SITE_DIR [SCREENSHOT]"""
 import functools
 import http.server
@@ -31,6 +32,11 @@ CAPTURE_STATES = """
     fakeSerial.states.started = state();
     for (let i = 0; i < 2; i++) { session.step(true); fakeSerial.states.steps.push(state()); }
 """
+
+
+def read(path):
+    with open(path, encoding='utf-8') as f:
+        return f.read()
 
 
 def browser(width, height):
@@ -88,6 +94,40 @@ class Page:
     def status(self):
         return self.text('status')
 
+    def source(self):
+        return self.d.execute_script('return editor.text()')
+
+    def content(self):
+        return self.d.find_element(By.CSS_SELECTOR, '#source .cm-content')
+
+    def type_source(self, text):
+        """Replaces the source as a student would: select all, then type."""
+        self.content().click()
+        self.content().send_keys(Keys.CONTROL + 'a', Keys.DELETE)
+        self.content().send_keys(text)
+
+    def source_marks(self, name):
+        """{line: title} of the editor's lines that carry the mark."""
+        return {int(k): v for k, v in self.d.execute_script('''
+            const marks = {};
+            const view = editor.view;
+            document.querySelectorAll('#source .cm-line').forEach((line) => {
+              const number = view.state.doc.lineAt(view.posAtDOM(line)).number;
+              if (line.classList.contains(arguments[0])) marks[number] = line.title;
+            });
+            return marks;''', name).items()}
+
+    def gutter_line(self, line):
+        """The line-number element of a source line."""
+        return self.d.execute_script('''
+            return [...document.querySelectorAll('#source .cm-lineNumbers .cm-gutterElement')]
+              .find((e) => e.textContent === String(arguments[0]));''', line)
+
+    def visible_in(self, element, box_id):
+        return self.d.execute_script('''
+            const a = arguments[0].getBoundingClientRect(), b = arguments[1].getBoundingClientRect();
+            return a.top >= b.top - 1 && a.bottom <= b.bottom + 1;''', element, self.el(box_id))
+
 
 class PageTest(unittest.TestCase):
     def journey(self, page):
@@ -142,19 +182,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.text('clock'), 'Habilitar Reloj')
 
     def syntax_error(self, page):
-        source = page.el('source')
-        source.clear()
-        source.send_keys('LDI R1, 5\nFOO R1\nSTOP\n')
+        page.type_source('LDI R1, 5\nFOO R1\nSTOP\n')
         page.click('assemble')
         self.assertIn('Line 2: syntax error.', page.text('diagnostics'))
         self.assertIn('fatal error: no binary code was generated', page.text('diagnostics'))
-        gutter = page.d.find_element(By.CSS_SELECTOR, '#gutter span[data-line="2"]')
-        self.assertEqual(gutter.get_attribute('class'), 'error')
-        self.assertEqual(gutter.get_attribute('title'), 'Line 2: syntax error.')
+        self.assertEqual(page.source_marks('kyr-error'), {2: 'Line 2: syntax error.'})
+        self.assertIn('kyr-error', page.gutter_line(2).get_attribute('class'))
         # The source survives a reload, its error with it.
         page.d.refresh()
         page.wait(lambda: page.d.execute_script('return document.body.dataset.ready') == '1')
-        self.assertEqual(page.el('source').get_attribute('value'), 'LDI R1, 5\nFOO R1\nSTOP\n')
+        self.assertEqual(page.source(), 'LDI R1, 5\nFOO R1\nSTOP\n')
         self.assertIn('Line 2: syntax error.', page.text('diagnostics'))
 
     def datapath(self, page):
@@ -220,8 +257,7 @@ class PageTest(unittest.TestCase):
                 # The port answers with the states the built-in board went through.
                 page.example('multiply.asm')
                 driver.execute_script(CAPTURE_STATES)
-                image = driver.execute_script('return Array.from(core.assemble(arguments[0]).image)',
-                                              page.el('source').get_attribute('value'))
+                image = driver.execute_script('return Array.from(core.assemble(editor.text()).image)')
                 page.click('serial')
                 page.wait(lambda: page.status() == 'Conectado')
                 fake = driver.execute_script('return fakeSerial')
@@ -247,6 +283,104 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(page.el('stepInstruction').is_enabled())
         finally:
             driver.quit()
+
+    # Typed, not assembled: each error is marked on the line it is about, with the assembler's
+    # words. A line cut short is named by the next line's number, yet marked on its own.
+    ERRORS_AS_TYPED = [
+        ('LDI R1, 5\nFOO R1\nSTOP\n', {2: 'Line 2: syntax error.'}),
+        ('ADD R1\nRET\n', {1: 'Line 2: syntax error.'}),
+        ('loop:\nSTOP\n', {1: 'Line 2: syntax error.'}),
+        ('ADD R1\nRET 5\n', {1: 'Line 2: syntax error.', 2: 'Line 2: syntax error.'}),
+        ('LDI R1, 300\nJMP nowhere\n', {1: 'Line 1 token "300": integer is out of range.',
+                                         2: 'Line 2 token "NOWHERE": undefined label.'}),
+        ('ADD R1', {1: 'Line 1: syntax error.'}),
+        ('LDI R1, 5\nSTOP\n', {}),
+    ]
+
+    def test_editor(self):
+        downloads = tempfile.mkdtemp(prefix='kyr-downloads-')
+        driver = browser(*SIZES[0])
+        try:
+            driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                   {'behavior': 'allow', 'downloadPath': downloads})
+            with Server() as address:
+                page = Page(driver, address)
+                for source, marks in self.ERRORS_AS_TYPED:
+                    with self.subTest(source=source):
+                        page.type_source(source)
+                        page.wait(lambda: page.source_marks('kyr-error') == marks)
+                # The program assembled stays as it was until it is assembled again.
+                self.assertIn('LDI R1, $06', page.text('row-0'))
+
+                # Ctrl+S downloads the source as it stands, under its name.
+                page.example('multiply.asm')
+                page.type_source('LDI R1, 5 ; cinco\nSTOP\n')
+                page.content().send_keys(Keys.CONTROL + 's')
+                saved = os.path.join(downloads, 'multiply.asm')
+                page.wait(lambda: os.path.exists(saved) and read(saved) == page.source())
+
+                # A breakpoint from the gutter, on the address of ADD R3, R1 (line 13, $07); F9
+                # on the cursor's line takes it off again.
+                page.example('multiply.asm')
+                page.gutter_line(13).click()
+                page.wait(lambda: 'breakpoint' in page.el('row-7').get_attribute('class'))
+                self.assertIn('kyr-breakpoint', page.gutter_line(13).get_attribute('class'))
+                page.d.find_elements(By.CSS_SELECTOR, '#source .cm-line')[12].click()
+                page.content().send_keys(Keys.F9)
+                page.wait(lambda: 'breakpoint' not in page.el('row-7').get_attribute('class'))
+                # Esc reaches a run from the editor.
+                page.click('start')
+                Select(page.el('speed')).select_by_visible_text('1 instr/s')
+                page.click('continue')
+                page.content().click()
+                page.content().send_keys(Keys.ESCAPE)
+                page.wait(lambda: 'Detenido' in page.status())
+                Select(page.el('speed')).select_by_visible_text('Máxima')
+                self.store_fails(page)
+                self.follows(page)
+        finally:
+            driver.quit()
+
+    def store_fails(self, page):
+        """The browser refuses to store: the page says so, keeps the text, and runs the new
+        program all the same; a source over 4 MB is refused."""
+        page.d.execute_script('''
+            window.realSetItem = Storage.prototype.setItem;
+            Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };''')
+        page.type_source('LDI R1, 9\nSTOP\n')
+        page.wait(lambda: page.text('storeStatus') == 'El código no se ha podido guardar en el navegador')
+        page.content().send_keys(Keys.CONTROL + 'r')
+        page.wait(lambda: 'LDI R1, $09' in page.text('row-0'))
+        self.assertEqual(page.source(), 'LDI R1, 9\nSTOP\n')
+        page.d.execute_script('Storage.prototype.setItem = window.realSetItem')
+        page.content().send_keys(' ')
+        page.wait(lambda: page.text('storeStatus') == '')
+        kept = page.source()
+
+        large = os.path.join(tempfile.mkdtemp(prefix='kyr-large-'), 'grande.asm')
+        with open(large, 'w') as f:
+            f.write(('; ' + 'x' * 98 + '\n') * (4 * 1024 * 1024 // 100) + 'STOP\n')
+        page.d.execute_script('document.getElementById("openSource").hidden = false')
+        page.el('openSource').send_keys(large)
+        page.wait(lambda: page.status() == 'El código fuente ocupa más de 4 MB: no se abre.')
+        page.d.execute_script('document.getElementById("openSource").hidden = true')
+        self.assertEqual(page.source(), kept)
+
+    def follows(self, page):
+        """The listing and the source scroll to the current instruction after a step: the STOP
+        after far, fetched as LDI R1, 1 ends."""
+        page.type_source('JMP far\n' + 'STOP\n' * 120 + 'far: LDI R1, 1\nSTOP\n')
+        page.click('assemble')
+        page.click('start')
+        page.key(Keys.F10)
+        page.key(Keys.F10)
+        page.wait(lambda: page.text('reg-R1') == '$01')
+        current = page.d.find_element(By.CSS_SELECTOR, '#listing .current')
+        self.assertEqual(current.get_attribute('id'), 'row-122')
+        self.assertTrue(page.visible_in(current, 'listing'))
+        self.assertEqual(page.source_marks('kyr-current'), {123: ''})
+        line = page.d.find_element(By.CSS_SELECTOR, '#source .cm-line.kyr-current')
+        self.assertTrue(page.visible_in(line, 'source'))
 
     def test_without_webassembly(self):
         """A browser that cannot run the core says so, instead of loading for ever."""

@@ -3,10 +3,13 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const SPEEDS = [[1, '1 instr/s'], [2, '2 instr/s'], [5, '5 instr/s'], [10, '10 instr/s'],
-                [50, '50 instr/s'], [0, 'Máxima']];
-const MODE = { disconnected: 0, waitingStart: 1, stepping: 2, running: 3, freeClock: 4, stopped: 5 };
 const STORE = 'kyr.source', STORE_NAME = 'kyr.name';
+// The same limit as the desktop's: no student program is near it.
+const LARGEST_SOURCE = 4 * 1024 * 1024;
+const TOO_LARGE = 'El código fuente ocupa más de 4 MB: no se abre.';
+const NOT_STORED = 'El código no se ha podido guardar en el navegador';
+// How long typing pauses before the source is checked and stored.
+const TYPING_PAUSE_MS = 300;
 // The serial line to a real board, as the board expects it.
 const BOARD_LINE = { baudRate: 115200, dataBits: 8, parity: 'none', stopBits: 1 };
 const BOARD_DEVICE = 'Web Serial';
@@ -14,6 +17,8 @@ const BOARD_DEVICE = 'Web Serial';
 const SLICE_MS = 12;
 
 let core, fields, signals;
+let MODE;                     // the session's modes by name, from the core
+let editor;                   // the source editor (editor.js)
 let picture = null;          // made when the datapath is first shown: start-up needs none of it
 let session;                  // the built-in board's, or a real board's once one is connected
 // A call waits for a real board's bytes. Meanwhile nothing else reaches the session: a second
@@ -27,6 +32,7 @@ let program = null;           // {image, lines, length, listing}
 let sourceName = 'programa.asm';
 let selectedRow = 0;
 let errorLines = new Map(); // line -> the assembler's messages about it
+let checkTimer = 0, storeTimer = 0;
 let switches = 0, buttons = 0;
 const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
@@ -60,22 +66,22 @@ function loadCore() {
 new Promise((resolve) => resolve(loadCore())).then((module) => {
   core = module;
   session = new core.Session();
+  MODE = core.sessionModes();
   fields = core.registerFields();
   signals = core.controlSignals();
   HEX = core.byteTexts(false).split('\n');
   SIGNED = core.byteTexts(true).split('\n');
+  buildEditor();
   buildViews();
   bindCommands();
   const saved = localStorage.getItem(STORE);
   sourceName = localStorage.getItem(STORE_NAME) || sourceName;
   setSource(saved !== null ? saved : window.KYR_EXAMPLES['multiply.asm'], sourceName);
-  if (saved !== null) assemble();
+  assemble(); // the first visit's example too: ready to start
   setStatus('Listo');
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
 }).catch(failedToLoad);
-
-const escapeHtml = (text) => text.replace(/[&<"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '"': '&quot;' })[c]);
 
 function setStatus(text) { $('status').textContent = text; }
 
@@ -89,6 +95,14 @@ function setClass(el, name, on) {
 }
 
 // ---- views
+
+function buildEditor() {
+  editor = KyrEditor.createEditor($('source'), {
+    onChange: sourceEdited,
+    onGutterClick: (line) => toggleBreakpoint(addressOfLine(line)),
+    onToggleBreakpoint: (line) => toggleBreakpoint(addressOfLine(line)),
+  });
+}
 
 function buildViews() {
   let html = '';
@@ -120,7 +134,9 @@ function buildViews() {
     const row = $(`mem-${a}`);
     return { row, hex: row.children[1], dec: row.children[2] };
   });
-  for (const [value, text] of SPEEDS) $('speed').insertAdjacentHTML('beforeend', `<option value="${value}">${text}</option>`);
+  for (const { value, text } of core.speeds()) {
+    $('speed').insertAdjacentHTML('beforeend', `<option value="${value}">${text}</option>`);
+  }
   $('speed').value = '0';
   for (const name of Object.keys(window.KYR_EXAMPLES).sort()) {
     $('examples').insertAdjacentHTML('beforeend', `<option>${name}</option>`);
@@ -148,7 +164,7 @@ function drawBreakpoints() {
   shown.breakpoints = new Set(cells.rows.map((row, r) => r).filter((r) => marked[r] === 1));
   cells.rows.forEach((row, r) => setClass(row, 'breakpoint', shown.breakpoints.has(r)));
   drawMarks();
-  drawGutter();
+  drawSourceMarks();
 }
 
 // The current and the selected rows: only those that change are touched.
@@ -158,15 +174,22 @@ function drawMarks() {
     if (row['kyr-current'] || r === marked) setClass(row, 'current', r === marked);
     if (row['kyr-selected'] || r === selectedRow) setClass(row, 'selected', r === selectedRow);
   });
-  const line = currentLine();
-  if (line !== drawGutter.current) {
-    const old = drawGutter.current;
-    drawGutter.current = line;
-    for (const l of [old, line]) {
-      const span = $('gutter').children[l - 1];
-      if (span) span.className = gutterClass(l);
-    }
+  if (marked !== drawMarks.marked) {
+    drawMarks.marked = marked;
+    drawSourceMarks();
+    followProgram();
   }
+}
+
+// The listing and the source show the current instruction: scrolled only as far as it takes.
+function followProgram() {
+  const row = cells.rows[shown.marked];
+  if (!row) return;
+  const list = $('listing');
+  const top = row.offsetTop - list.offsetTop, height = row.offsetHeight;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (top + height > list.scrollTop + list.clientHeight) list.scrollTop = top + height - list.clientHeight;
+  editor.showLine(currentLine());
 }
 
 function currentLine() {
@@ -174,33 +197,23 @@ function currentLine() {
   return program && marked >= 0 ? program.lines[marked] : 0;
 }
 
-function gutterSpan(line) {
-  const title = errorLines.has(line) ? ` title="${escapeHtml(errorLines.get(line))}"` : '';
-  return `<span class="${gutterClass(line)}" data-line="${line}"${title}>${line}</span>`;
-}
-
-function gutterClass(line) {
-  const address = addressOfLine(line);
-  if (errorLines.has(line)) return 'error';
-  if (line === currentLine()) return 'current';
-  if (address >= 0 && shown.breakpoints.has(address)) return 'breakpoint';
-  return '';
-}
-
-function drawGutter() {
-  const count = $('source').value.split('\n').length;
-  let html = '';
-  for (let line = 1; line <= count; line++) {
-    html += gutterSpan(line);
+// The editor's marks: each instruction's address, the breakpoints, the current line, the errors.
+function drawSourceMarks() {
+  const addresses = [], breakpoints = [];
+  if (program) {
+    program.lines.forEach((line, address) => {
+      if (line > 0 && address < program.length) {
+        addresses.push([line, '$' + HEX[address]]);
+        if (shown.breakpoints.has(address)) breakpoints.push(line);
+      }
+    });
   }
-  $('gutter').innerHTML = html;
-  // Only where the source was scrolled: a look at the scroll would lay the page out now.
-  if (drawGutter.scroll) $('gutter').scrollTop = drawGutter.scroll;
-  drawGutter.current = currentLine();
+  editor.setMarks({ addresses, breakpoints, current: currentLine(), errors: [...errorLines] });
 }
 
 function addressOfLine(line) {
-  return program ? program.lines.indexOf(line) : -1;
+  const address = program ? program.lines.indexOf(line) : -1;
+  return address < (program ? program.length : 0) ? address : -1;
 }
 
 function drawState() {
@@ -313,25 +326,66 @@ async function call(action) {
 // ---- program
 
 function setSource(text, name) {
-  $('source').value = text;
+  clearTimeout(checkTimer);
+  editor.setText(text);
   sourceName = name;
   saveSource();
-  drawGutter();
 }
 
+// Typing checks the source and stores it once it pauses; a page that goes away stores it now.
+function sourceEdited() {
+  clearTimeout(checkTimer);
+  clearTimeout(storeTimer);
+  checkTimer = setTimeout(checkSource, TYPING_PAUSE_MS);
+  storeTimer = setTimeout(saveSource, TYPING_PAUSE_MS);
+}
+
+// A store that fails (the browser's quota) leaves the text in the editor and says so.
 function saveSource() {
-  localStorage.setItem(STORE, $('source').value);
-  localStorage.setItem(STORE_NAME, sourceName);
+  clearTimeout(storeTimer);
+  storeTimer = 0;
+  try {
+    localStorage.setItem(STORE, editor.text());
+    localStorage.setItem(STORE_NAME, sourceName);
+    setText($('storeStatus'), '');
+  } catch (e) {
+    setText($('storeStatus'), NOT_STORED);
+  }
+}
+
+// Over the limit in UTF-8 bytes, as the file would be; counted only when it might be.
+function tooLarge(text) {
+  return text.length > LARGEST_SOURCE ||
+    (text.length * 3 > LARGEST_SOURCE && new Blob([text]).size > LARGEST_SOURCE);
+}
+
+// The assembler's messages and their marks, as the source stands.
+function showDiagnostics(source, run) {
+  $('diagnostics').textContent = run.diagnostics;
+  errorLines = new Map(core.errorMarks(source, run.diagnostics).map((d) => [d.line, d.message]));
+}
+
+// The errors of what was typed, marked on their lines; the program loaded stays as it is.
+function checkSource() {
+  const source = editor.text();
+  if (tooLarge(source)) return;
+  showDiagnostics(source, core.assemble(source));
+  drawSourceMarks();
 }
 
 async function assemble() {
   if (waiting) return false;
-  const run = core.assemble($('source').value);
-  $('diagnostics').textContent = run.diagnostics;
-  errorLines = new Map(core.diagnosticLines(run.diagnostics).map((d) => [d.line, d.message]));
+  clearTimeout(checkTimer);
+  const source = editor.text();
+  if (tooLarge(source)) {
+    setStatus(TOO_LARGE);
+    return false;
+  }
+  const run = core.assemble(source);
+  showDiagnostics(source, run);
   if (run.code !== 0) {
     setStatus('Error al ensamblar: no se generó el binario.');
-    drawGutter();
+    drawSourceMarks();
     return false;
   }
   program = { image: run.image, lines: run.lines, length: run.length, listing: core.listing(run.image) };
@@ -421,6 +475,10 @@ function toggleBreakpoint(row) {
 
 // ---- files
 
+function saveSourceFile() {
+  download(sourceName, editor.text(), 'text/plain');
+}
+
 function download(name, bytes, type) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type }));
@@ -430,20 +488,16 @@ function download(name, bytes, type) {
 }
 
 function bindCommands() {
-  $('source').addEventListener('input', () => { saveSource(); drawGutter(); });
-  $('source').addEventListener('scroll', () => {
-    drawGutter.scroll = $('gutter').scrollTop = $('source').scrollTop;
-  });
-  $('gutter').addEventListener('click', (e) => {
-    const line = Number(e.target.dataset.line);
-    toggleBreakpoint(addressOfLine(line));
-  });
+  window.addEventListener('pagehide', () => { if (storeTimer) saveSource(); });
   $('openSource').addEventListener('change', async (e) => {
     const file = e.target.files[0];
-    if (file) { setSource(await file.text(), file.name); assemble(); }
     e.target.value = '';
+    if (!file) return;
+    if (file.size > LARGEST_SOURCE) { setStatus(TOO_LARGE); return; }
+    setSource(await file.text(), file.name);
+    assemble();
   });
-  $('saveSource').addEventListener('click', () => download(sourceName, $('source').value, 'text/plain'));
+  $('saveSource').addEventListener('click', saveSourceFile);
   $('examples').addEventListener('change', (e) => {
     const name = e.target.value;
     if (name) { setSource(window.KYR_EXAMPLES[name], name); assemble(); }
@@ -520,16 +574,19 @@ function bindCommands() {
   $('saveData').addEventListener('click', () => {
     if (!waiting) download('datos.bin', session.data(), 'application/octet-stream');
   });
+  // The editor takes F9 for its cursor's line first; every other key works anywhere, the editor
+  // included, and the browser does not take them.
   document.addEventListener('keydown', (e) => {
+    const taken = e.defaultPrevented;
     const keys = {
       F10: () => $(e.shiftKey ? 'stepBackInstruction' : 'stepInstruction').click(),
       F11: () => $(e.shiftKey ? 'stepBackCycle' : 'stepCycle').click(),
-      F9: () => toggleBreakpoint(selectedRow),
+      F9: () => { if (!taken) toggleBreakpoint(selectedRow); },
       Escape: () => $('stop').click(),
+      F5: () => $(e.shiftKey ? 'stop' : 'continue').click(),
     };
-    let action = keys[e.key];
-    if (e.key === 'F5') action = e.shiftKey ? () => $('stop').click() : () => $('continue').click();
-    if (e.key === 'r' && e.ctrlKey) action = assemble;
-    if (action) { e.preventDefault(); if (!(e.target === $('source') && e.key === 'Escape')) action(); }
+    const control = { r: assemble, s: saveSourceFile, o: () => $('openSource').click() };
+    const action = e.ctrlKey || e.metaKey ? control[e.key.toLowerCase()] : keys[e.key];
+    if (action) { e.preventDefault(); action(); }
   });
 }
