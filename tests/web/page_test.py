@@ -39,6 +39,11 @@ def read(path):
         return f.read()
 
 
+def read_bytes(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
 def browser(width, height):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
@@ -312,11 +317,13 @@ class PageTest(unittest.TestCase):
                 # The program assembled stays as it was until it is assembled again.
                 self.assertIn('LDI R1, $06', page.text('row-0'))
 
-                # Ctrl+S downloads the source as it stands, under its name.
+                # An example comes in as a new file, not over the one typed into; Ctrl+S
+                # downloads the source as it stands, under its name.
                 page.example('multiply.asm')
+                self.assertEqual(driver.execute_script('return file.name'), 'multiply (2).asm')
                 page.type_source('LDI R1, 5 ; cinco\nSTOP\n')
                 page.content().send_keys(Keys.CONTROL + 's')
-                saved = os.path.join(downloads, 'multiply.asm')
+                saved = os.path.join(downloads, 'multiply (2).asm')
                 page.wait(lambda: os.path.exists(saved) and read(saved) == page.source())
 
                 # A breakpoint from the gutter, on the address of ADD R3, R1 (line 13, $07); F9
@@ -338,6 +345,63 @@ class PageTest(unittest.TestCase):
                 Select(page.el('speed')).select_by_visible_text('Máxima')
                 self.store_fails(page)
                 self.follows(page)
+                self.latin1(page, downloads)
+        finally:
+            driver.quit()
+
+    def latin1(self, page, downloads):
+        """A file in Latin-1 opens with its accents and is saved back byte for byte, unless
+        the student chooses UTF-8."""
+        text = 'LDI R1, 5 ; año, pequeño\nSTOP ; ¡fin!\n'
+        source = os.path.join(tempfile.mkdtemp(prefix='kyr-latin1-'), 'acentos.asm')
+        with open(source, 'wb') as f:
+            f.write(text.encode('cp1252'))
+        page.d.execute_script('document.getElementById("openSource").hidden = false')
+        page.el('openSource').send_keys(source)
+        page.d.execute_script('document.getElementById("openSource").hidden = true')
+        page.wait(lambda: page.source() == text)
+        self.assertEqual(page.el('encoding').get_attribute('value'), 'windows-1252')
+        page.content().send_keys(Keys.CONTROL + 's')
+        saved = os.path.join(downloads, 'acentos.asm')
+        page.wait(lambda: os.path.exists(saved) and read_bytes(saved) == text.encode('cp1252'))
+        Select(page.el('encoding')).select_by_visible_text('UTF-8')
+        page.content().send_keys(Keys.CONTROL + 's')
+        # The test's browser writes a download over one of the same name.
+        page.wait(lambda: read_bytes(saved) == text.encode('utf-8'))
+
+    def test_two_tabs(self):
+        """A second tab opens the file stored last: both say so, and neither writes over the
+        other's text."""
+        driver = browser(*SIZES[0])
+        stored = lambda name: driver.execute_async_script(
+            'files.get(arguments[0]).then((r) => arguments[1](r ? r.text : null))', name)
+        try:
+            with Server() as address:
+                first = Page(driver, address)
+                tabs = [driver.current_window_handle]
+                driver.switch_to.new_window('tab')
+                second = Page(driver, address)
+                tabs.append(driver.current_window_handle)
+                shared = '«multiply.asm» está abierto también en otra pestaña'
+                for tab, page in zip(tabs, [first, second]):
+                    driver.switch_to.window(tab)
+                    page.wait(lambda: page.text('shareStatus') == shared)
+                driver.switch_to.window(tabs[0])
+                first.type_source('LDI R1, 1\nSTOP\n')
+                first.wait(lambda: stored('multiply.asm') == 'LDI R1, 1\nSTOP\n')
+                driver.switch_to.window(tabs[1])
+                second.type_source('LDI R2, 2\nSTOP\n')
+                second.wait(lambda: second.status() == '«multiply.asm» ha cambiado en otra pestaña: '
+                                                       'este texto se guarda como «multiply (2).asm»')
+                self.assertEqual(stored('multiply.asm'), 'LDI R1, 1\nSTOP\n')
+                self.assertEqual(stored('multiply (2).asm'), 'LDI R2, 2\nSTOP\n')
+                # Each has a file of its own now; the list opens either.
+                for tab, page in zip(tabs, [first, second]):
+                    driver.switch_to.window(tab)
+                    page.wait(lambda: page.text('shareStatus') == '')
+                Select(second.el('files')).select_by_visible_text('multiply.asm')
+                second.wait(lambda: second.source() == 'LDI R1, 1\nSTOP\n')
+                second.wait(lambda: second.text('shareStatus') == shared)
         finally:
             driver.quit()
 
@@ -345,14 +409,14 @@ class PageTest(unittest.TestCase):
         """The browser refuses to store: the page says so, keeps the text, and runs the new
         program all the same; a source over 4 MB is refused."""
         page.d.execute_script('''
-            window.realSetItem = Storage.prototype.setItem;
-            Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };''')
+            IDBObjectStore.prototype.realPut = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };''')
         page.type_source('LDI R1, 9\nSTOP\n')
         page.wait(lambda: page.text('storeStatus') == 'El código no se ha podido guardar en el navegador')
         page.content().send_keys(Keys.CONTROL + 'r')
         page.wait(lambda: 'LDI R1, $09' in page.text('row-0'))
         self.assertEqual(page.source(), 'LDI R1, 9\nSTOP\n')
-        page.d.execute_script('Storage.prototype.setItem = window.realSetItem')
+        page.d.execute_script('IDBObjectStore.prototype.put = IDBObjectStore.prototype.realPut')
         page.content().send_keys(' ')
         page.wait(lambda: page.text('storeStatus') == '')
         kept = page.source()

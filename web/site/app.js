@@ -3,7 +3,13 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const STORE = 'kyr.source', STORE_NAME = 'kyr.name';
+// The file this tab has open, kept over a reload of the tab; and where an older page kept its
+// one source, brought over once.
+const TAB_FILE = 'kyr.file';
+// Text typed in the last moment before the tab went away, kept at once: a store in the storage
+// may not finish by then.
+const TAB_UNSAVED = 'kyr.unsaved';
+const OLD_STORE = 'kyr.source', OLD_STORE_NAME = 'kyr.name';
 // The same limit as the desktop's: no student program is near it.
 const LARGEST_SOURCE = 4 * 1024 * 1024;
 const TOO_LARGE = 'El código fuente ocupa más de 4 MB: no se abre.';
@@ -29,7 +35,10 @@ let stopAsked = false;
 let shown = { marked: -1, breakpoints: new Set() }; // what the session said last
 let HEX, SIGNED;              // the core's texts of every byte value, asked for once
 let program = null;           // {image, lines, length, listing}
-let sourceName = 'programa.asm';
+let files = null;             // the stored files (files.js), null where the browser has none
+let tabs;                     // what the other tabs have open
+let file = { name: 'programa.asm', encoding: 'utf-8', version: 0 }; // the one being edited
+let saving = Promise.resolve(); // stores, one after the other
 let selectedRow = 0;
 let errorLines = new Map(); // line -> the assembler's messages about it
 let checkTimer = 0, storeTimer = 0;
@@ -74,14 +83,52 @@ new Promise((resolve) => resolve(loadCore())).then((module) => {
   buildEditor();
   buildViews();
   bindCommands();
-  const saved = localStorage.getItem(STORE);
-  sourceName = localStorage.getItem(STORE_NAME) || sourceName;
-  setSource(saved !== null ? saved : window.KYR_EXAMPLES['multiply.asm'], sourceName);
+  return openStoredFiles();
+}).then(() => {
   assemble(); // the first visit's example too: ready to start
   setStatus('Listo');
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
 }).catch(failedToLoad);
+
+// The tab's file again after a reload; in a new tab, the file stored last; on a first visit,
+// an example.
+async function openStoredFiles() {
+  tabs = new KyrFiles.Tabs((shared) => {
+    setText($('shareStatus'), shared ? `«${file.name}» está abierto también en otra pestaña` : '');
+  });
+  try {
+    files = await KyrFiles.open();
+  } catch (e) {
+    files = null;
+  }
+  const unsaved = JSON.parse(sessionStorage.getItem(TAB_UNSAVED) || 'null');
+  sessionStorage.removeItem(TAB_UNSAVED);
+  if (unsaved) {
+    showFile(unsaved);
+    await saveSource();
+    return;
+  }
+  const mine = sessionStorage.getItem(TAB_FILE);
+  let record = null;
+  if (files) {
+    record = (mine && await files.get(mine)) || (await files.list())[0];
+  }
+  if (record) {
+    showFile(record);
+    return;
+  }
+  const old = localStorage.getItem(OLD_STORE);
+  if (old !== null) {
+    await newFile(old, localStorage.getItem(OLD_STORE_NAME) || file.name, 'utf-8');
+    if (!$('storeStatus').textContent) {
+      localStorage.removeItem(OLD_STORE);
+      localStorage.removeItem(OLD_STORE_NAME);
+    }
+  } else {
+    await newFile(window.KYR_EXAMPLES['multiply.asm'], 'multiply.asm', 'utf-8');
+  }
+}
 
 function setStatus(text) { $('status').textContent = text; }
 
@@ -271,7 +318,7 @@ function drawCounters() {
 function drawControls() {
   const busy = waiting || session.busy(); // not asked while a call waits
   for (const id of ['connect', 'start', 'stepCycle', 'stepInstruction', 'continue', 'toCursor',
-                    'assemble', 'examples', 'loadData', 'serial', 'clock', 'stepBackInstruction',
+                    'assemble', 'examples', 'files', 'loadData', 'serial', 'clock', 'stepBackInstruction',
                     'stepBackCycle']) {
     $(id).disabled = busy;
   }
@@ -325,32 +372,73 @@ async function call(action) {
 
 // ---- program
 
-function setSource(text, name) {
+// A stored file into the editor.
+function showFile(record) {
   clearTimeout(checkTimer);
-  editor.setText(text);
-  sourceName = name;
-  saveSource();
+  clearTimeout(storeTimer);
+  storeTimer = 0;
+  showFile.loading = true; // not an edit: nothing to store
+  editor.setText(record.text);
+  showFile.loading = false;
+  file = { name: record.name, encoding: record.encoding, version: record.version };
+  $('encoding').value = file.encoding;
+  sessionStorage.setItem(TAB_FILE, file.name);
+  tabs.opened(file.name);
+  listFiles();
+}
+
+// A source from outside (a file, an example) as a file of its own: under its name when that is
+// free or already holds the same text, never over another file.
+async function newFile(text, name, encoding) {
+  await saving;
+  let record = files ? await files.get(name).catch(() => null) : null;
+  if (!record || record.text !== text) {
+    if (files && record) name = await files.freeName(name);
+    record = { name, text, encoding, version: 0 };
+  }
+  showFile(record);
+  if (record.version === 0) await saveSource();
+}
+
+// The stored files, the latest first, for the list that opens them.
+async function listFiles() {
+  if (!files) return;
+  const list = await files.list().catch(() => []);
+  $('files').innerHTML = '<option value="">Archivos…</option>' + list.map((f) => {
+    const name = f.name.replace(/[&<"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '"': '&quot;' })[c]);
+    return `<option value="${name}"${f.name === file.name ? ' selected' : ''}>${name}</option>`;
+  }).join('');
 }
 
 // Typing checks the source and stores it once it pauses; a page that goes away stores it now.
 function sourceEdited() {
+  if (showFile.loading) return;
   clearTimeout(checkTimer);
   clearTimeout(storeTimer);
   checkTimer = setTimeout(checkSource, TYPING_PAUSE_MS);
   storeTimer = setTimeout(saveSource, TYPING_PAUSE_MS);
 }
 
-// A store that fails (the browser's quota) leaves the text in the editor and says so.
+// A store that fails (the browser's quota) leaves the text in the editor and says so. Where
+// another tab stored this file meanwhile, this text goes under a new name, and the status says so.
 function saveSource() {
   clearTimeout(storeTimer);
   storeTimer = 0;
-  try {
-    localStorage.setItem(STORE, editor.text());
-    localStorage.setItem(STORE_NAME, sourceName);
+  const text = editor.text();
+  saving = saving.then(async () => {
+    if (!files) throw new Error('no storage');
+    const record = await files.put({ name: file.name, text, encoding: file.encoding }, file.version);
+    if (record.name !== file.name) {
+      setStatus(`«${file.name}» ha cambiado en otra pestaña: este texto se guarda como «${record.name}»`);
+      file.name = record.name;
+      sessionStorage.setItem(TAB_FILE, file.name);
+      tabs.opened(file.name);
+    }
+    file.version = record.version;
     setText($('storeStatus'), '');
-  } catch (e) {
-    setText($('storeStatus'), NOT_STORED);
-  }
+    listFiles();
+  }).catch(() => setText($('storeStatus'), NOT_STORED));
+  return saving;
 }
 
 // Over the limit in UTF-8 bytes, as the file would be; counted only when it might be.
@@ -391,7 +479,7 @@ async function assemble() {
   program = { image: run.image, lines: run.lines, length: run.length, listing: core.listing(run.image) };
   drawListing();
   await command(async () => {
-    await session.setProgram(run.image, sourceName);
+    await session.setProgram(run.image, file.name);
     await session.connect();
   });
   setStatus('Archivo binario GENERADO.');
@@ -429,7 +517,7 @@ async function connectBoard() {
   $('inputs').hidden = true; // the board's own switches and buttons count now
   await command(async () => {
     await session.setDevice(BOARD_DEVICE);
-    if (program) await session.setProgram(program.image, sourceName);
+    if (program) await session.setProgram(program.image, file.name);
   });
   drawBreakpoints();
   await command(() => session.connect());
@@ -476,7 +564,9 @@ function toggleBreakpoint(row) {
 // ---- files
 
 function saveSourceFile() {
-  download(sourceName, editor.text(), 'text/plain');
+  const { bytes, lost } = KyrText.encode(editor.text(), file.encoding);
+  download(file.name, bytes, 'text/plain');
+  if (lost > 0) setStatus(`${lost} caracteres no existen en Latin-1 y se han guardado como «?»`);
 }
 
 function download(name, bytes, type) {
@@ -488,20 +578,45 @@ function download(name, bytes, type) {
 }
 
 function bindCommands() {
-  window.addEventListener('pagehide', () => { if (storeTimer) saveSource(); });
+  window.addEventListener('pagehide', () => {
+    if (!storeTimer) return;
+    try {
+      sessionStorage.setItem(TAB_UNSAVED, JSON.stringify({ ...file, text: editor.text() }));
+    } catch (e) {
+      // too large for the tab's storage: the store below may still make it
+    }
+    saveSource();
+  });
   $('openSource').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
+    const chosen = e.target.files[0];
     e.target.value = '';
-    if (!file) return;
-    if (file.size > LARGEST_SOURCE) { setStatus(TOO_LARGE); return; }
-    setSource(await file.text(), file.name);
+    if (!chosen) return;
+    if (chosen.size > LARGEST_SOURCE) { setStatus(TOO_LARGE); return; }
+    const { text, encoding } = KyrText.decode(new Uint8Array(await chosen.arrayBuffer()));
+    await newFile(text, chosen.name, encoding);
     assemble();
   });
   $('saveSource').addEventListener('click', saveSourceFile);
-  $('examples').addEventListener('change', (e) => {
+  $('examples').addEventListener('change', async (e) => {
     const name = e.target.value;
-    if (name) { setSource(window.KYR_EXAMPLES[name], name); assemble(); }
     e.target.value = '';
+    if (name) { await newFile(window.KYR_EXAMPLES[name], name, 'utf-8'); assemble(); }
+  });
+  $('files').addEventListener('change', async (e) => {
+    const name = e.target.value;
+    if (!name || name === file.name) return;
+    if (storeTimer) saveSource();
+    await saving;
+    const record = await files.get(name).catch(() => null);
+    if (record) { showFile(record); assemble(); }
+  });
+  // Saved back as it came, unless the student chooses otherwise.
+  $('encoding').addEventListener('change', (e) => {
+    file.encoding = e.target.value;
+    saveSource();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && storeTimer) saveSource();
   });
   $('assemble').addEventListener('click', assemble);
   $('connect').addEventListener('click', () => command(() => session.connect()));
