@@ -20,6 +20,13 @@ using emscripten::val;
 
 namespace {
 
+// The desktop's debug log keeps its own line for the data going to the board; the page's status
+// line says it in full words.
+std::string pageNoticeText(SessionNotice notice) {
+    return notice == SessionNotice::sendingData ? "Se envía la memoria de datos a la placa."
+                                                : noticeText(notice);
+}
+
 class PageSession : public SessionObserver {
   public:
     PageSession()
@@ -126,7 +133,7 @@ class PageSession : public SessionObserver {
         const ErrorText words = errorText(error);
         event("failed", words.text, words.title);
     }
-    void notice(SessionNotice notice) override { event("notice", noticeText(notice), nullptr); }
+    void notice(SessionNotice notice) override { event("notice", pageNoticeText(notice), nullptr); }
 
   private:
     static int result(SessionError error) { return static_cast<int>(error); }

@@ -211,11 +211,11 @@ class PageTest(unittest.TestCase):
         page.click('datapathToggle')
         self.assertFalse(page.el('datapath').is_displayed())
 
-    def fits(self, page, width, height):
+    def fits(self, page, width, height, more=()):
         inner = page.d.execute_script('return [innerWidth, innerHeight]')
         for id_ in ['assemble', 'connect', 'start', 'stepCycle', 'stepInstruction', 'continue',
                     'toCursor', 'stop', 'speed', 'source', 'listing', 'registers', 'memory',
-                    'microOperation', 'display', 'status']:
+                    'microOperation', 'display', 'status', *more]:
             box = page.d.execute_script(
                 'const r = arguments[0].getBoundingClientRect();'
                 'return [r.left, r.top, r.right, r.bottom, r.width, r.height]', page.el(id_))
@@ -364,7 +364,7 @@ class PageTest(unittest.TestCase):
         page.content().send_keys(Keys.CONTROL + 's')
         saved = os.path.join(downloads, 'acentos.asm')
         page.wait(lambda: os.path.exists(saved) and read_bytes(saved) == text.encode('cp1252'))
-        Select(page.el('encoding')).select_by_visible_text('UTF-8')
+        Select(page.el('encoding')).select_by_value('utf-8')
         page.content().send_keys(Keys.CONTROL + 's')
         # The test's browser writes a download over one of the same name.
         page.wait(lambda: read_bytes(saved) == text.encode('utf-8'))
@@ -445,6 +445,85 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.source_marks('kyr-current'), {123: ''})
         line = page.d.find_element(By.CSS_SELECTOR, '#source .cm-line.kyr-current')
         self.assertTrue(page.visible_in(line, 'source'))
+
+    def box(self, page, element):
+        return page.d.execute_script('''
+            const r = arguments[0].getBoundingClientRect();
+            return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};''', element)
+
+    def test_layout(self):
+        """A phone's screen: one column of folding panes in the order of the work. A laptop at
+        125 %: nothing hidden. The datapath never over the registers. The dark theme."""
+        driver = browser(*SIZES[0])
+        metrics = lambda w, h, scale, mobile: driver.execute_cdp_cmd(
+            'Emulation.setDeviceMetricsOverride',
+            {'width': w, 'height': h, 'deviceScaleFactor': scale, 'mobile': mobile})
+        try:
+            with Server() as address:
+                metrics(412, 915, 2.625, True)
+                page = Page(driver, address)
+                page.click('start')
+                order = ['sourcePane', 'controlPane', 'statePane', 'memoryPane', 'listingPane']
+                boxes = [self.box(page, page.el(id_)) for id_ in order]
+                for id_, box in zip(order, boxes):
+                    self.assertLessEqual(box['left'], 1, id_)
+                    self.assertGreaterEqual(box['right'], 411, id_)
+                tops = [b['top'] for b in boxes]
+                self.assertEqual(tops, sorted(tops))
+                self.assertEqual(page.d.execute_script('return document.documentElement.scrollWidth'), 412)
+                if SCREENSHOT:
+                    driver.save_screenshot(os.path.join(os.path.dirname(SCREENSHOT), 'web-phone.png'))
+                # The controls stay at hand while the student scrolls to the registers.
+                page.d.execute_script('document.getElementById("statePane").scrollIntoView()')
+                control = self.box(page, page.el('stepInstruction'))
+                self.assertGreaterEqual(control['top'], 0)
+                self.assertLessEqual(control['bottom'], 915)
+                page.click('stepInstruction')
+                heading = page.d.find_element(By.CSS_SELECTOR, '#statePane > h2')
+                heading.click()
+                self.assertFalse(page.el('registers').is_displayed())
+                heading.click()
+                self.assertTrue(page.el('registers').is_displayed())
+
+                metrics(1093, 614, 1.25, False)
+                page = Page(driver, address)
+                self.fits(page, 1093, 614, ['signals', 'inputs', 'flags', 'reg-IR', 'reg-MDR'])
+                # Active signals stand out; the datapath opens beside the registers, and
+                # enlarged it is drawn at its own scale.
+                page.click('start')
+                signal = lambda name: page.d.find_element(
+                    By.XPATH, f"//div[@id='signals']/span[text()='{name}']")
+                on, off = signal('Ipc'), signal('Wreg')
+                colour = lambda e: e.value_of_css_property('background-color')
+                self.assertIn('on', on.get_attribute('class'))
+                self.assertNotEqual(colour(on), colour(off))
+                page.click('datapathToggle')
+                picture, registers = self.box(page, page.el('datapath')), self.box(page, page.el('registers'))
+                self.assertLessEqual(picture['right'], registers['left'])
+                page.click('datapathScale')
+                self.assertEqual(page.d.execute_script(
+                    'return document.getElementById("datapathCanvas").getBoundingClientRect().width'), 1001)
+                title = page.el('datapathTitle')
+                webdriver.ActionChains(driver).drag_and_drop_by_offset(title, 40, 30).perform()
+                moved = self.box(page, page.el('datapath'))
+                self.assertEqual((moved['left'] - picture['left'], moved['top'] - picture['top']), (40, 30))
+                page.click('datapathClose')
+
+                metrics(*SIZES[0], 1, False)
+                driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+                    'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
+                page = Page(driver, address)
+                page.click('start')
+                page.key(Keys.F10)
+                luminance = lambda css: sum(int(v) for v in css[css.index('(') + 1:].split(',')[:3]) / 765
+                for selector in ['body', '#source .cm-editor', '#listing', '#memory td[contenteditable]']:
+                    back = page.d.find_element(By.CSS_SELECTOR, selector).value_of_css_property(
+                        'background-color')
+                    self.assertLess(luminance(back), 0.25, selector)
+                if SCREENSHOT:
+                    driver.save_screenshot(os.path.join(os.path.dirname(SCREENSHOT), 'web-dark.png'))
+        finally:
+            driver.quit()
 
     def test_without_webassembly(self):
         """A browser that cannot run the core says so, instead of loading for ever."""

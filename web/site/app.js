@@ -55,6 +55,12 @@ function compileCore() {
                                                    : Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
 }
 
+// The core's console lines (a port opened, ...) only for a page opened with ?debug.
+const DEBUGGING = new URLSearchParams(location.search).has('debug');
+function consoleLine(text) {
+  if (DEBUGGING) console.log(text);
+}
+
 // A browser that cannot run the core says so instead of loading for ever.
 function failedToLoad(error) {
   setStatus('No se pudo cargar el depurador en este navegador: ' + (error && error.message || error));
@@ -64,6 +70,7 @@ function failedToLoad(error) {
 function loadCore() {
   const compiledCore = compileCore();
   return createKyrCore({
+    print: consoleLine,
     instantiateWasm(imports, receive) {
       compiledCore.then((compiled) => WebAssembly.instantiate(compiled, imports))
         .then((instance) => receive(instance), failedToLoad);
@@ -153,23 +160,29 @@ function buildEditor() {
 
 function buildViews() {
   let html = '';
-  for (const f of fields) html += `<span class="name">${f.name}</span><span class="value">$00</span>`;
-  $('registers').innerHTML = html + '<span class="name">V N Z C</span><span class="value" id="flags">----</span>';
-  cells.regs = fields.map((f, i) => $('registers').children[2 * i + 1]);
-  cells.regs.forEach((cell, i) => { cell.id = `reg-${fields[i].name}`; });
+  for (const f of fields) {
+    html += `<span class="reg"><span class="name">${f.name}</span><span class="value" id="reg-${f.name}">$00</span></span>`;
+  }
+  $('registers').innerHTML = html +
+    '<span class="reg"><span class="name">V N Z C</span><span class="value" id="flags">----</span></span>';
+  cells.regs = fields.map((f) => $(`reg-${f.name}`));
   html = '';
-  for (const s of signals) html += `<label><input type="checkbox" disabled id="sig-${s.byte}-${s.bit}">${s.name}</label>`;
+  for (const s of signals) html += `<span role="checkbox" aria-checked="false" id="sig-${s.byte}-${s.bit}">${s.name}</span>`;
   $('signals').innerHTML = html;
   cells.signals = signals.map((s) => $(`sig-${s.byte}-${s.bit}`));
-  let leds = '';
-  for (let i = 15; i >= 0; i--) leds += `<span class="led" id="led-${i}" title="${i < 8 ? '$82' : '$83'} bit ${i % 8}"></span>`;
-  $('display').innerHTML = leds;
+  // Each byte of the board's devices with its address and the number of every bit.
+  const byte = (label, bit) => {
+    let cells = `<span class="byte"><b>${label}</b>`;
+    for (let i = 7; i >= 0; i--) cells += `<span class="bit">${bit(i)}${i}</span>`;
+    return cells + '</span>';
+  };
+  $('display').innerHTML =
+    byte('$83', (i) => `<span class="led" id="led-${i + 8}" title="$83 bit ${i}"></span>`) +
+    byte('$82', (i) => `<span class="led" id="led-${i}" title="$82 bit ${i}"></span>`);
   cells.leds = Array.from({ length: 16 }, (_, i) => $(`led-${i}`));
-  let inputs = 'SW ';
-  for (let i = 7; i >= 0; i--) inputs += `<input type="checkbox" class="sw" data-bit="${i}" title="SW${i}">`;
-  inputs += ' BTN ';
-  for (let i = 7; i >= 0; i--) inputs += `<input type="checkbox" class="btn" data-bit="${i}" title="BTN${i}">`;
-  $('inputs').innerHTML = inputs;
+  $('inputs').innerHTML =
+    byte('SW', (i) => `<input type="checkbox" class="sw" data-bit="${i}" title="SW${i}">`) +
+    byte('BTN', (i) => `<input type="checkbox" class="btn" data-bit="${i}" title="BTN${i}">`);
   const rows = ['<table><tr><th>Dir</th><th>Hex</th><th>Dec</th></tr>'];
   for (let a = 0; a < 256; a++) {
     const label = { 0x80: 'SW', 0x81: 'BTN', 0x82: 'DISP', 0x83: 'DISP' }[a] || '';
@@ -277,7 +290,11 @@ function drawState() {
   setText($('flags'), core.flags(record[17]).split('').join(' '));
   signals.forEach((s, i) => {
     const on = ((record[s.byte] >> s.bit) & 1) === 1;
-    if (cells.signals[i].checked !== on) cells.signals[i].checked = on;
+    if (cells.signals[i].kyrOn !== on) {
+      cells.signals[i].kyrOn = on;
+      cells.signals[i].classList.toggle('on', on);
+      cells.signals[i].setAttribute('aria-checked', String(on));
+    }
   });
   setText($('microOperation'), core.microOperation(record));
   cells.leds.forEach((led, i) => setClass(led, 'on', ((data[i < 8 ? 0x82 : 0x83] >> (i % 8)) & 1) === 1));
@@ -510,7 +527,7 @@ async function connectBoard() {
     return;
   }
   if (typeof createKyrSerial === 'undefined') await loadScript('kyr-serial.js');
-  const module = await createKyrSerial({ serialPort: port });
+  const module = await createKyrSerial({ serialPort: port, print: consoleLine });
   const builtin = session;
   session = new module.Session();
   builtin.delete();
@@ -559,6 +576,42 @@ function follow() {
 
 function toggleBreakpoint(row) {
   if (row >= 0) command(() => session.toggleBreakpoint(row));
+}
+
+// ---- the datapath window
+
+// First shown over the source and the listing, never over the registers.
+function showDatapath(on) {
+  const box = $('datapath');
+  if (on && !box.style.width && innerWidth >= 900) {
+    const left = $('sourcePane').getBoundingClientRect(), right = $('listingPane').getBoundingClientRect();
+    box.style.left = left.left + 'px';
+    box.style.top = left.top + 'px';
+    box.style.width = (right.right - left.left) + 'px';
+  }
+  box.hidden = !on;
+  $('datapathToggle').textContent = on ? 'Ocultar Unidad De Datos' : 'Mostrar Unidad De Datos';
+  drawState();
+}
+
+// Dragged by its handle, by mouse or by touch, and kept on the screen.
+function movable(box, handle) {
+  handle.addEventListener('pointerdown', (e) => {
+    if (e.target !== handle && e.target.tagName === 'BUTTON') return;
+    const start = box.getBoundingClientRect();
+    const dx = e.clientX - start.left, dy = e.clientY - start.top;
+    handle.setPointerCapture(e.pointerId);
+    const move = (m) => {
+      box.style.left = Math.max(0, Math.min(innerWidth - 60, m.clientX - dx)) + 'px';
+      box.style.top = Math.max(0, Math.min(innerHeight - 30, m.clientY - dy)) + 'px';
+    };
+    const end = () => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', end);
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', end);
+  });
 }
 
 // ---- files
@@ -638,11 +691,17 @@ function bindCommands() {
   $('speed').addEventListener('change', (e) => {
     if (!waiting) session.setSpeed(Number(e.target.value));
   });
-  $('datapathToggle').addEventListener('click', () => {
-    $('datapath').hidden = !$('datapath').hidden;
-    $('datapathToggle').textContent = $('datapath').hidden ? 'Mostrar Unidad De Datos' : 'Ocultar Unidad De Datos';
-    drawState();
+  $('datapathToggle').addEventListener('click', () => showDatapath($('datapath').hidden));
+  $('datapathClose').addEventListener('click', () => showDatapath(false));
+  $('datapathScale').addEventListener('click', () => {
+    const full = $('datapath').classList.toggle('full');
+    $('datapathScale').textContent = full ? 'Reducir' : 'Ampliar';
   });
+  movable($('datapath'), $('datapathTitle'));
+  // A pane's heading folds it, where the panes stand in one column.
+  for (const heading of document.querySelectorAll('section > h2:first-child')) {
+    heading.addEventListener('click', () => heading.parentElement.classList.toggle('folded'));
+  }
   $('listing').addEventListener('click', (e) => {
     const row = e.target.closest('div[id^="row-"]');
     if (row) { selectedRow = Number(row.id.slice(4)); drawMarks(); }
