@@ -114,6 +114,10 @@ class PageSession : public SessionObserver {
     std::string runEnd() const {
         return runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]);
     }
+    // What the status line says when a step reaches STOP.
+    std::string haltedText() const {
+        return runEndText(RunEnd::halted, session.state().record[record_byte::PC]);
+    }
 
     // What the session told since the last call, in order: {kind, text, title}.
     val takeEvents() {
@@ -218,5 +222,6 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("data", &PageSession::data)
         .function("changes", &PageSession::changes)
         .function("runEnd", &PageSession::runEnd)
+        .function("haltedText", &PageSession::haltedText)
         .function("takeEvents", &PageSession::takeEvents);
 }

@@ -18,6 +18,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -118,9 +120,19 @@ std::string flags(int sr) {
     return flagLetters(static_cast<std::uint8_t>(sr));
 }
 
-// {accepted, value, hexText, decText}
+// {accepted, value, hexText, decText}. The decimal column also takes -128 to -1, as the
+// values' tooltips show them.
 val editCell(int column, const std::string &typed, int current) {
-    const DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
+    DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
+    if (!edit.accepted && column == 1) {
+        char *end = nullptr;
+        const long value = std::strtol(typed.c_str(), &end, 10);
+        if (!typed.empty() && *end == '\0' && std::isdigit(static_cast<unsigned char>(end[-1])) &&
+            value >= -128 && value < 0) {
+            const auto byte = static_cast<std::uint8_t>(value + 256);
+            edit = {true, byte, formatHexByte(byte), std::to_string(byte), false};
+        }
+    }
     val result = val::object();
     result.set("accepted", edit.accepted);
     result.set("value", edit.value);

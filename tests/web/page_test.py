@@ -57,8 +57,14 @@ def browser(width, height):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    missing = []  # the paths asked for that the site has not
+
     def log_message(self, *args):
         pass
+
+    def send_error(self, code, *args, **kwargs):
+        QuietHandler.missing.append(self.path)
+        super().send_error(code, *args, **kwargs)
 
 
 class Server:
@@ -108,7 +114,8 @@ class Page:
     def type_source(self, text):
         """Replaces the source as a student would: select all, then type."""
         self.content().click()
-        self.content().send_keys(Keys.CONTROL + 'a', Keys.DELETE)
+        self.content().send_keys(Keys.CONTROL + 'a')  # a modifier stays down to the end of a call
+        self.content().send_keys(Keys.DELETE)
         self.content().send_keys(text)
 
     def source_marks(self, name):
@@ -137,7 +144,7 @@ class Page:
 class PageTest(unittest.TestCase):
     def journey(self, page):
         page.example('multiply.asm')
-        self.assertEqual(page.status(), 'Archivo binario GENERADO.')
+        self.assertEqual(page.status(), 'Archivo binario GENERADO: 12 palabras.')
         self.assertIn('LDI R1, $06', page.text('row-0'))
         self.assertFalse(page.el('stepBackInstruction').is_enabled())
         page.click('start')
@@ -522,6 +529,115 @@ class PageTest(unittest.TestCase):
                     self.assertLess(luminance(back), 0.25, selector)
                 if SCREENSHOT:
                     driver.save_screenshot(os.path.join(os.path.dirname(SCREENSHOT), 'web-dark.png'))
+        finally:
+            driver.quit()
+
+    # Typed into a data cell: (column, text, the cell's hex afterwards, the status line or None).
+    CELL_EDITS = [
+        (0, '7f', '7F', None),
+        (1, '-1', 'FF', None),
+        (1, '-128', '80', None),
+        (1, '255', 'FF', None),
+        (0, 'zz', 'FF', '«zz» no vale para $10: escriba dos cifras hexadecimales, de 00 a FF.'),
+        (1, '300', 'FF', '«300» no vale para $10: escriba un número de -128 a 255.'),
+        (1, '-129', 'FF', '«-129» no vale para $10: escriba un número de -128 a 255.'),
+    ]
+    # A data file of each size: what the status line says, and the cell $00 afterwards.
+    DATA_FILES = [
+        (256, 'Datos cargados: 256 bytes.', '01'),
+        (10, 'Datos cargados: 10 bytes; el resto de la memoria, hasta 256, a cero.', '01'),
+        (0, 'El tamaño del fichero no es correcto: 0 bytes; se esperaban como máximo 256.', '01'),
+        (300, 'El tamaño del fichero no es correcto: 300 bytes; se esperaban como máximo 256.', '01'),
+    ]
+
+    def test_desktop_commands(self):
+        """The desktop's keys and what its status line says; data cells and data files that are
+        refused say why; an edit made during a run is written after it; no program, no run."""
+        driver = browser(*SIZES[0])
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            window.logged = [];
+            const log = console.log;
+            console.log = (...args) => { window.logged.push(args.join(' ')); log(...args); };'''})
+        try:
+            with Server() as address:
+                QuietHandler.missing.clear()
+                page = Page(driver, address)
+                self.assertEqual(page.status(), 'Archivo binario GENERADO: 12 palabras.')
+                page.key(Keys.F6)
+                page.wait(lambda: page.status() == 'Conectado')
+                page.key(Keys.F8)
+                page.wait(lambda: page.status() == 'Start activado: el programa empieza en $00')
+                page.key(Keys.F10)
+                page.key(Keys.F10)
+                page.key(Keys.SHIFT + Keys.F10)
+                self.assertEqual(page.status(), 'Retrocedido: instrucción 1, ciclo 3')
+                # Ctrl+R with a source that fails keeps the program and the board; with one that
+                # assembles, the program is started again.
+                page.type_source('LDI R1, 5\nFOO\n')
+                page.content().send_keys(Keys.CONTROL + 'r')
+                page.wait(lambda: page.status() == 'Archivo binario NO generado.')
+                self.assertIn('LDI R1, $06', page.text('row-0'))
+                self.assertEqual(page.text('reg-R1'), '$06')
+                page.type_source('LDI R1, 5\nSTOP\n')
+                page.content().send_keys(Keys.CONTROL + 'r')
+                page.wait(lambda: page.status() == 'Archivo binario GENERADO: 2 palabras.')
+                self.assertEqual(driver.execute_script('return session.mode()'),
+                                 driver.execute_script('return MODE.stepping'))
+                page.key(Keys.F10)
+                page.key(Keys.F10)
+                page.wait(lambda: page.status() == 'Programa terminado (STOP)')
+                self.assertEqual(page.text('reg-R1'), '$05')
+
+                cell = lambda column: page.d.find_element(
+                    By.CSS_SELECTOR, f'#mem-16 td[data-col="{column}"]')
+                for column, typed, shown, status in self.CELL_EDITS:
+                    with self.subTest(typed=typed):
+                        cell(column).click()
+                        cell(column).send_keys(Keys.CONTROL + 'a')
+                        cell(column).send_keys(typed, Keys.ENTER)
+                        page.wait(lambda: cell(0).text == shown)
+                        if status:
+                            self.assertEqual(page.status(), status)
+                # During a run: written when it is over.
+                page.example('multiply.asm')
+                Select(page.el('speed')).select_by_visible_text('1 instr/s')
+                page.click('start')
+                page.click('continue')
+                cell(0).click()
+                cell(0).send_keys(Keys.CONTROL + 'a')
+                cell(0).send_keys('AB', Keys.ENTER)
+                page.wait(lambda: page.status() == '$10 se escribirá al acabar la ejecución.')
+                page.click('stop')
+                page.wait(lambda: cell(0).text == 'AB' and cell(1).text == '171')
+                self.assertEqual(driver.execute_script('return session.data()[16]'), 0xAB)
+
+                folder = tempfile.mkdtemp(prefix='kyr-data-')
+                page.d.execute_script('document.getElementById("loadData").hidden = false')
+                for size, status, first in self.DATA_FILES:
+                    with self.subTest(size=size):
+                        path = os.path.join(folder, f'datos{size}.bin')
+                        with open(path, 'wb') as f:
+                            f.write(bytes([1] * size))
+                        page.el('loadData').send_keys(path)
+                        page.wait(lambda: page.status() == status)
+                        self.assertEqual(page.text('mem-0').split()[1], first)
+                self.assertEqual(page.text('mem-10').split()[1], '00')  # padded
+
+                # Quiet console, and every file the page asks for is there (its icon too).
+                self.assertEqual([line for line in driver.execute_script('return logged')
+                                  if 'open_port' in line], [])
+                self.assertEqual(QuietHandler.missing, [])
+                self.assertEqual(driver.execute_script(
+                    'return document.querySelector("link[rel=icon]").href.split("/").pop()'), 'icon-32.png')
+
+                # A source that fails on the first visit: nothing to connect, start or run.
+                page.type_source('FOO\n')
+                page.d.refresh()
+                page = Page(driver, address)
+                for id_ in ['connect', 'start', 'continue', 'toCursor', 'stepInstruction']:
+                    self.assertFalse(page.el(id_).is_enabled(), id_)
+                page.key(Keys.F5)
+                self.assertEqual(driver.execute_script('return session.mode()'), 0)
         finally:
             driver.quit()
 

@@ -42,6 +42,7 @@ let saving = Promise.resolve(); // stores, one after the other
 let selectedRow = 0;
 let errorLines = new Map(); // line -> the assembler's messages about it
 let checkTimer = 0, storeTimer = 0;
+let pendingEdits = new Map(); // address -> value typed during a run, written once it is over
 let switches = 0, buttons = 0;
 const cells = { regs: [], signals: [], leds: [], rows: [], memory: [] };
 
@@ -347,7 +348,11 @@ function drawControls() {
   const connected = mode !== MODE.disconnected;
   $('stop').disabled = !session.busy();
   if (!busy) {
-    $('stepCycle').disabled = $('stepInstruction').disabled = $('clock').disabled = !connected;
+    // Nothing to connect, start or run without a program.
+    $('connect').disabled = !program;
+    for (const id of ['start', 'stepCycle', 'stepInstruction', 'clock', 'continue', 'toCursor']) {
+      $(id).disabled = !connected;
+    }
   }
   $('stepBackInstruction').disabled = $('stepBackCycle').disabled = busy || !session.canStepBack();
   setText($('clock'), mode === MODE.freeClock ? 'Deshabilitar Reloj' : 'Habilitar Reloj');
@@ -369,12 +374,22 @@ function takeEvents() {
 
 // A command of the session: at once on the built-in board; a real board's waits for its bytes,
 // and meanwhile the page answers but takes no other command.
+// Returns the session's answer: 0 when it went through.
 async function command(action) {
-  if (waiting) return;
-  await call(action);
+  if (waiting) return -1;
+  const before = session.mode();
+  const result = await call(action);
   takeEvents();
   drawControls();
   if (session.busy() || session.mode() === MODE.freeClock) follow();
+  else if (session.mode() === MODE.stopped && before !== MODE.stopped) setStatus(session.haltedText());
+  else sendPendingEdits();
+  return result;
+}
+
+// A command whose success the status line says.
+async function said(action, text) {
+  if (await command(action) === 0) setStatus(typeof text === 'function' ? text() : text);
 }
 
 async function call(action) {
@@ -478,7 +493,7 @@ function checkSource() {
   drawSourceMarks();
 }
 
-async function assemble() {
+async function assemble(quiet = false) {
   if (waiting) return false;
   clearTimeout(checkTimer);
   const source = editor.text();
@@ -489,7 +504,7 @@ async function assemble() {
   const run = core.assemble(source);
   showDiagnostics(source, run);
   if (run.code !== 0) {
-    setStatus('Error al ensamblar: no se generó el binario.');
+    setStatus(quiet ? 'Archivo binario NO generado.' : 'Error al ensamblar: no se generó el binario.');
     drawSourceMarks();
     return false;
   }
@@ -499,8 +514,20 @@ async function assemble() {
     await session.setProgram(run.image, file.name);
     await session.connect();
   });
-  setStatus('Archivo binario GENERADO.');
+  setStatus(`Archivo binario GENERADO: ${core.programLength(run.image)} palabras.`);
   return true;
+}
+
+// Ctrl+R, as on the desktop: where the source fails, the program and the board stay as they
+// were and the diagnostics say why; where it assembles, a started program is started again,
+// ready for its first step.
+async function reassemble() {
+  if (waiting || session.busy()) return;
+  const started = ![MODE.disconnected, MODE.waitingStart].includes(session.mode());
+  if (!await assemble(true)) return;
+  const assembled = $('status').textContent;
+  if (started && session.mode() === MODE.waitingStart) await command(() => session.activateStart());
+  setStatus(assembled);
 }
 
 // ---- a real board through Web Serial
@@ -556,6 +583,7 @@ function follow() {
     if (!running && session.mode() !== MODE.freeClock) {
       follow.frames = false;
       drawControls();
+      sendPendingEdits();
       return;
     }
     if (stopAsked) session.stop();
@@ -572,6 +600,15 @@ function follow() {
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
+}
+
+// The data cells edited during a run, once it is over.
+async function sendPendingEdits() {
+  if (pendingEdits.size === 0 || waiting || session.busy()) return;
+  const edits = [...pendingEdits];
+  pendingEdits = new Map();
+  for (const [address, value] of edits) await command(() => session.editData(address, value));
+  drawState();
 }
 
 function toggleBreakpoint(row) {
@@ -671,15 +708,20 @@ function bindCommands() {
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden' && storeTimer) saveSource();
   });
-  $('assemble').addEventListener('click', assemble);
-  $('connect').addEventListener('click', () => command(() => session.connect()));
+  $('assemble').addEventListener('click', () => assemble());
+  $('connect').addEventListener('click', () => said(() => session.connect(), 'Conectado'));
   $('serial').addEventListener('click', connectBoard);
-  $('start').addEventListener('click', () => command(() => session.activateStart()));
+  $('start').addEventListener('click', () => said(() => session.activateStart(),
+    'Start activado: el programa empieza en $00'));
   $('stepCycle').addEventListener('click', () => command(() => session.step(false)));
   $('stepInstruction').addEventListener('click', () => command(() => session.step(true)));
-  $('stepBackCycle').addEventListener('click', () => command(() => session.stepBack(false)));
-  $('stepBackInstruction').addEventListener('click', () => command(() => session.stepBack(true)));
-  $('clock').addEventListener('click', () => command(() => session.setClock(session.mode() !== MODE.freeClock)));
+  const back = () => `Retrocedido: instrucción ${session.instructions()}, ciclo ${session.cycles()}`;
+  $('stepBackCycle').addEventListener('click', () => said(() => session.stepBack(false), back));
+  $('stepBackInstruction').addEventListener('click', () => said(() => session.stepBack(true), back));
+  $('clock').addEventListener('click', () => {
+    const on = session.mode() !== MODE.freeClock;
+    said(() => session.setClock(on), on ? 'Reloj libre' : 'Reloj detenido');
+  });
   $('continue').addEventListener('click', () => startRun(-1));
   $('toCursor').addEventListener('click', () => startRun(selectedRow));
   // Not a command: it reaches a run that waits for the board.
@@ -725,11 +767,20 @@ function bindCommands() {
   });
   $('memory').addEventListener('focusout', async (e) => {
     const cell = e.target;
-    if (!cell.dataset || cell.dataset.a === undefined || waiting) return;
-    const address = Number(cell.dataset.a);
-    const edit = core.editCell(Number(cell.dataset.col), cell.textContent.trim(), session.data()[address]);
+    if (!cell.dataset || cell.dataset.a === undefined) return;
+    const address = Number(cell.dataset.a), column = Number(cell.dataset.col);
+    const typed = cell.textContent.trim();
+    const edit = core.editCell(column, typed, session.data()[address]);
     cell.kyrText = undefined; // what was typed is no longer what the page wrote
-    if (edit.accepted) await command(() => session.editData(address, edit.value));
+    if (!edit.accepted) {
+      setStatus(`«${typed}» no vale para $${HEX[address]}: ` +
+                (column === 0 ? 'escriba dos cifras hexadecimales, de 00 a FF.' : 'escriba un número de -128 a 255.'));
+    } else if (waiting || session.busy()) {
+      pendingEdits.set(address, edit.value);
+      setStatus(`$${HEX[address]} se escribirá al acabar la ejecución.`);
+    } else {
+      await command(() => session.editData(address, edit.value));
+    }
     drawState();
   });
   $('goTo').addEventListener('keydown', (e) => {
@@ -737,13 +788,18 @@ function bindCommands() {
     const address = core.dataAddress(e.target.value);
     if (address >= 0) $(`mem-${address}`).scrollIntoView({ block: 'start' });
   });
+  // As on the desktop: an empty file or one over 256 bytes is refused, a shorter one padded.
   $('loadData').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
-    if (file) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      command(() => session.setData(bytes));
-    }
+    const chosen = e.target.files[0];
     e.target.value = '';
+    if (!chosen) return;
+    const bytes = new Uint8Array(await chosen.arrayBuffer());
+    if (bytes.length === 0 || bytes.length > 256) {
+      setStatus(`El tamaño del fichero no es correcto: ${bytes.length} bytes; se esperaban como máximo 256.`);
+      return;
+    }
+    said(() => session.setData(bytes), bytes.length === 256 ? 'Datos cargados: 256 bytes.'
+      : `Datos cargados: ${bytes.length} bytes; el resto de la memoria, hasta 256, a cero.`);
   });
   $('saveData').addEventListener('click', () => {
     if (!waiting) download('datos.bin', session.data(), 'application/octet-stream');
@@ -758,8 +814,10 @@ function bindCommands() {
       F9: () => { if (!taken) toggleBreakpoint(selectedRow); },
       Escape: () => $('stop').click(),
       F5: () => $(e.shiftKey ? 'stop' : 'continue').click(),
+      F6: () => $('connect').click(),
+      F8: () => $('start').click(),
     };
-    const control = { r: assemble, s: saveSourceFile, o: () => $('openSource').click() };
+    const control = { r: reassemble, s: saveSourceFile, o: () => $('openSource').click() };
     const action = e.ctrlKey || e.metaKey ? control[e.key.toLowerCase()] : keys[e.key];
     if (action) { e.preventDefault(); action(); }
   });
