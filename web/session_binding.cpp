@@ -5,8 +5,11 @@
 // board returns a promise (Asyncify) and the page awaits it.
 #include "board/board_link.h"
 #include "board/link_machine.h"
+#include "dis/decode.h"
 #include "isa/isa.h"
+#include "present/byte_text.h"
 #include "present/redraw_pacer.h"
+#include "present/state_changes.h"
 #include "session/board_session.h"
 #include "session/run_control.h"
 #include "session/session_texts.h"
@@ -55,6 +58,29 @@ class PageSession : public SessionObserver {
         return result(session.stepBack(instruction ? StepKind::instruction : StepKind::cycle));
     }
     bool canStepBack() const { return session.canStepBack(); }
+    // Back to before the step at `index` of the history.
+    int stepBackTo(double index) { return result(session.stepBackTo(std::size_t(index))); }
+
+    // "Historial": the steps since "Activar Start", oldest first.
+    double historySize() const { return double(session.history().size()); }
+    // The rows from `from` on, at most `count`: [{index, instruction, address, text, changes}].
+    val historyRows(double from, int count) const {
+        const StepHistory &history = session.history();
+        val rows = val::array();
+        for (std::size_t i = std::size_t(from); i < history.size() && count-- > 0; ++i) {
+            const StepHistory::Row row = history.row(i);
+            val entry = val::object();
+            entry.set("index", double(i));
+            entry.set("instruction", double(row.instruction));
+            entry.set("address", "$" + formatHexByte(row.pc));
+            entry.set("text", disassemble_word(static_cast<std::uint8_t>(row.ir >> 8),
+                                               static_cast<std::uint8_t>(row.ir & 0xFF)) +
+                                  (row.cycle ? " (ciclo)" : ""));
+            entry.set("changes", changesText(row.changes));
+            rows.call<void>("push", entry);
+        }
+        return rows;
+    }
     int setClock(bool on) { return result(session.setClock(on)); }
     int continueRun() { return result(session.continueRun()); }
     int runToRow(int row) { return result(session.runToRow(row)); }
@@ -199,6 +225,9 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("step", &PageSession::step)
         .function("stepBack", &PageSession::stepBack)
         .function("canStepBack", &PageSession::canStepBack)
+        .function("stepBackTo", &PageSession::stepBackTo)
+        .function("historySize", &PageSession::historySize)
+        .function("historyRows", &PageSession::historyRows)
         .function("setClock", &PageSession::setClock)
         .function("continueRun", &PageSession::continueRun)
         .function("runToRow", &PageSession::runToRow)

@@ -641,6 +641,32 @@ class PageTest(unittest.TestCase):
         finally:
             driver.quit()
 
+    def test_history(self):
+        """"Historial" lists the steps with their changes; a click on one goes back to before it."""
+        driver = browser(*SIZES[0])
+        try:
+            with Server() as address:
+                page = Page(driver, address)
+                page.click('start')
+                for _ in range(3):
+                    page.key(Keys.F10)
+                page.click('historyToggle')
+                rows = lambda: [r.text for r in page.d.find_elements(By.CSS_SELECTOR, '#historyRows tr')]
+                self.assertEqual(rows(), [
+                    '1 $00 LDI R1, $06 R1 00→06, AC 00→06, PC 00→01, IR 0000→F906',
+                    '2 $01 LDI R2, $07 R2 00→07, AC 06→07, PC 01→02, IR F906→FA07',
+                    '3 $02 LDI R3, $00 AC 07→00, PC 02→03, IR FA07→FB00'])
+                history, registers = self.box(page, page.el('history')), self.box(page, page.el('registers'))
+                self.assertLessEqual(history['right'], registers['left'])
+                page.key(Keys.F11)  # a cycle too
+                page.wait(lambda: len(rows()) == 4 and '(ciclo)' in rows()[3])
+                page.d.find_elements(By.CSS_SELECTOR, '#historyRows tr')[1].click()
+                page.wait(lambda: page.status() == 'Retrocedido: instrucción 1, ciclo 3')
+                self.assertEqual((page.text('reg-R1'), page.text('reg-R2')), ('$06', '$00'))
+                self.assertEqual(len(rows()), 1)
+        finally:
+            driver.quit()
+
     def test_without_webassembly(self):
         """A browser that cannot run the core says so, instead of loading for ever."""
         driver = browser(*SIZES[0])

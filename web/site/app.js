@@ -325,6 +325,25 @@ function drawState() {
   drawMarks();
   drawCounters();
   drawControls();
+  drawHistory();
+}
+
+// The newest steps of "Historial", redrawn when they change and not while a run goes on.
+const HISTORY_ROWS = 300;
+function drawHistory() {
+  if ($('history').hidden || session.busy()) return;
+  const size = session.historySize();
+  if (size === drawHistory.size) return;
+  drawHistory.size = size;
+  const from = Math.max(0, size - HISTORY_ROWS);
+  let html = from > 0 ? `<tr class="older"><td colspan="4">… y ${from} pasos anteriores</td></tr>` : '';
+  for (const row of session.historyRows(from, HISTORY_ROWS)) {
+    html += `<tr data-index="${row.index}"><td>${row.instruction}</td><td>${row.address}</td>` +
+            `<td>${row.text}</td><td>${row.changes.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</td></tr>`;
+  }
+  $('historyRows').innerHTML = html;
+  const body = $('historyBody');
+  body.scrollTop = body.scrollHeight;
 }
 
 function drawCounters() {
@@ -734,6 +753,21 @@ function bindCommands() {
     if (!waiting) session.setSpeed(Number(e.target.value));
   });
   $('datapathToggle').addEventListener('click', () => showDatapath($('datapath').hidden));
+  const showHistory = (on) => {
+    $('history').hidden = !on;
+    drawHistory.size = -1;
+    drawHistory();
+  };
+  $('historyToggle').addEventListener('click', () => showHistory($('history').hidden));
+  $('historyClose').addEventListener('click', () => showHistory(false));
+  movable($('history'), $('historyTitle'));
+  $('historyRows').addEventListener('click', (e) => {
+    const row = e.target.closest('tr[data-index]');
+    if (!row) return;
+    const index = Number(row.dataset.index);
+    said(() => session.stepBackTo(index),
+      () => `Retrocedido: instrucción ${session.instructions()}, ciclo ${session.cycles()}`);
+  });
   $('datapathClose').addEventListener('click', () => showDatapath(false));
   $('datapathScale').addEventListener('click', () => {
     const full = $('datapath').classList.toggle('full');
