@@ -667,6 +667,46 @@ class PageTest(unittest.TestCase):
         finally:
             driver.quit()
 
+    def test_shared_link(self):
+        """"Compartir" puts the program into the address and copies it; opening the address
+        brings the program in as a new file, never over the student's own; from a server and
+        from disk alike."""
+        program = 'start: LDI R1, 7 ; ¡compartido!\n' + 'ADD R1, R1\n' * 40 + 'STOP\n'
+        with Server() as served:
+            for address in [served, 'file://' + SITE + '/index.html']:
+                with self.subTest(address=address.split(':')[0]):
+                    driver = browser(*SIZES[0])
+                    try:
+                        driver.execute_cdp_cmd('Browser.grantPermissions', {
+                            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+                        page = Page(driver, address)
+                        page.type_source(program)
+                        page.click('share')
+                        page.wait(lambda: page.status().startswith('Enlace copiado')
+                                  or page.status().startswith('Copie el enlace'))
+                        link = driver.current_url
+                        self.assertRegex(link, r'#p=[A-Za-z0-9_-]+&n=multiply\.asm$')
+                        self.assertLess(len(link), len(address) + 200)  # compressed
+                        if page.status().startswith('Enlace copiado'):
+                            self.assertEqual(driver.execute_async_script(
+                                'navigator.clipboard.readText().then(arguments[0])'), link)
+                        # The student's own file is changed meanwhile; the link does not touch it.
+                        page.type_source('LDI R2, 2\nSTOP\n')
+                        page.wait(lambda: page.text('storeStatus') == '' and driver.execute_script(
+                            'return file.version') > 2)
+                        driver.switch_to.new_window('tab')
+                        page = Page(driver, link)
+                        page.wait(lambda: page.source() == program)
+                        self.assertEqual(page.status(),
+                                         'Programa compartido abierto como «multiply (2).asm».')
+                        self.assertNotIn('#', driver.current_url)
+                        page.wait(lambda: 'LDI R1, $07' in page.text('row-0'))
+                        own = driver.execute_async_script(
+                            'files.get("multiply.asm").then((r) => arguments[0](r.text))')
+                        self.assertEqual(own, 'LDI R2, 2\nSTOP\n')
+                    finally:
+                        driver.quit()
+
     def test_without_webassembly(self):
         """A browser that cannot run the core says so, instead of loading for ever."""
         driver = browser(*SIZES[0])

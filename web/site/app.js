@@ -92,15 +92,15 @@ new Promise((resolve) => resolve(loadCore())).then((module) => {
   buildViews();
   bindCommands();
   return openStoredFiles();
-}).then(() => {
-  assemble(); // the first visit's example too: ready to start
-  setStatus('Listo');
+}).then(async (said) => {
+  await assemble(); // the first visit's example too: ready to start
+  if (said) setStatus(said);
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
 }).catch(failedToLoad);
 
-// The tab's file again after a reload; in a new tab, the file stored last; on a first visit,
-// an example.
+// A shared program; the tab's file again after a reload; in a new tab, the file stored last; on
+// a first visit, an example. Returns what the status line is to say of it, if anything.
 async function openStoredFiles() {
   tabs = new KyrFiles.Tabs((shared) => {
     setText($('shareStatus'), shared ? `«${file.name}» está abierto también en otra pestaña` : '');
@@ -110,6 +110,7 @@ async function openStoredFiles() {
   } catch (e) {
     files = null;
   }
+  if (await openSharedLink()) return sharedText();
   const unsaved = JSON.parse(sessionStorage.getItem(TAB_UNSAVED) || 'null');
   sessionStorage.removeItem(TAB_UNSAVED);
   if (unsaved) {
@@ -438,11 +439,14 @@ function showFile(record) {
   listFiles();
 }
 
-// A source from outside (a file, an example) as a file of its own: under its name when that is
-// free or already holds the same text, never over another file.
+// A source from outside (a file, an example, a link) as a file of its own: under its name when
+// that is free, never over another file; a file that already holds the same text is opened.
 async function newFile(text, name, encoding) {
   await saving;
   let record = files ? await files.get(name).catch(() => null) : null;
+  if (files && record && record.text !== text) {
+    record = (await files.list().catch(() => [])).find((f) => f.text === text) || record;
+  }
   if (!record || record.text !== text) {
     if (files && record) name = await files.freeName(name);
     record = { name, text, encoding, version: 0 };
@@ -634,6 +638,32 @@ function toggleBreakpoint(row) {
   if (row >= 0) command(() => session.toggleBreakpoint(row));
 }
 
+// ---- a program shared by link
+
+// "Compartir": the source into the page's address, and the address onto the clipboard.
+async function share() {
+  const address = await KyrShare.address(location.href, editor.text(), file.name);
+  history.replaceState(null, '', address);
+  try {
+    await navigator.clipboard.writeText(address);
+    setStatus('Enlace copiado: quien lo abra tendrá este programa.');
+  } catch (e) {
+    setStatus('Copie el enlace de la barra de direcciones: quien lo abra tendrá este programa.');
+  }
+}
+
+// A shared program comes in as a new file, never over the student's own; the address then
+// forgets it, so that a reload does not bring it in again.
+async function openSharedLink() {
+  const shared = await KyrShare.read(location.hash).catch(() => null);
+  if (!shared) return false;
+  history.replaceState(null, '', location.href.split('#')[0]);
+  await newFile(shared.text, shared.name, 'utf-8');
+  return true;
+}
+
+const sharedText = () => `Programa compartido abierto como «${file.name}».`;
+
 // ---- the datapath window
 
 // First shown over the source and the listing, never over the registers.
@@ -728,6 +758,13 @@ function bindCommands() {
     if (document.visibilityState === 'hidden' && storeTimer) saveSource();
   });
   $('assemble').addEventListener('click', () => assemble());
+  $('share').addEventListener('click', share);
+  window.addEventListener('hashchange', async () => {
+    if (await openSharedLink()) {
+      await assemble();
+      setStatus(sharedText());
+    }
+  });
   $('connect').addEventListener('click', () => said(() => session.connect(), 'Conectado'));
   $('serial').addEventListener('click', connectBoard);
   $('start').addEventListener('click', () => said(() => session.activateStart(),
