@@ -632,8 +632,7 @@ class PageTest(unittest.TestCase):
 
                 # A source that fails on the first visit: nothing to connect, start or run.
                 page.type_source('FOO\n')
-                page.d.refresh()
-                page = Page(driver, address)
+                page = Page(driver, address)  # opened again
                 for id_ in ['connect', 'start', 'continue', 'toCursor', 'stepInstruction']:
                     self.assertFalse(page.el(id_).is_enabled(), id_)
                 page.key(Keys.F5)
@@ -706,6 +705,39 @@ class PageTest(unittest.TestCase):
                         self.assertEqual(own, 'LDI R2, 2\nSTOP\n')
                     finally:
                         driver.quit()
+
+    def test_installable_offline(self):
+        """From a server: a manifest with the icons an installed app needs, and a service worker
+        that keeps the site, so that the page starts with no network. From disk: neither."""
+        driver = browser(*SIZES[0])
+        try:
+            with Server() as address:
+                page = Page(driver, address)
+                manifest = driver.execute_async_script(
+                    'fetch(document.querySelector("link[rel=manifest]").href)'
+                    '.then((r) => r.json()).then(arguments[0])')
+                self.assertEqual(manifest['display'], 'standalone')
+                self.assertEqual(sorted(i['sizes'] for i in manifest['icons']), ['192x192', '512x512'])
+                for icon in manifest['icons']:
+                    self.assertTrue(os.path.exists(os.path.join(SITE, icon['src'])), icon['src'])
+                self.assertTrue(driver.execute_async_script(
+                    'navigator.serviceWorker.ready.then(() => arguments[0](true))'))
+                page.wait(lambda: driver.execute_script('return !!navigator.serviceWorker.controller'))
+                driver.execute_cdp_cmd('Network.enable', {})
+                driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                    'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+                page = Page(driver, address)
+                page.click('start')
+                page.key(Keys.F10)
+                self.assertEqual(page.text('reg-R1'), '$06')
+                driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                    'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+            page = Page(driver, 'file://' + SITE + '/index.html')
+            self.assertEqual(driver.execute_script(
+                'return [!!document.querySelector("link[rel=manifest]"), '
+                '!!(navigator.serviceWorker && navigator.serviceWorker.controller)]'), [False, False])
+        finally:
+            driver.quit()
 
     def test_without_webassembly(self):
         """A browser that cannot run the core says so, instead of loading for ever."""

@@ -97,6 +97,7 @@ new Promise((resolve) => resolve(loadCore())).then((module) => {
   if (said) setStatus(said);
   document.body.dataset.ready = '1';
   performance.mark('kyr-ready');
+  installable();
 }).catch(failedToLoad);
 
 // A shared program; the tab's file again after a reload; in a new tab, the file stored last; on
@@ -111,12 +112,13 @@ async function openStoredFiles() {
     files = null;
   }
   if (await openSharedLink()) return sharedText();
+  // Kept in the tab until it is stored: a tab reloaded again meanwhile still has it.
   const unsaved = JSON.parse(sessionStorage.getItem(TAB_UNSAVED) || 'null');
-  sessionStorage.removeItem(TAB_UNSAVED);
   if (unsaved) {
     showFile(unsaved);
     await saveSource();
-    return;
+    if (!$('storeStatus').textContent) sessionStorage.removeItem(TAB_UNSAVED);
+    return null;
   }
   const mine = sessionStorage.getItem(TAB_FILE);
   let record = null;
@@ -636,6 +638,18 @@ async function sendPendingEdits() {
 
 function toggleBreakpoint(row) {
   if (row >= 0) command(() => session.toggleBreakpoint(row));
+}
+
+// ---- installed and offline: only from a server, as browsers allow; from disk the page is
+// already at hand
+
+function installable() {
+  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.appendChild(manifest);
+  navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 // ---- a program shared by link
