@@ -630,6 +630,16 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(driver.execute_script(
                     'return document.querySelector("link[rel=icon]").href.split("/").pop()'), 'icon-32.png')
 
+                # Esc stops the free clock too, from the editor as from anywhere.
+                page.example('multiply.asm')
+                page.click('start')
+                page.click('clock')
+                page.wait(lambda: page.status() == 'Reloj libre')
+                page.content().click()
+                page.content().send_keys(Keys.ESCAPE)
+                page.wait(lambda: page.status() == 'Reloj detenido')
+                self.assertEqual(page.text('clock'), 'Habilitar Reloj')
+
                 # A source that fails on the first visit: nothing to connect, start or run.
                 page.type_source('FOO\n')
                 page = Page(driver, address)  # opened again

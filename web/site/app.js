@@ -627,6 +627,15 @@ function follow() {
   requestAnimationFrame(frame);
 }
 
+// Esc and Shift+F5: a run stops, and so does the free clock.
+function stopAnything() {
+  if (!waiting && session.mode() === MODE.freeClock) {
+    said(() => session.setClock(false), 'Reloj detenido');
+  } else {
+    $('stop').click();
+  }
+}
+
 // The data cells edited during a run, once it is over.
 async function sendPendingEdits() {
   if (pendingEdits.size === 0 || waiting || session.busy()) return;
@@ -897,8 +906,8 @@ function bindCommands() {
       F10: () => $(e.shiftKey ? 'stepBackInstruction' : 'stepInstruction').click(),
       F11: () => $(e.shiftKey ? 'stepBackCycle' : 'stepCycle').click(),
       F9: () => { if (!taken) toggleBreakpoint(selectedRow); },
-      Escape: () => $('stop').click(),
-      F5: () => $(e.shiftKey ? 'stop' : 'continue').click(),
+      Escape: stopAnything,
+      F5: () => (e.shiftKey ? stopAnything() : $('continue').click()),
       F6: () => $('connect').click(),
       F8: () => $('start').click(),
     };
