@@ -472,8 +472,10 @@ function sourceEdited() {
   if (showFile.loading) return;
   clearTimeout(checkTimer);
   clearTimeout(storeTimer);
-  checkTimer = setTimeout(checkSource, TYPING_PAUSE_MS);
-  storeTimer = setTimeout(saveSource, TYPING_PAUSE_MS);
+  // A long source waits for a longer pause: checking a megabyte takes a tenth of a second.
+  const pause = TYPING_PAUSE_MS + editor.length() / 1000;
+  checkTimer = setTimeout(checkSource, pause);
+  storeTimer = setTimeout(saveSource, pause);
 }
 
 // A store that fails (the browser's quota) leaves the text in the editor and says so. Where
