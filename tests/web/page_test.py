@@ -76,6 +76,7 @@ class Server:
 
     def __exit__(self, *exc):
         self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 class Page:
