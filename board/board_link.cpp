@@ -12,6 +12,7 @@ BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byte
     : portName(portName), builtinChosen(portName == builtinDevice), byteTimeout(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
+    claim.release();
     portName = name;
     builtinChosen = portName == builtinDevice;
     std::printf("Nuevo serie:%s\n", portName.c_str());
@@ -29,6 +30,14 @@ bool BoardLink::portInUse() const {
 
 bool BoardLink::portMissing() const {
     return portName != builtinDevice && port_missing(portName.c_str());
+}
+
+bool BoardLink::claimBoard() {
+    if (builtinChosen) {
+        claim.release();
+        return true;
+    }
+    return claim.take(portName);
 }
 
 bool BoardLink::holdPort() {
@@ -97,6 +106,36 @@ int BoardLink::receive(std::uint8_t *buffer, int count) {
             aheadTo = n;
             got += takeAhead(buffer + got, count - got);
             lastByte = clock::now();
+        }
+    }
+    return got;
+}
+
+int BoardLink::receiveSome(std::uint8_t *buffer, int count) {
+    int got = takeAhead(buffer, count);
+    if (got > 0) {
+        return got;
+    }
+    if (transport == &builtin) {
+        return std::max(transport->read(buffer, count, {}), 0);
+    }
+    using clock = std::chrono::steady_clock;
+    const clock::time_point limit = clock::now() + byteTimeout;
+    while (got == 0 && interruptions.load() == requestInterruptions) {
+        const clock::time_point now = clock::now();
+        if (now >= limit) {
+            break;
+        }
+        const auto slice =
+            std::min(std::chrono::ceil<std::chrono::milliseconds>(limit - now), waitSlice);
+        const int n = transport->read(ahead.data(), static_cast<int>(ahead.size()), slice);
+        if (n < 0) {
+            break;
+        }
+        if (n > 0) {
+            aheadFrom = 0;
+            aheadTo = n;
+            got = takeAhead(buffer, count);
         }
     }
     return got;
@@ -229,6 +268,60 @@ int BoardLink::stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, st
         }
     } else {
         readResult = receiveStateBody(data, state);
+    }
+    endRequest();
+    return result;
+}
+
+int BoardLink::stepInstructionsAndRead(unsigned count, unsigned &done,
+                                       const std::function<bool()> &goOn, std::uint8_t *data,
+                                       std::uint8_t *state, int &readResult) {
+    done = 0;
+    readResult = 1;
+    if (!beginRequest()) {
+        endRequest();
+        return -1;
+    }
+    // Steps on their way: a board that takes a command while it sends the last one's reply
+    // keeps the line busy both ways, and sixteen bytes fit any receive buffer.
+    constexpr unsigned window = 16;
+    std::uint8_t commands[window + 1];
+    std::fill_n(commands, window, board_bytes::stepInstruction);
+    unsigned sent = 0;
+    bool readSent = false;
+    int result = 0;
+    while (result == 0) {
+        if (sent < count && sent - done < window && goOn()) {
+            const unsigned n = std::min(window - (sent - done), count - sent);
+            readSent = sent + n == count;
+            commands[n] = board_bytes::readState;
+            transport->write(commands, static_cast<int>(n + (readSent ? 1 : 0)));
+            commands[n] = board_bytes::stepInstruction;
+            sent += n;
+        } else if (sent < count && sent == done) {
+            break; // no more wanted
+        }
+        if (sent == done) {
+            break;
+        }
+        std::uint8_t replies[window];
+        const int got = receiveSome(replies, static_cast<int>(sent - done));
+        if (got < 1) {
+            result = -1;
+        }
+        for (int i = 0; i < got && result == 0; ++i) {
+            if (replies[i] == board_bytes::accepted) {
+                ++done;
+            } else {
+                result = -2;
+            }
+        }
+    }
+    if (result == 0) {
+        if (!readSent) {
+            writeOne(board_bytes::readState);
+        }
+        readResult = receiveState(data, state);
     }
     endRequest();
     return result;

@@ -6,6 +6,7 @@
 // The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
+#include "board/board_claim.h"
 #include "board/builtin_transport.h"
 #include "board/serial_transport.h"
 #include "isa/protocol_bytes.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class BoardLink {
@@ -28,6 +30,7 @@ class BoardLink {
     BoardLink &operator=(const BoardLink &) = delete;
 
     int setPortName(const std::string &portName);
+    const std::string &port() const { return portName; }
     bool openLink();
     int exchangeCommand(std::uint8_t command, std::uint8_t expectedReply);
 
@@ -47,6 +50,14 @@ class BoardLink {
     // request: the step's result, and in `readResult` the read's (1 when the step failed).
     int stepAndReadState(std::uint8_t stepCommand, std::uint8_t *data, std::uint8_t *state,
                          int &readResult);
+    // Up to `count` one-instruction steps in one request, sent ahead of their replies (a few at
+    // a time, as many as a board's receive buffer surely holds), and no more sent once `goOn`
+    // says no, then a state read, sent with the last step: the board takes the state right
+    // after it, before an input can change. `done` is how many steps the board accepted. The
+    // steps' result: 0, or the failure of the first that failed (-1 no reply, -2 a wrong one);
+    // in `readResult` the read's (1 when a step failed and it was not tried).
+    int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
+                                std::uint8_t *data, std::uint8_t *state, int &readResult);
 
     // Callable from any thread: the request now waiting for bytes, if any, stops waiting within
     // a wait slice and fails as on a silent board. Requests begun after the call are not cut.
@@ -57,6 +68,12 @@ class BoardLink {
     bool portInUse() const;
     // No device of the port's name exists (the built-in board always does).
     bool portMissing() const;
+
+    // The board's claim (board/board_claim.h), for as long as a debugger is connected or a run
+    // lasts: false when another program of ours has it, and then nothing is to be sent. The
+    // built-in board is this program's alone. A new port name lets go of the old port's claim.
+    bool claimBoard();
+    void releaseBoard() { claim.release(); }
 
     // A run's requests follow each other as fast as the board answers: from `holdPort` to
     // `releasePort` the port stays open, and ours, instead of being opened for each request.
@@ -78,6 +95,9 @@ class BoardLink {
     // Up to `count` bytes: fewer when the board fell silent for a byte time, when the block's
     // whole time (a byte time per byte) ran out, or when the request was interrupted.
     int receive(std::uint8_t *buffer, int count);
+    // At least one byte and at most `count`, as soon as one has come: 0 when none came in a
+    // byte time, or the request was interrupted.
+    int receiveSome(std::uint8_t *buffer, int count);
     int takeAhead(std::uint8_t *buffer, int count);
     int readOne(std::uint8_t &byte);
     // The reply to a state read, after its command has gone; the body follows its first byte.
@@ -98,6 +118,7 @@ class BoardLink {
     int aheadFrom = 0;
     int aheadTo = 0;
     bool portHeld = false;
+    board_claim claim;
 };
 
 // Holds the link's port for as long as it lives: a run's requests, one opening for all.

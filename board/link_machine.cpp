@@ -43,3 +43,8 @@ bool LinkMachine::restore(const MachineSnapshot &saved) {
     });
     return true;
 }
+
+bool LinkMachine::lendModel(const std::function<void(processor &)> &run) {
+    shared_board *board = inProcessBoard();
+    return board != nullptr && board->with([&run](simulated_board &b) { return b.lendModel(run); });
+}

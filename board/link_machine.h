@@ -32,6 +32,15 @@ class LinkMachine : public Machine {
                                      data.data(), record.data(), readResult);
     }
 
+    int stepInstructionsAndRead(unsigned count, unsigned &done, const std::function<bool()> &goOn,
+                                DataMemoryImage &data, StateRecord &record,
+                                int &readResult) override {
+        return link.stepInstructionsAndRead(count, done, goOn, data.data(), record.data(),
+                                            readResult);
+    }
+
+    bool claim() override { return link.claimBoard(); }
+    void unclaim() override { link.releaseBoard(); }
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
     void interrupt() override { link.interrupt(); }
@@ -41,6 +50,7 @@ class LinkMachine : public Machine {
     const MachineRegisters *registersBeforeLastStep() const override;
     bool restore(const MachineSnapshot &saved) override;
     shared_board *inProcessBoard() override;
+    bool lendModel(const std::function<void(processor &)> &run) override;
 
   private:
     BoardLink &link;

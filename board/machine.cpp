@@ -10,6 +10,19 @@ int Machine::stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &r
     return stepped;
 }
 
+int Machine::stepInstructionsAndRead(unsigned count, unsigned &done,
+                                     const std::function<bool()> &goOn, DataMemoryImage &data,
+                                     StateRecord &record, int &readResult) {
+    readResult = 1;
+    for (done = 0; done < count && goOn(); ++done) {
+        if (const int r = stepInstruction(); r != 0) {
+            return r;
+        }
+    }
+    readResult = readState(data, record);
+    return 0;
+}
+
 int Machine::runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                        StateRecord &record) {
     for (;;) {

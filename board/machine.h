@@ -7,6 +7,7 @@
 #include "sim/simulated_board.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class shared_board;
@@ -62,11 +63,23 @@ class Machine {
     virtual int stepAndRead(bool instruction, DataMemoryImage &data, StateRecord &record,
                             int &readResult);
 
+    // Up to `count` one-instruction steps, no more begun once `goOn` says no, then a state read;
+    // `done` is how many steps went through. The steps' result, and in `readResult` the read's
+    // (1 when a step failed). A board on a line is sent the steps ahead of its replies, and the
+    // read with the last.
+    virtual int stepInstructionsAndRead(unsigned count, unsigned &done,
+                                        const std::function<bool()> &goOn, DataMemoryImage &data,
+                                        StateRecord &record, int &readResult);
+
     // Clock cycles until the control unit waits again or `maxCycles` have run, then a state
     // read. A board is stepped and read one cycle at a time; the model runs on its own.
     virtual int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                           StateRecord &record);
 
+    // The board is ours while connected (or for a run): other KYR programs leave it alone. False
+    // when another has it; a machine no other program can reach is always ours.
+    virtual bool claim() { return true; }
+    virtual void unclaim() {}
     // A run's requests follow each other: the line stays open, and ours, in between.
     virtual void hold() {}
     virtual void release() {}
@@ -84,6 +97,10 @@ class Machine {
     virtual bool restore(const MachineSnapshot &) { return false; }
     // The board in this process, for its panel; null when it is elsewhere.
     virtual shared_board *inProcessBoard() { return nullptr; }
+    // Only for a machine in this process: lends `run` its processor, to step as one-instruction
+    // steps would, with nothing else touching the machine meanwhile. False, and `run` not called,
+    // where there is none to lend, or while its free clock runs (a step would stop it first).
+    virtual bool lendModel(const std::function<void(processor &)> &) { return false; }
 };
 
 // Holds the machine's line for as long as it lives.

@@ -75,3 +75,11 @@ bool ModelMachine::restore(const MachineSnapshot &saved) {
     clockOn = saved.clockRunning;
     return true;
 }
+
+bool ModelMachine::lendModel(const std::function<void(processor &)> &run) {
+    if (clockOn) {
+        return false;
+    }
+    run(cpu);
+    return true;
+}

@@ -23,6 +23,7 @@ class ModelMachine : public Machine {
 
     const MachineRegisters *registersBeforeLastStep() const override { return &beforeStep; }
     bool restore(const MachineSnapshot &saved) override;
+    bool lendModel(const std::function<void(processor &)> &run) override;
 
     void setInputs(std::uint8_t switches, std::uint8_t buttons);
 

@@ -1,5 +1,7 @@
 #include "session/board_session.h"
 
+#include "session/foreign_use.h"
+
 #include <utility>
 
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
@@ -33,6 +35,9 @@ void BoardSession::notify(SessionNotice notice) {
 }
 
 void BoardSession::setMode(SessionMode mode) {
+    if (mode == SessionMode::disconnected) {
+        board.unclaim(); // the board is free for other programs of ours
+    }
     if (mode_ != mode) {
         mode_ = mode;
         tell([](SessionObserver &o) { o.modeChanged(); });
@@ -53,7 +58,10 @@ SessionError BoardSession::refuseUnlessIdle() const {
     if (busy()) {
         return SessionError::busy;
     }
-    return connected() ? SessionError::none : SessionError::notConnected;
+    if (!connected()) {
+        return usedElsewhere ? SessionError::boardUsedElsewhere : SessionError::notConnected;
+    }
+    return SessionError::none;
 }
 
 void BoardSession::took() {
@@ -66,12 +74,22 @@ void BoardSession::took() {
     tell([](SessionObserver &o) { o.stateChanged(); });
 }
 
-SessionError BoardSession::readState() {
+SessionError BoardSession::readState(const MachineState *before) {
     if (board.readState(current.data, current.record) != 0) {
         return fail(SessionError::stateReadFailed); // the views keep what they show
     }
+    if (before != nullptr && stepShowsForeignUse(*before, current, code)) {
+        return giveUpBoard(*before);
+    }
     took();
     return SessionError::none;
+}
+
+SessionError BoardSession::giveUpBoard(const MachineState &shown) {
+    current = shown;
+    disconnect();
+    usedElsewhere = true;
+    return fail(SessionError::boardUsedElsewhere);
 }
 
 // ---- program and data
@@ -152,6 +170,11 @@ SessionError BoardSession::setDevice(const std::string &device) {
         return SessionError::busy;
     }
     board.setDevice(device);
+    // Still connected, on the new device: its claim, or none of it.
+    if (connected() && !board.claim()) {
+        disconnect();
+        return fail(SessionError::boardClaimed);
+    }
     return SessionError::none;
 }
 
@@ -188,7 +211,14 @@ SessionError BoardSession::connect() {
     if (busy()) {
         return SessionError::busy;
     }
+    // Another debugger's board is left alone: not a byte is sent.
+    if (!board.claim()) {
+        return fail(SessionError::boardClaimed);
+    }
     const int r = board.checkBoard();
+    if (r != 0 && !connected()) {
+        board.unclaim();
+    }
     if (r == -1) {
         // The port may well exist: another program (another debugger, a terminal) may hold it.
         return fail(board.portInUse()     ? SessionError::portInUse
@@ -198,6 +228,7 @@ SessionError BoardSession::connect() {
     if (r != 0) {
         return fail(SessionError::wrongReply);
     }
+    usedElsewhere = false;
     control.forgetEnd();
     SessionError result = initialise();
     if (result != SessionError::none) {
@@ -250,7 +281,8 @@ SessionError BoardSession::activateStart() {
         tell([](SessionObserver &o) { o.stateChanged(); }); // the counters start over
         return SessionError::none;
     }
-    const SessionError read = readState();
+    const MachineState before = current;
+    const SessionError read = readState(&before);
     setMode(modeAfterState());
     return read;
 }
@@ -265,10 +297,13 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         return refused;
     }
     bool counted = true;
-    if (mode_ == SessionMode::freeClock) {
+    const bool fresh = mode_ != SessionMode::freeClock; // the board is where it was left
+    if (!fresh) {
         // The last state shown is old news: counted only where the board can be looked at.
         counted = follow();
     }
+    const MachineState before = current;
+    const std::uint64_t cycles = control.cycles(), instructions = control.instructions();
     switch (advance(board, kind, code, current, control, counted, &steps)) {
     case StepFailure::step:
         return fail(stepFailed);
@@ -277,6 +312,10 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         return fail(SessionError::stateReadFailed);
     case StepFailure::none:
         break;
+    }
+    if (fresh && started && stepShowsForeignUse(before, current, code)) {
+        control.setCounts(cycles, instructions); // what the other program ran is not ours
+        return giveUpBoard(before);
     }
     took();
     setMode(modeAfterState());
@@ -342,6 +381,7 @@ SessionError BoardSession::startRun(int row) {
     }
     setMode(SessionMode::running);
     tell([](SessionObserver &o) { o.runStarted(); });
+    differenceTold = false;
     worker.start(code, current);
     return SessionError::none;
 }
@@ -387,6 +427,7 @@ bool BoardSession::follow() {
             return false;
         }
         took();
+        tellDifference();
         return true;
     }
     if (mode_ != SessionMode::freeClock || !freeClockSeen) {
@@ -407,9 +448,15 @@ bool BoardSession::follow() {
 
 void BoardSession::finishRun() {
     stopAsked.reset();
+    const MachineState shown = current;
     const bool fresh = worker.takeState(current);
     const StepFailure failure = worker.finish();
-    if (failure == StepFailure::stateRead) {
+    const bool foreign = fresh && runShowsForeignUse(current, code);
+    if (foreign) {
+        current = shown;
+        disconnect();
+        usedElsewhere = true;
+    } else if (failure == StepFailure::stateRead) {
         setMode(modeAfterState());
         fail(SessionError::stateReadFailed); // the views keep what they show
     } else {
@@ -421,9 +468,21 @@ void BoardSession::finishRun() {
             fail(SessionError::instructionFailed);
         }
     }
+    tellDifference();
     applyDeferredEdits();
     const RunEnd end = control.lastEnd();
     tell([end](SessionObserver &o) { o.runEnded(end); });
+    if (foreign) {
+        fail(SessionError::boardUsedElsewhere); // after the run's end: the status line's last word
+    }
+}
+
+void BoardSession::tellDifference() {
+    if (const std::optional<std::uint8_t> row = worker.difference(); row && !differenceTold) {
+        differenceTold = true;
+        noticeRow_ = *row;
+        notify(SessionNotice::modelDiffers);
+    }
 }
 
 // ---- breakpoints

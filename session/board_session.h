@@ -117,12 +117,18 @@ class BoardSession {
     Machine &machine() { return board; }
     // What carries the runs: where it is slices (the web page), the front end lends it time.
     RunCarrier &runCarrier() { return worker; }
+    // The listing row the last notice names, where it names one.
+    std::uint8_t noticeRow() const { return noticeRow_; }
 
   private:
     friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
     SessionError initialise();
-    // The state read that ends most commands; failures are told.
-    SessionError readState();
+    // The state read that ends most commands; failures are told. Given the state before the
+    // command, a read that shows another program's use of the board gives the board up.
+    SessionError readState(const MachineState *before = nullptr);
+    // Another program used the board: the views keep `shown`, the session lets the board go
+    // and refuses to step until the user connects again.
+    SessionError giveUpBoard(const MachineState &shown);
     // A step that tells `stepFailed` when its request fails.
     SessionError stepAs(StepKind kind, SessionError stepFailed);
     void took(); // a new state: marks, listing row, observers
@@ -132,6 +138,8 @@ class BoardSession {
     SessionError startRun(int row);
     void finishRun();
     void runWoke();
+    // Once a run: its board and the shadow model parted.
+    void tellDifference();
     void applyDeferredEdits();
     // Back to before the step held at `index`, then `cycles` cycle steps on.
     SessionError goBack(std::size_t index, std::uint64_t cycles);
@@ -154,8 +162,9 @@ class BoardSession {
     MachineState current;
     ChangeTracker tracker;
     SessionMode mode_ = SessionMode::disconnected;
-    bool ready = false;   // the board took the program
-    bool started = false; // "Activar Start" since the last load
+    bool ready = false;         // the board took the program
+    bool started = false;       // "Activar Start" since the last load
+    bool usedElsewhere = false; // given up for another program's use, until the next connect
     int marked = noRow;
     int cursorRow = noRow;
     bool freeClockSeen = false;
@@ -169,6 +178,8 @@ class BoardSession {
 
     // When the user's stop came, while the run has not ended yet.
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
+    bool differenceTold = false;
+    std::uint8_t noticeRow_ = 0;
     RunControl control;
     StepHistory steps; // before the worker, which records into it
     ReplayProgress replayProgress;

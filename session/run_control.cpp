@@ -1,5 +1,6 @@
 #include "session/run_control.h"
 
+#include "session/run_rules.h"
 #include "sim/step_cycles.h"
 
 #include <algorithm>
@@ -73,6 +74,31 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
         end(RunEnd::breakpoint);
     }
     return end_;
+}
+
+RunEnd RunControl::afterStep(const StateRecord &state, const DataMemoryImage &data) {
+    const RunEnd plain = afterStep(state);
+    RunRules *const rules = rules_;
+    if (plain != RunEnd::none || rules == nullptr) {
+        return plain;
+    }
+    const RunEnd judged = rules->judge(state, data);
+    if (judged != RunEnd::none) {
+        end(judged);
+    }
+    return end_;
+}
+
+RunEnd RunControl::endAt(const StateRecord &state) const {
+    const int row = state[record_byte::PC];
+    const unit_phase phase = phaseOf(state);
+    if (phase == unit_phase::wait) {
+        return RunEnd::halted;
+    }
+    if (phase == unit_phase::fetch && (row == targetRow_ || hasBreakpoint(row))) {
+        return row == targetRow_ ? RunEnd::cursor : RunEnd::breakpoint;
+    }
+    return RunEnd::none;
 }
 
 void RunControl::fail() {

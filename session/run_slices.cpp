@@ -1,5 +1,7 @@
 #include "session/run_slices.h"
 
+#include "session/step_history.h"
+
 namespace {
 // Steps between two looks at the clock: a look costs more than a step on the built-in board.
 constexpr unsigned stepsPerLook = 64;
@@ -7,7 +9,8 @@ constexpr unsigned stepsPerLook = 64;
 
 RunSlices::RunSlices(Machine &machine, RunControl &policy, std::function<void()> wake,
                      StepHistory *history)
-    : machine(machine), policy(policy), wake(std::move(wake)), history(history) {}
+    : machine(machine), policy(policy), wake(std::move(wake)), history(history),
+      stretch(machine, policy, history) {}
 
 RunSlices::~RunSlices() {
     if (active) {
@@ -26,8 +29,12 @@ void RunSlices::start(const CodeMemoryImage &program, const MachineState &state)
     failure = StepFailure::none;
     nextStep = Clock::time_point{};
     active = true;
+    stretch.begin(code);
     // A line that does not open is left to the first request, which fails as it should.
     machine.hold();
+    if (history != nullptr) {
+        history->setBatching(true);
+    }
 }
 
 bool RunSlices::takeState(MachineState &state) {
@@ -42,6 +49,9 @@ bool RunSlices::takeState(MachineState &state) {
 StepFailure RunSlices::finish() {
     if (active) {
         active = false;
+        if (history != nullptr) {
+            history->setBatching(false); // the run's last steps, before anyone hears it ended
+        }
         machine.release();
     }
     return failure;
@@ -65,6 +75,17 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
         if (policy.animated() && (fresh || now < nextStep)) {
             return; // every step of an animated run is shown, then paused on
         }
+        if (StepFailure failed; stretch.advance(newest, failed, deadline)) {
+            fresh = fresh || failed != StepFailure::step;
+            if (failed != StepFailure::none) {
+                end(failed);
+                return;
+            }
+            if (policy.running() && (now = Clock::now()) >= deadline) {
+                return;
+            }
+            continue; // the policy had its look after every instruction
+        }
         const StepFailure failed =
             advance(machine, StepKind::instruction, code, newest, policy, true, history);
         if (failed != StepFailure::step) {
@@ -74,7 +95,7 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
             end(failed);
             return;
         }
-        if (policy.afterStep(newest.record) != RunEnd::none) {
+        if (policy.afterStep(newest.record, newest.data) != RunEnd::none) {
             end(StepFailure::none);
             return;
         }

@@ -7,6 +7,7 @@
 #include "board/machine.h"
 #include "session/advance.h"
 #include "session/run_control.h"
+#include "session/run_stretch.h"
 
 #include <chrono>
 #include <functional>
@@ -33,6 +34,8 @@ class RunSlices {
     bool ended() const { return done; }
     bool takeState(MachineState &state);
     StepFailure finish();
+    // Where the board and the model parted in the run, if they did (see ShadowRun).
+    std::optional<std::uint8_t> difference() const { return stretch.difference(); }
 
     // Steps for about `time` (at least one step), fewer when the run ends or, in an animated
     // run, when the last step has not been taken yet or its pause has not passed by `now`.
@@ -45,6 +48,7 @@ class RunSlices {
     RunControl &policy;
     std::function<void()> wake;
     StepHistory *history;
+    RunStretch stretch;
 
     CodeMemoryImage code{};
     MachineState newest;

@@ -4,7 +4,8 @@
 
 RunWorker::RunWorker(Machine &machine, RunControl &policy, std::function<void()> wake,
                      StepHistory *history)
-    : machine(machine), policy(policy), wake(std::move(wake)), history(history) {}
+    : machine(machine), policy(policy), wake(std::move(wake)), history(history),
+      stretch(machine, policy, history) {}
 
 RunWorker::~RunWorker() {
     if (busy()) {
@@ -22,7 +23,9 @@ void RunWorker::start(const CodeMemoryImage &code, const MachineState &state) {
         published = taken = 0;
         threadEnded = false;
         failure = StepFailure::none;
+        parted.reset();
     }
+    stretch.begin(code);
     thread = std::thread(&RunWorker::loop, this, code, state);
 }
 
@@ -56,10 +59,16 @@ StepFailure RunWorker::finish() {
     return failure;
 }
 
+std::optional<std::uint8_t> RunWorker::difference() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return parted;
+}
+
 void RunWorker::publish(const MachineState &state) {
     const std::lock_guard<std::mutex> hold(mutex);
     newest = state;
     ++published;
+    parted = stretch.difference();
 }
 
 void RunWorker::waitBetweenSteps() {
@@ -94,6 +103,16 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
 
 StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
+        if (StepFailure failed;
+            stretch.advance(state, failed, RunStretch::Clock::time_point::max())) {
+            if (failed != StepFailure::step) {
+                publish(state);
+            }
+            if (failed != StepFailure::none) {
+                return failed;
+            }
+            continue; // the policy had its look after every instruction
+        }
         const StepFailure failed =
             advance(machine, StepKind::instruction, code, state, policy, true, history, true);
         if (failed != StepFailure::step) {
@@ -102,7 +121,7 @@ StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
         if (failed != StepFailure::none) {
             return failed;
         }
-        if (policy.afterStep(state.record) != RunEnd::none) {
+        if (policy.afterStep(state.record, state.data) != RunEnd::none) {
             return StepFailure::none;
         }
         if (policy.animated()) {

@@ -9,6 +9,7 @@
 #include "isa/state_record.h"
 #include "session/advance.h"
 #include "session/run_control.h"
+#include "session/run_stretch.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,8 @@ class RunWorker {
     bool takeState(MachineState &state);
     // Waits for the thread to end and tells what failed, if anything did.
     StepFailure finish();
+    // Where the board and the model parted in the run, if they did (see ShadowRun).
+    std::optional<std::uint8_t> difference() const;
 
   private:
     void loop(CodeMemoryImage code, MachineState state);
@@ -55,6 +58,7 @@ class RunWorker {
     RunControl &policy;
     std::function<void()> wake;
     StepHistory *history;
+    RunStretch stretch;
     std::thread thread;
 
     mutable std::mutex mutex; // guards what follows
@@ -64,4 +68,5 @@ class RunWorker {
     std::uint64_t taken = 0;     // of which the window has taken the newest
     bool threadEnded = false;
     StepFailure failure = StepFailure::none;
+    std::optional<std::uint8_t> parted;
 };

@@ -59,6 +59,9 @@ const ErrorEntry errorTexts[] = {
      {"Retroceso detenido: la placa quedó en el punto al que llegó la repetición.", nullptr}},
     {SessionError::replayDiverged,
      {"La repetición no llegó al mismo estado: ¿han cambiado las entradas?", nullptr}},
+    {SessionError::boardClaimed, {"La placa está en uso por otro depurador", "Importante"}},
+    {SessionError::boardUsedElsewhere,
+     {"La placa ha sido usada por otro programa: vuelva a conectar", nullptr}},
 };
 
 const char *const noticeTexts[] = {
@@ -69,6 +72,7 @@ const char *const noticeTexts[] = {
     "Se envia posición datos.",
     ("Retrocediendo: se repite la ejecución desde el principio con las entradas tal como "
      "están ahora."),
+    "La placa y el modelo difieren en $%s: se sigue paso a paso", // %s is the row
 };
 
 const char *const endTexts[] = {
@@ -79,6 +83,8 @@ const char *const endTexts[] = {
     "Programa terminado (STOP)",
     "Detenido por el usuario en $%s",
     "Ejecución interrumpida por un error",
+    "Dato vigilado, detenido en $%s",
+    "Paso terminado en $%s",
 };
 
 } // namespace
@@ -95,6 +101,15 @@ ErrorText errorText(SessionError error) {
 const char *noticeText(SessionNotice notice) {
     const auto i = static_cast<std::size_t>(notice);
     return i < std::size(noticeTexts) ? noticeTexts[i] : "";
+}
+
+std::string noticeText(SessionNotice notice, std::uint8_t row) {
+    if (notice != SessionNotice::modelDiffers) {
+        return noticeText(notice);
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, noticeText(notice), formatHexByte(row).c_str());
+    return text;
 }
 
 std::string runEndText(RunEnd end, std::uint8_t pc) {

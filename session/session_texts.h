@@ -14,5 +14,8 @@ struct ErrorText {
 
 ErrorText errorText(SessionError error);
 const char *noticeText(SessionNotice notice);
+// The same with the listing row it names, where it names one (modelDiffers: the read that
+// differed).
+std::string noticeText(SessionNotice notice, std::uint8_t row);
 // Why the last run ended, with the listing row it stopped on where the text names one.
 std::string runEndText(RunEnd end, std::uint8_t pc);

@@ -90,6 +90,11 @@ MachineRegisters StepHistory::registersBefore(const Kept &kept) {
 }
 
 void StepHistory::prepare(StepKind kind, const MachineState &state, const RunControl &counters) {
+    prepare(kind, state.record, state.data, counters.cycles(), counters.instructions());
+}
+
+void StepHistory::prepare(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
+                          std::uint64_t cycles, std::uint64_t instructions) {
     if (batched > 0 && kind != batchKind) {
         const std::lock_guard<std::mutex> hold(mutex);
         handOver(); // a batch is of one kind
@@ -97,9 +102,9 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     batchKind = kind;
     // Steps are recorded on one thread, and nothing else changes the history meanwhile: the
     // images, and the slots after the steps held, can be looked at without the lock.
-    pendingImage = !chained && (newestData == nullptr || *newestData != state.data);
+    pendingImage = !chained && (newestData == nullptr || *newestData != data);
     if (pendingImage) {
-        pendingData = state.data; // written by hand since the last step, or the first step
+        pendingData = data; // written by hand since the last step, or the first step
     }
     std::unique_ptr<Kept[]> &chunk = chunks[next / chunkSize];
     if (!chunk) {
@@ -107,15 +112,20 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     }
     Kept &kept = chunk[next % chunkSize];
     pending = &kept;
-    kept.record = state.record;
-    kept.cycles = counters.cycles();
-    kept.instructions = counters.instructions();
+    kept.record = record;
+    kept.cycles = cycles;
+    kept.instructions = instructions;
     kept.kind = kind;
 }
 
 void StepHistory::add(Machine &machine, const MachineState *after) {
+    add(machine.registersBeforeLastStep(), after != nullptr ? &after->record : nullptr,
+        after != nullptr ? &after->data : nullptr);
+}
+
+void StepHistory::add(const MachineRegisters *before, const StateRecord *afterRecord,
+                      const DataMemoryImage *afterData) {
     Kept &kept = *pending;
-    const MachineRegisters *before = machine.registersBeforeLastStep();
     Saved saved = Saved::none;
     Rest rest;
     if (before != nullptr) {
@@ -127,24 +137,24 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
     }
     const DataMemoryImage &data = pendingImage ? pendingData : *newestData;
     bool newImage = false;
-    if (after != nullptr) {
+    if (afterRecord != nullptr) {
         // A machine that copies its state is the processor model: where the step started from
         // its state, only the micro-instructions write the data memory, and the state read the
         // inputs.
         const bool modelFromItsState = chained && before != nullptr;
-        newImage = modelFromItsState && !mayWriteData(kept.kind, kept.record, after->record)
-                       ? inputsDiffer(data, after->data)
-                       : data != after->data;
+        newImage = modelFromItsState && !mayWriteData(kept.kind, kept.record, *afterRecord)
+                       ? inputsDiffer(data, *afterData)
+                       : data != *afterData;
     }
     kept.image = static_cast<std::uint32_t>(pendingImage ? newestImage + 1 : newestImage);
     kept.rest = rest;
     kept.saved = saved;
     ++batched;
     next = next + 1 == slots ? 0 : next + 1;
-    if (after != nullptr) {
-        batchNewest = after->record;
+    if (afterRecord != nullptr) {
+        batchNewest = *afterRecord;
     }
-    chained = batching && after != nullptr;
+    chained = batching && afterRecord != nullptr;
     if (batching && batched < batchSize && !pendingImage && !newImage && saved != Saved::apart) {
         return;
     }
@@ -153,7 +163,7 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
         images.push_back(pendingData);
     }
     if (newImage) {
-        images.push_back(after->data); // the next step's, most likely
+        images.push_back(*afterData); // the next step's, most likely
     }
     imagesChanged();
     if (saved == Saved::apart) {

@@ -56,9 +56,17 @@ class StepHistory {
 
     // Before a step: what there is to keep of it, from `state` (the last read) and the counters.
     void prepare(StepKind kind, const MachineState &state, const RunControl &counters);
+    // The same from the parts of the state and the counters' values: a batch run in the model
+    // counts on its own.
+    void prepare(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
+                 std::uint64_t cycles, std::uint64_t instructions);
     // The step's request went through: it is kept, with the registers `machine` found before
     // it, where it keeps them. `after`: the state read that followed, if it came.
     void add(Machine &machine, const MachineState *after);
+    // The same with the registers before the step (null where the machine does not copy its
+    // state) and the state after it in parts (both null where no read came).
+    void add(const MachineRegisters *before, const StateRecord *afterRecord,
+             const DataMemoryImage *afterData);
     // A run's steps are handed over to the readers a batch at a time, which spares the lock
     // for most of them; turned off, what is batched is handed over. Meanwhile each step starts
     // from the state the step before read, untouched (a run's steps, one after another): its

@@ -22,6 +22,27 @@ struct datapath_values {
     alu_output alu;
 };
 
+// What the model looks up on every clock edge, by IR's high byte, found once: its micro-program
+// and whether it is an instruction at all.
+struct decoded_word {
+    const micro_program *program;
+    bool defined;
+};
+
+// Made as the program starts, from tables that need no making: nothing steps a model before.
+const std::array<decoded_word, 256> decoded_words = [] {
+    std::array<decoded_word, 256> all{};
+    for (unsigned high = 0; high < all.size(); ++high) {
+        const auto byte = static_cast<std::uint8_t>(high);
+        all[high] = {&micro_program_for(opcode_of(byte)), is_defined_word(byte)};
+    }
+    return all;
+}();
+
+inline const decoded_word &decoded(const processor &p) {
+    return decoded_words[p.ir >> 8];
+}
+
 unsigned reg_a(const processor &p) {
     return (p.ir >> 8) & 7u;
 }
@@ -67,15 +88,14 @@ void move_control_unit(processor &p) {
         const unsigned op = opcode_of(high);
         if (op == OP_STOP) {
             p.phase = unit_phase::wait;
-        } else if (is_defined_word(high)) {
+        } else if (decoded(p).defined) {
             p.phase = unit_phase::execute;
             p.step = 0;
         }
         return;
     }
     case unit_phase::execute: {
-        const micro_program &program =
-            micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8)));
+        const micro_program &program = *decoded(p).program;
         const unsigned next = p.step + 1;
         const bool skip_last =
             program.last_step_if_branch_taken && next + 1 == program.length &&
@@ -155,7 +175,7 @@ control_word current_micro(const processor &p) {
     case unit_phase::fetch:
         return fetch_word;
     case unit_phase::execute:
-        return micro_program_for(opcode_of(static_cast<std::uint8_t>(p.ir >> 8))).steps[p.step];
+        return decoded(p).program->steps[p.step];
     }
     return wait_word;
 }
@@ -243,28 +263,44 @@ void step_instruction(processor &p) {
     }
 }
 
-std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
-    refresh_inputs(p);
-    std::array<std::uint8_t, state_payload_size> payload{};
-    for (unsigned i = 0; i < data_memory_size; ++i) {
-        payload[i] = p.data[i];
-    }
+StateRecord state_record(const processor &p) {
     StateRecord record{};
     for (unsigned i = 0; i < 8; ++i) {
         record[record_byte::R0 + i] = p.r[i];
     }
     const control_word micro = current_micro(p);
-    const datapath_values v = combinational(p, micro);
-    record[record_byte::ALU_A] = v.alu_a;
-    record[record_byte::ALU_B] = v.alu_b;
-    record[record_byte::BUS_C] = v.bus;
-    record[record_byte::ALU_OUT] = v.alu.result;
+    if (micro == fetch_word) {
+        // Where every instruction step ends: no unit drives the bus, and the ALU adds its inputs
+        // as they are.
+        static_assert((fetch_word & (Rpc | Rsp | Rac | IOmdr | inm | OP)) == 0);
+        const std::uint8_t a = p.r[reg_a(p)], b = p.r[p.ir & 7u];
+        record[record_byte::ALU_A] = a;
+        record[record_byte::ALU_B] = b;
+        record[record_byte::BUS_C] = 0;
+        record[record_byte::ALU_OUT] = static_cast<std::uint8_t>(a + b);
+    } else {
+        const datapath_values v = combinational(p, micro);
+        record[record_byte::ALU_A] = v.alu_a;
+        record[record_byte::ALU_B] = v.alu_b;
+        record[record_byte::BUS_C] = v.bus;
+        record[record_byte::ALU_OUT] = v.alu.result;
+    }
     for (const auto &[byte, at] : shown_register_bytes) {
         record[at] = p.*byte;
     }
     record[record_byte::IR_HIGH] = static_cast<std::uint8_t>(p.ir >> 8);
     record[record_byte::IR_LOW] = static_cast<std::uint8_t>(p.ir & 0xFF);
     setControlWord(record, micro);
+    return record;
+}
+
+std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {
+    refresh_inputs(p);
+    std::array<std::uint8_t, state_payload_size> payload{};
+    for (unsigned i = 0; i < data_memory_size; ++i) {
+        payload[i] = p.data[i];
+    }
+    const StateRecord record = state_record(p);
     std::copy(record.begin(), record.end(), payload.begin() + data_memory_size);
     return payload;
 }

@@ -55,5 +55,8 @@ void clock_cycle(processor &p);
 void step_instruction(processor &p);
 // The switch and button inputs as seen at $80 and $81.
 void refresh_inputs(processor &p);
+// The 32-byte state record as command 1 sends it after the data memory; the data memory's
+// inputs are left as they are.
+StateRecord state_record(const processor &p);
 // Data memory and the 32-byte state record, as command 1 sends them.
 std::array<std::uint8_t, state_payload_size> state_payload(processor &p);

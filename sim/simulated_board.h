@@ -46,6 +46,15 @@ class simulated_board {
     void setSwitches(std::uint8_t value) { cpu.switches = value; }
     void setButtons(std::uint8_t value) { cpu.buttons = value; }
     const processor &state() const { return cpu; }
+    // Lends the processor to `run`, which steps it as one-instruction commands would, while the
+    // free clock is stopped and no block is arriving; false, and `run` not called, otherwise.
+    template <class Run> bool lendModel(Run &&run) {
+        if (protocol.clockRunning() || protocol.receivingBlock()) {
+            return false;
+        }
+        run(cpu);
+        return true;
+    }
 
     // The processor but its program, and whether the free clock runs: put back exactly.
     struct snapshot {

@@ -25,9 +25,9 @@ namespace {
 
 // The desktop's debug log keeps its own line for the data going to the board; the page's status
 // line says it in full words.
-std::string pageNoticeText(SessionNotice notice) {
+std::string pageNoticeText(SessionNotice notice, std::uint8_t row) {
     return notice == SessionNotice::sendingData ? "Se envía la memoria de datos a la placa."
-                                                : noticeText(notice);
+                                                : noticeText(notice, row);
 }
 
 class PageSession : public SessionObserver {
@@ -163,7 +163,9 @@ class PageSession : public SessionObserver {
         const ErrorText words = errorText(error);
         event("failed", words.text, words.title);
     }
-    void notice(SessionNotice notice) override { event("notice", pageNoticeText(notice), nullptr); }
+    void notice(SessionNotice notice) override {
+        event("notice", pageNoticeText(notice, session.noticeRow()), nullptr);
+    }
 
   private:
     static int result(SessionError error) { return static_cast<int>(error); }

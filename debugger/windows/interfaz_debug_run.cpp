@@ -171,7 +171,7 @@ void Interfaz_Debug::notice(SessionNotice notice) {
         logDebug(utf8(noticeText(notice))); // the debug log's line, not the status line's
         return;
     }
-    SetStatusText(utf8(noticeText(notice)), 0);
+    SetStatusText(utf8(noticeText(notice, session.noticeRow()).c_str()), 0);
 }
 
 void Interfaz_Debug::applyMode() {

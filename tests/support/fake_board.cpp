@@ -58,6 +58,11 @@ void FakeBoard::answerEverything(const bytes &statePayload) {
     scripts_[3] = {{0xF8}, 512, {0xFE}};
 }
 
+void FakeBoard::relay(std::function<bytes(std::uint8_t)> answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    relay_ = std::move(answer);
+}
+
 bytes FakeBoard::received() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
@@ -102,7 +107,9 @@ void FakeBoard::take(std::uint8_t byte) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(byte);
-        if (blockLeft_ > 0) {
+        if (relay_) {
+            answer = relay_(byte);
+        } else if (blockLeft_ > 0) {
             if (--blockLeft_ == 0) {
                 answer = pendingClosing_;
             }

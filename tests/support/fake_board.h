@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ class FakeBoard {
     void script(std::uint8_t command, command_script answer);
     // A well-behaved board whose state read returns these 288 bytes.
     void answerEverything(const bytes &statePayload);
+    // Every byte received goes to `answer` instead of the scripts, and what it returns is sent.
+    void relay(std::function<bytes(std::uint8_t)> answer);
     bytes received() const;
     // Waits until at least `count` bytes have come in (or the time is up), then returns them:
     // the link may read a stray reply before this board has even taken its command.
@@ -52,6 +55,7 @@ class FakeBoard {
     std::string device_;
     mutable std::mutex mutex_;
     std::map<std::uint8_t, command_script> scripts_;
+    std::function<bytes(std::uint8_t)> relay_;
     bytes received_;
     std::size_t blockLeft_ = 0;
     bytes pendingClosing_;

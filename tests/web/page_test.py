@@ -287,9 +287,12 @@ class PageTest(unittest.TestCase):
                 self.assertIn('current', page.el('row-2').get_attribute('class'))
                 self.assertEqual(driver.execute_script('return fakeSerial.written.slice(-6)'),
                                  [8, 1, 17, 1, 17, 1])
-                # A run goes on request by request, and a stop reaches it while it waits.
+                # A run goes on request by request, and a stop reaches it while it waits. The
+                # scripted port stays in its last state, as no processor does: the model the run
+                # keeps in step beside a board parts from it at the first read, and says so.
                 page.click('continue')
-                page.wait(lambda: page.status() == 'Ejecutando...')
+                page.wait(lambda: page.status().startswith('La placa y el modelo difieren en $')
+                          and page.status().endswith(': se sigue paso a paso'))
                 page.wait(lambda: driver.execute_script('return fakeSerial.written.length') > 600)
                 page.click('stop')
                 page.wait(lambda: 'Detenido' in page.status())
@@ -702,8 +705,9 @@ class PageTest(unittest.TestCase):
                                 'navigator.clipboard.readText().then(arguments[0])'), link)
                         # The student's own file is changed meanwhile; the link does not touch it.
                         page.type_source('LDI R2, 2\nSTOP\n')
-                        page.wait(lambda: page.text('storeStatus') == '' and driver.execute_script(
-                            'return file.version') > 2)
+                        own = lambda: driver.execute_async_script(
+                            'files.get("multiply.asm").then((r) => arguments[0](r.text))')
+                        page.wait(lambda: own() == 'LDI R2, 2\nSTOP\n')
                         driver.switch_to.new_window('tab')
                         page = Page(driver, link)
                         page.wait(lambda: page.source() == program)
@@ -711,9 +715,7 @@ class PageTest(unittest.TestCase):
                                          'Programa compartido abierto como «multiply (2).asm».')
                         self.assertNotIn('#', driver.current_url)
                         page.wait(lambda: 'LDI R1, $07' in page.text('row-0'))
-                        own = driver.execute_async_script(
-                            'files.get("multiply.asm").then((r) => arguments[0](r.text))')
-                        self.assertEqual(own, 'LDI R2, 2\nSTOP\n')
+                        self.assertEqual(own(), 'LDI R2, 2\nSTOP\n')
                     finally:
                         driver.quit()
 
