@@ -1,14 +1,14 @@
-; Multiplication by repeated addition.
-; R3 collects R1 = 6 once per turn while R2 counts the 7 turns down; CP sets Z when no turn
-; is left and BREQ leaves the loop. Watch the Z flag (SR bit 1) and the product growing by
-; 6 each turn; the product ends on the display.
+; Multiplicación por sumas sucesivas.
+; R3 suma R1 = 6 en cada vuelta mientras R2 cuenta hacia atrás las 7 vueltas; CP pone Z
+; cuando no queda ninguna y BREQ sale del bucle. Mire el flag Z (bit 1 de SR) y el producto,
+; que crece 6 en cada vuelta; al final el producto aparece en el display.
 ; At STOP: R2=$00 R3=$2A $82=$2A
-        LDI R1, 6           ; multiplicand
-        LDI R2, 7           ; turns left
-        LDI R3, 0           ; product
+        LDI R1, 6           ; multiplicando
+        LDI R2, 7           ; vueltas que quedan
+        LDI R3, 0           ; producto
         LDI R4, 0
         LDI R6, 1
-loop:   CP R2, R4           ; no turn left?
+loop:   CP R2, R4           ; ¿no queda ninguna vuelta?
         BREQ done
         ADD R3, R1
         SUB R2, R6

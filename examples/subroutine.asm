@@ -1,10 +1,10 @@
-; Subroutines and the stack.
-; Two numbers are stored in memory through a pointer (ST), then "sum" adds them, calling
-; "fetch" for each one (LD): CALL pushes the return address at SP-1, so watch SP go from $00
-; to $FF and $FE and the return addresses appear at $FF and $FE; RET pops them back. "half"
-; divides by two with a rotate right through a cleared carry.
+; Subrutinas y la pila.
+; Se guardan dos números en memoria mediante un puntero (ST); después "sum" los suma, llamando
+; a "fetch" para cada uno (LD). CALL guarda la dirección de vuelta en SP-1: mire cómo SP pasa
+; de $00 a $FF y $FE y cómo aparecen las direcciones de vuelta en $FF y $FE; RET las recupera.
+; "half" divide entre dos con una rotación a la derecha a través del acarreo puesto a cero.
 ; At STOP: R3=$1E R1=$0F SP=$00 $10=$0A $11=$14 $82=$1E $83=$0F
-        LDI R5, $10         ; table address
+        LDI R5, $10         ; dirección de la tabla
         LDI R1, 10
         ST (R5), R1         ; [$10] = 10
         ADDI R5, 1
@@ -18,7 +18,7 @@
         STOP
 
 sum:    LDI R5, $10
-        CALL fetch          ; nested call: R4 = [R5], R5 = R5 + 1
+        CALL fetch          ; llamada anidada: R4 = [R5], R5 = R5 + 1
         MOV R3, R4
         CALL fetch
         ADD R3, R4

@@ -5,9 +5,13 @@
 // board returns a promise (Asyncify) and the page awaits it.
 #include "board/board_link.h"
 #include "board/link_machine.h"
+#include "dis/decode.h"
 #include "isa/isa.h"
+#include "present/byte_text.h"
 #include "present/redraw_pacer.h"
+#include "present/state_changes.h"
 #include "session/board_session.h"
+#include "session/run_control.h"
 #include "session/session_texts.h"
 
 #include "web/js_bytes.h"
@@ -19,6 +23,13 @@
 using emscripten::val;
 
 namespace {
+
+// The desktop's debug log keeps its own line for the data going to the board; the page's status
+// line says it in full words.
+std::string pageNoticeText(SessionNotice notice, std::uint8_t row) {
+    return notice == SessionNotice::sendingData ? "Se envía la memoria de datos a la placa."
+                                                : noticeText(notice, row);
+}
 
 class PageSession : public SessionObserver {
   public:
@@ -48,6 +59,29 @@ class PageSession : public SessionObserver {
         return result(session.stepBack(instruction ? StepKind::instruction : StepKind::cycle));
     }
     bool canStepBack() const { return session.canStepBack(); }
+    // Back to before the step at `index` of the history.
+    int stepBackTo(double index) { return result(session.stepBackTo(std::size_t(index))); }
+
+    // "Historial": the steps since "Activar Start", oldest first.
+    double historySize() const { return double(session.history().size()); }
+    // The rows from `from` on, at most `count`: [{index, instruction, address, text, changes}].
+    val historyRows(double from, int count) const {
+        const StepHistory &history = session.history();
+        val rows = val::array();
+        for (std::size_t i = std::size_t(from); i < history.size() && count-- > 0; ++i) {
+            const StepHistory::Row row = history.row(i);
+            val entry = val::object();
+            entry.set("index", double(i));
+            entry.set("instruction", double(row.instruction));
+            entry.set("address", "$" + formatHexByte(row.pc));
+            entry.set("text", disassemble_word(static_cast<std::uint8_t>(row.ir >> 8),
+                                               static_cast<std::uint8_t>(row.ir & 0xFF)) +
+                                  (row.cycle ? " (ciclo)" : ""));
+            entry.set("changes", changesText(row.changes));
+            rows.call<void>("push", entry);
+        }
+        return rows;
+    }
     int setClock(bool on) { return result(session.setClock(on)); }
     int continueRun() { return result(session.continueRun()); }
     int runToRow(int row) { return result(session.runToRow(row)); }
@@ -113,6 +147,10 @@ class PageSession : public SessionObserver {
     std::string runEnd() const {
         return runEndText(session.runControl().lastEnd(), session.state().record[record_byte::PC]);
     }
+    // What the status line says when a step reaches STOP.
+    std::string haltedText() const {
+        return runEndText(RunEnd::halted, session.state().record[record_byte::PC]);
+    }
 
     // What the session told since the last call, in order: {kind, text, title}.
     val takeEvents() {
@@ -133,7 +171,7 @@ class PageSession : public SessionObserver {
         event("failed", words.text, words.title);
     }
     void notice(SessionNotice notice) override {
-        event("notice", noticeText(notice, session.noticeRow()), nullptr);
+        event("notice", pageNoticeText(notice, session.noticeRow()), nullptr);
     }
 
   private:
@@ -156,9 +194,35 @@ class PageSession : public SessionObserver {
     val events = val::array();
 };
 
+// The session's modes by name, as mode() returns them.
+val sessionModes() {
+    val modes = val::object();
+    modes.set("disconnected", int(SessionMode::disconnected));
+    modes.set("waitingStart", int(SessionMode::waitingStart));
+    modes.set("stepping", int(SessionMode::stepping));
+    modes.set("running", int(SessionMode::running));
+    modes.set("freeClock", int(SessionMode::freeClock));
+    modes.set("stopped", int(SessionMode::stopped));
+    return modes;
+}
+
+// The run speeds offered, in their order, with the words the speed list shows: [{value, text}].
+val speeds() {
+    val list = val::array();
+    for (const int speed : runSpeeds) {
+        val entry = val::object();
+        entry.set("value", speed);
+        entry.set("text", speed > 0 ? std::to_string(speed) + " instr/s" : std::string("Máxima"));
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(kyr_session) {
+    emscripten::function("sessionModes", &sessionModes);
+    emscripten::function("speeds", &speeds);
     emscripten::class_<PageSession>("Session")
         .constructor<>()
         .function("setProgram", &PageSession::setProgram)
@@ -170,6 +234,9 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("step", &PageSession::step)
         .function("stepBack", &PageSession::stepBack)
         .function("canStepBack", &PageSession::canStepBack)
+        .function("stepBackTo", &PageSession::stepBackTo)
+        .function("historySize", &PageSession::historySize)
+        .function("historyRows", &PageSession::historyRows)
         .function("setClock", &PageSession::setClock)
         .function("continueRun", &PageSession::continueRun)
         .function("runToRow", &PageSession::runToRow)
@@ -196,5 +263,6 @@ EMSCRIPTEN_BINDINGS(kyr_session) {
         .function("timingGoBack", &PageSession::timingGoBack)
         .function("timingVcd", &PageSession::timingVcd)
         .function("runEnd", &PageSession::runEnd)
+        .function("haltedText", &PageSession::haltedText)
         .function("takeEvents", &PageSession::takeEvents);
 }

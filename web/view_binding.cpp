@@ -18,6 +18,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
 #include <vector>
 
 using emscripten::val;
@@ -43,16 +48,50 @@ val assemble(const std::string &source) {
     return result;
 }
 
-// The source lines the assembler's diagnostics name, each once, in order: [{line, message}].
-val diagnosticLinesOf(const std::string &diagnostics) {
-    val named = val::array();
-    for (const DiagnosticLine &diagnostic : diagnosticLines(diagnostics)) {
-        val entry = val::object();
-        entry.set("line", diagnostic.line);
-        entry.set("message", diagnostic.message);
-        named.call<void>("push", entry);
+// The source lines the diagnostics are about, each once, in order: [{line, message}]. A syntax
+// error found at the newline that ends a line cut short is counted on the next line, as the
+// assembler counts it; its mark goes back to the line it is about. Parsing starts afresh on
+// every line, so a line cut short says so alone: it then names its second line.
+val errorMarks(const std::string &source, const std::string &diagnostics) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = source.find('\n'); at != std::string::npos;
+         at = source.find('\n', at + 1)) {
+        starts.push_back(at + 1);
     }
-    return named;
+    const auto cutShort = [&](int line) {
+        const std::size_t from = starts[std::size_t(line) - 1];
+        const std::size_t end = source.find('\n', from);
+        const std::string alone =
+            source.substr(from, end == std::string::npos ? std::string::npos : end - from) + "\n";
+        return assemble_text(alone).diagnostics.find("Line 2: syntax error.") != std::string::npos;
+    };
+    std::map<int, std::string> byLine;
+    std::set<int> checked; // lines whose first syntax error was weighed
+    std::istringstream lines(diagnostics);
+    std::string text;
+    while (std::getline(lines, text)) {
+        int line = diagnosticLineOf(text);
+        if (line == 0) {
+            continue;
+        }
+        const bool syntax = text == "Line " + std::to_string(line) + ": syntax error.";
+        if (syntax && line >= 2 && std::size_t(line) <= starts.size() && checked.count(line) == 0) {
+            checked.insert(line);
+            if (cutShort(line - 1)) {
+                --line;
+            }
+        }
+        std::string &message = byLine[line];
+        message += (message.empty() ? "" : "\n") + text;
+    }
+    val marks = val::array();
+    for (const auto &[line, message] : byLine) {
+        val entry = val::object();
+        entry.set("line", line);
+        entry.set("message", message);
+        marks.call<void>("push", entry);
+    }
+    return marks;
 }
 
 // One line of assembly text per instruction word of a 512-byte image, as kyrdis writes them.
@@ -81,9 +120,19 @@ std::string flags(int sr) {
     return flagLetters(static_cast<std::uint8_t>(sr));
 }
 
-// {accepted, value, hexText, decText}
+// {accepted, value, hexText, decText}. The decimal column also takes -128 to -1, as the
+// values' tooltips show them.
 val editCell(int column, const std::string &typed, int current) {
-    const DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
+    DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
+    if (!edit.accepted && column == 1) {
+        char *end = nullptr;
+        const long value = std::strtol(typed.c_str(), &end, 10);
+        if (!typed.empty() && *end == '\0' && std::isdigit(static_cast<unsigned char>(end[-1])) &&
+            value >= -128 && value < 0) {
+            const auto byte = static_cast<std::uint8_t>(value + 256);
+            edit = {true, byte, formatHexByte(byte), std::to_string(byte), false};
+        }
+    }
     val result = val::object();
     result.set("accepted", edit.accepted);
     result.set("value", edit.value);
@@ -203,7 +252,7 @@ class DatapathPicture {
 
 EMSCRIPTEN_BINDINGS(kyr_views) {
     emscripten::function("assemble", &assemble);
-    emscripten::function("diagnosticLines", &diagnosticLinesOf);
+    emscripten::function("errorMarks", &errorMarks);
     emscripten::function("listing", &listing);
     emscripten::function("programLength", &programLength);
     emscripten::function("microOperation", &microOperation);
