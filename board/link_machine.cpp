@@ -46,5 +46,6 @@ bool LinkMachine::restore(const MachineSnapshot &saved) {
 
 bool LinkMachine::lendModel(const std::function<void(processor &)> &run) {
     shared_board *board = inProcessBoard();
-    return board != nullptr && board->with([&run](simulated_board &b) { return b.lendModel(run); });
+    return board != nullptr &&
+           board->withTurns([&run](simulated_board &b) { return b.lendModel(run); });
 }
