@@ -12,6 +12,7 @@
 #include "session/run_control.h"
 #include "session/session_error.h"
 #include "session/session_observer.h"
+#include "session/step_back.h"
 #include "session/step_history.h"
 
 #include <chrono>
@@ -86,12 +87,12 @@ class BoardSession {
     // Why a step back would be refused now; `none` when there is one to take.
     SessionError stepBackRefusal() const;
     bool canStepBack() const { return stepBackRefusal() == SessionError::none; }
-    const StepHistory &history() const { return steps; }
+    const StepHistory &history() const { return back.history(); }
     // Called every few requests of a replay with those repeated and all of them: the front end
     // shows the progress and may let its events through, among them a stop (Esc), which ends
     // the replay where it is. Meanwhile the session is busy.
-    using ReplayProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-    void setReplayProgress(ReplayProgress progress) { replayProgress = std::move(progress); }
+    using ReplayProgress = StepBack::ReplayProgress;
+    void setReplayProgress(ReplayProgress progress) { back.setReplayProgress(std::move(progress)); }
 
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
@@ -102,7 +103,7 @@ class BoardSession {
     // ---- what the views show
     SessionMode mode() const { return mode_; }
     bool connected() const { return mode_ != SessionMode::disconnected; }
-    bool busy() const { return worker.busy() || replaying; }
+    bool busy() const { return worker.busy() || back.replaying(); }
     bool dataLoaded() const { return dataLoaded_; }
     const CodeMemoryImage &program() const { return code; }
     // The last state read; its data memory is also what goes to the board.
@@ -133,12 +134,8 @@ class BoardSession {
     void finishRun();
     void runWoke();
     void applyDeferredEdits();
-    // Back to before the step held at `index`, then `cycles` cycle steps on.
-    SessionError goBack(std::size_t index, std::uint64_t cycles);
-    // Repeats `requests` requests since the start; a stop leaves `requests` at those repeated.
-    SessionError replay(std::uint64_t &requests, const MachineState &expected);
-    // The row of the last FETCH at or before the step held at `index`.
-    int rowOfStep(std::size_t index) const;
+    // Back to `target`, and the views told where that is.
+    SessionError goBack(StepBack::Target target);
     SessionError fail(SessionError error);
     void notify(SessionNotice notice);
     template <class Call> void tell(Call call);
@@ -170,9 +167,6 @@ class BoardSession {
     // When the user's stop came, while the run has not ended yet.
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
     RunControl control;
-    StepHistory steps; // before the worker, which records into it
-    ReplayProgress replayProgress;
-    bool replaying = false;
-    bool replayStopped = false;
+    StepBack back{board, control}; // before the worker, which records into its history
     RunCarrier worker;
 };

@@ -65,8 +65,8 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
         if (policy.animated() && (fresh || now < nextStep)) {
             return; // every step of an animated run is shown, then paused on
         }
-        const StepFailure failed =
-            advance(machine, StepKind::instruction, code, newest, policy, true, history);
+        const StepFailure failed = advance(machine, StepKind::instruction, code, newest, policy,
+                                           StepOptions().recordedIn(history));
         if (failed != StepFailure::step) {
             fresh = true; // after a failed read: what arrived
         }

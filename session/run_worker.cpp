@@ -94,8 +94,8 @@ void RunWorker::loop(CodeMemoryImage code, MachineState state) {
 
 StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
     while (policy.running()) {
-        const StepFailure failed =
-            advance(machine, StepKind::instruction, code, state, policy, true, history, true);
+        const StepFailure failed = advance(machine, StepKind::instruction, code, state, policy,
+                                           StepOptions().recordedIn(history).readAlong());
         if (failed != StepFailure::step) {
             publish(state); // after a failed read: what arrived
         }

@@ -1,6 +1,7 @@
 // The plain code under the debugger's change marks, flags, memory navigation and source view.
 #include "debugger/windows/window_placement.h"
 #include "present/diagnostic_lines.h"
+#include "present/history_row.h"
 #include "present/memory_text.h"
 #include "present/source_map.h"
 #include "present/status_flags.h"
@@ -55,6 +56,24 @@ TEST(ChangeTracker, AnEditIsNotTheProgramsChange) {
     tracker.acceptEdit(5, 9);
     tracker.update(record, data);
     EXPECT_FALSE(tracker.cellChanged(5));
+}
+
+TEST(HistoryRow, NumberAddressInstructionFromTheIrAfterAndWhatChanged) {
+    HistoryStep step;
+    step.instruction = 12;
+    step.pc = 0x0A;
+    step.recordAfter[record_byte::IR_HIGH] = 0xF9; // LDI R1, 6: FETCH loaded it
+    step.recordAfter[record_byte::IR_LOW] = 0x06;
+    step.recordAfter[record_byte::AC] = 6;
+    step.dataAfter[0x1F] = 0x2A;
+    for (const bool cycle : {false, true}) {
+        step.cycle = cycle;
+        const HistoryRowText text = historyRowText(step);
+        EXPECT_EQ(text.number, "12");
+        EXPECT_EQ(text.address, "$0A");
+        EXPECT_EQ(text.instruction, cycle ? "LDI R1, $06 (ciclo)" : "LDI R1, $06");
+        EXPECT_EQ(text.changes, "AC 00→06, IR 0000→F906, M[$1F] 00→2A");
+    }
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {

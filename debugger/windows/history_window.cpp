@@ -2,8 +2,7 @@
 
 #include "debugger/app/window_text.h"
 #include "debugger/windows/run_bar.h"
-#include "dis/decode.h"
-#include "present/byte_text.h"
+#include "present/history_row.h"
 #include "session/board_session.h"
 #include "session/session_texts.h"
 
@@ -42,18 +41,16 @@ class HistoryList : public wxListCtrl {
         if (index >= session.history().size()) {
             return {};
         }
-        const StepHistory::Row row = session.history().row(index);
+        const HistoryRowText text = historyRowText(session.history().row(index));
         switch (column) {
         case 0:
-            return wxString::Format("%llu", static_cast<unsigned long long>(row.instruction));
+            return wxString::FromUTF8(text.number);
         case 1:
-            return "$" + formatHexByte(row.pc);
+            return wxString::FromUTF8(text.address);
         case 2:
-            return wxString::FromUTF8(disassemble_word(static_cast<std::uint8_t>(row.ir >> 8),
-                                                       static_cast<std::uint8_t>(row.ir & 0xFF)) +
-                                      (row.cycle ? " (ciclo)" : ""));
+            return wxString::FromUTF8(text.instruction);
         default:
-            return wxString::FromUTF8(changesText(row.changes));
+            return wxString::FromUTF8(text.changes);
         }
     }
 
