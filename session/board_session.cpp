@@ -126,6 +126,7 @@ SessionError BoardSession::editData(unsigned address, std::uint8_t value) {
         // A lost board is noticed by the presence check, not here.
         board.loadMemories(nullptr, current.data.data());
     }
+    tell([address](SessionObserver &o) { o.dataEdited(address); });
     return SessionError::none;
 }
 

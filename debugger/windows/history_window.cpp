@@ -62,6 +62,7 @@ HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
     : wxFrame(parent, wxID_ANY, "Historial", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       session(session), rows(new HistoryList(this, session)) {
+    session.addObserver(this);
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rows, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);

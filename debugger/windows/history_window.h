@@ -3,12 +3,14 @@
 // when the main window redraws, and a double-click goes back to before that row's step.
 #pragma once
 
+#include "session/session_observer.h"
+
 #include <wx/frame.h>
 
 class BoardSession;
 class HistoryList;
 
-class HistoryWindow : public wxFrame {
+class HistoryWindow : public wxFrame, private SessionObserver {
   public:
     HistoryWindow(wxWindow *parent, BoardSession &session);
 
@@ -17,6 +19,8 @@ class HistoryWindow : public wxFrame {
     wxWindow *list() const;
 
   private:
+    void stateChanged() override { follow(); }
+
     BoardSession &session;
     HistoryList *rows;
 };

@@ -58,7 +58,8 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
                                        datapathSize, childStyle);
     datapathWindow->SetIcon(applicationIcon());
-    views = std::make_unique<MachineViews>(*this, session, datapathWindow,
+    datapathWindow->follow(session);
+    views = std::make_unique<MachineViews>(*this, session,
                                            [this](const wxString &line) { logDebug(line); });
     files = std::make_unique<ProgramFiles>(
         *this, session, *views, logList,

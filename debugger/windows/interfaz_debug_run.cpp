@@ -131,9 +131,6 @@ void Interfaz_Debug::followRun() {
 
 void Interfaz_Debug::stateChanged() {
     showCounters(); // the views redraw themselves
-    if (historyWindow != nullptr) {
-        historyWindow->follow();
-    }
 }
 
 void Interfaz_Debug::modeChanged() {

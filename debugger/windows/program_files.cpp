@@ -132,7 +132,6 @@ int ProgramFiles::loadImageFile(int kind, const wxString &path) {
     } else {
         // Sent at once while connected: the board is loaded again with the program.
         session.setData(data);
-        views.fillDataGrid();
     }
     return 0;
 }
@@ -164,7 +163,6 @@ void ProgramFiles::dataCellChanged(wxGridEvent &event) {
     }
     wxBusyCursor busy;
     session.editData(unsigned(row), edit.value);
-    views.dataMarks->refreshToolTip();
 }
 
 void ProgramFiles::saveDataMemory() {
