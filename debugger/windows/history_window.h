@@ -24,7 +24,3 @@ class HistoryWindow : public wxFrame, private SessionObserver {
     BoardSession &session;
     HistoryList *rows;
 };
-
-// Binds "Retroceder instrucción", "Retroceder ciclo" and "Historial" in `window`'s menus,
-// toolbar and keys to the session, and makes the history window they show.
-HistoryWindow *addStepBack(wxFrame &window, BoardSession &session);

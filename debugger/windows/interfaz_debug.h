@@ -18,6 +18,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class HistoryWindow;
 class ProgramFiles;
@@ -62,17 +64,50 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
     friend class RememberedSettings;
+    friend const std::vector<Command> &windowCommands();
+
+    // ---- the commands (interfaz_debug_commands.cpp): each row's rule and action
+    void bindCommands();
+    CommandContext commandContext() const;
+    // The command's action.
+    void perform(CommandId id);
+    // ... where its rule allows it now: a key may come from another window while its command
+    // is greyed out here.
+    void runCommand(CommandId id);
+    // Menus, toolbar and buttons enabled as the rules say; the speed list shows the speed.
+    void applyCommands();
+    void openSource();
+    void reassemble();
+    void changePort();
+    void connect();
+    void activateStart();
+    void stepInstruction();
+    void stepCycle();
+    void toggleClock();
+    void stepBackInstruction();
+    void stepBackCycle();
+    void continueRun();
+    void runToCursor();
+    void stopRun();
+    void toggleBreakpoint();
+    void showDiagnostics();
+    void showHistory();
+    void showDatapath();
+    void saveData();
+    // The device name as the system's multibyte text, at most `portNameLimit` bytes.
+    static std::string deviceName(const wxString &text);
 
     // ---- what the session tells (interfaz_debug_run.cpp)
     void stateChanged() override;
+    void dataEdited(unsigned address) override;
     void modeChanged() override;
     void runStarted() override;
     void runEnded(RunEnd end) override;
     void failed(SessionError error) override;
     void notice(SessionNotice notice) override;
 
-    // ---- commands of the menus, the toolbar and the keyboard
-    void bindRunCommands();
+    // ---- runs, and the views' bindings
+    void bindViews();
     void startRun(bool toCursor);
     void followRun();
     // Controls, status line and timers as the session's mode says.
@@ -102,6 +137,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;
+    // The controls of the commands beside their menu entries: the form's and the toolbar's.
+    std::vector<std::pair<CommandId, wxWindow *>> commandControls;
     wxTimer runTimer{this};
     RedrawPacer pacer;
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
@@ -110,4 +147,5 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
 
     static constexpr int noRow = MachineViews::noRow;
     static constexpr int presencePeriodMs = 1500;
+    static constexpr std::size_t portNameLimit = 1023;
 };

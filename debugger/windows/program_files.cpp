@@ -236,8 +236,7 @@ bool ProgramFiles::disassemble(const wxString &image, const WorkFiles &files) {
 }
 
 void ProgramFiles::dropProgram() {
-    window.disconnect(true);
-    form.connectButton->Disable();
+    window.disconnect(true); // which leaves "Conectar" nothing to load
     views.blankListing();
     form.listingGrid->Disable();
 }
@@ -256,7 +255,6 @@ void ProgramFiles::programImageChosen() {
     }
     window.disconnect(false);
     form.asmPicker->SetPath(wxEmptyString);
-    form.connectButton->Enable();
     form.listingGrid->Enable();
 }
 
@@ -296,7 +294,6 @@ bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
             views.showSource(source, map);
         }
         window.disconnect(false);
-        form.connectButton->Enable();
         form.listingGrid->Enable();
     }
 

@@ -113,11 +113,10 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         wxCommandEvent change;
         window.OnChangePort(change);
     }
-    long speed = 0;
-    if (config.Read(speedKey, &speed) && speed >= 0 &&
-        speed < long(window.runBar.speedChoice->GetCount())) {
-        window.runBar.speedChoice->SetSelection(int(speed));
+    long speed = 0; // stored as its place in the speed list
+    if (config.Read(speedKey, &speed) && speed >= 0 && speed < long(runSpeeds.size())) {
         window.session.runControl().setSpeed(runSpeeds[std::size_t(speed)]);
+        window.applyCommands(); // the list shows it
     }
 
     const std::vector<ScreenRect> areas = screens();
@@ -155,7 +154,7 @@ void RememberedSettings::save() {
     config.Write(portKey, wxString(window.portName.c_str(), wxConvLibc));
     config.Write(sourceKey, window.asmPicker->GetPath());
     config.Write(dataKey, window.dataPicker->GetPath());
-    config.Write(speedKey, long(window.runBar.speedChoice->GetSelection()));
+    config.Write(speedKey, long(speedItem(window.session.runControl().speed())));
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {
