@@ -115,6 +115,7 @@ class interfaz : public wxFrame {
     virtual void OnChangePort(wxCommandEvent &event) { event.Skip(); }
     virtual void OnConnect(wxCommandEvent &event) { event.Skip(); }
     virtual void OnCodeFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
+    // Bound for the pickers' focus loss and left as it is by the main window: a slot of the form.
     virtual void OnPickerKillFocus(wxFocusEvent &event) { event.Skip(); }
     virtual void OnDataFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
     virtual void OnActivateStart(wxCommandEvent &event) { event.Skip(); }

@@ -185,10 +185,6 @@ void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
 // ---- files, which ProgramFiles handles
 
-int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
-    return files->loadImageFile(kind, path);
-}
-
 void Interfaz_Debug::openFile(const wxString &path) {
     files->openFile(path);
 }

@@ -36,9 +36,6 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void onPresenceTimer();
     void showControlSignals(bool repaintWindow = true) { views->showControlSignals(repaintWindow); }
     void markCurrentRow(int row) { views->markCurrentRow(row); }
-    // Kind 0: program image (up to 512 bytes), kind 1: data memory (up to 256 bytes).
-    // 0 on success, -1 on any failure (already reported to the user).
-    int loadImageFile(int kind, const wxString &path);
     void fillListing(const wxString &path) { views->fillListing(path); }
     void logDebug(const wxString &message);
     // A file given on the command line, opened as if chosen in its picker.
@@ -54,6 +51,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void OnStepInstruction(wxCommandEvent &event) override;
     void OnToggleClock(wxCommandEvent &event) override;
     void OnShowDatapath(wxCommandEvent &event) override;
+    // A slot of the form with nothing to do: the grid's focus loss stops here.
     void OnDataGridKillFocus(wxFocusEvent &event) override;
     void OnSignalClicked(wxCommandEvent &event) override;
     void OnCodeFileChanged(wxFileDirPickerEvent &event) override;
@@ -145,7 +143,6 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     HistoryWindow *historyWindow = nullptr;
     bool fitAfterShow = false;
 
-    static constexpr int noRow = MachineViews::noRow;
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;
 };
