@@ -105,6 +105,8 @@ class BoardSession {
     bool connected() const { return mode_ != SessionMode::disconnected; }
     bool busy() const { return worker.busy() || back.replaying(); }
     bool dataLoaded() const { return dataLoaded_; }
+    // The board took the program: connected, and loaded since.
+    bool boardReady() const { return ready; }
     const CodeMemoryImage &program() const { return code; }
     // The last state read; its data memory is also what goes to the board.
     const MachineState &state() const { return current; }
@@ -120,7 +122,6 @@ class BoardSession {
     RunCarrier &runCarrier() { return worker; }
 
   private:
-    friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
     SessionError initialise();
     // The state read that ends most commands; failures are told.
     SessionError readState();

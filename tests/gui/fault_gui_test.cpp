@@ -19,9 +19,9 @@ const std::string readFailed = "Error obteniendo datos del KYR, datos no actuali
 bytes goodPayload() {
     bytes payload(288, 0);
     std::iota(payload.begin(), payload.begin() + 256, 0);
-    payload[256 + 18] = 0x12;
-    payload[256 + 19] = 0x34;
-    payload[256 + 20] = 0x09;
+    payload[data_memory_size + record_byte::IR_HIGH] = 0x12;
+    payload[data_memory_size + record_byte::IR_LOW] = 0x34;
+    payload[data_memory_size + record_byte::SIGNALS_1] = 0x09;
     return payload;
 }
 

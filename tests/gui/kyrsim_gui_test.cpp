@@ -17,7 +17,9 @@ TEST(WithKyrsim, StartAndStepThroughAProgram) {
     const std::string image = read_file(dir.file("sum.bin"));
 
     DebuggerWindow w(sim.device(), false, 1000ms);
-    std::copy(image.begin(), image.end(), w->codeImage().begin());
+    CodeMemoryImage code{};
+    std::copy(image.begin(), image.end(), code.begin());
+    w->session().setProgram(code, dir.file("sum.bin"));
     w->click(w->connectButton());
     pumpEvents(20ms);
     ASSERT_TRUE(w->boardReady());

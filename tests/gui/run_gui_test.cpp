@@ -199,7 +199,7 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
         FakeBoard board;
         board.answerEverything(bytes(288, 0));
         DebuggerWindow w(board.device());
-        std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+        w->session().setProgram(CodeMemoryImage{}, "zeros.bin");
         w->click(w->connectButton());
         ASSERT_TRUE(w->boardReady());
         w->click(w->startButton()); // the run itself meets the silence
@@ -220,7 +220,7 @@ TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     FakeBoard board;
     board.answerEverything(bytes(288, 0));
     DebuggerWindow w(board.device(), false, 1000ms);
-    std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+    w->session().setProgram(CodeMemoryImage{}, "zeros.bin");
     w->click(w->connectButton());
     ASSERT_TRUE(w->boardReady());
     w->click(w->startButton());

@@ -95,27 +95,28 @@ struct DebuggerWindowAccess {
         return w.presenceTimer;
     }
 
-    // The session's state, where the window used to keep it.
+    // The session, and its state as it tells it; a test changes it as the window does, through
+    // the session's calls.
     BoardSession &session() const {
         return w.session;
     }
-    CodeMemoryImage &codeImage() const {
-        return w.session.code;
+    const CodeMemoryImage &codeImage() const {
+        return w.session.program();
     }
-    DataMemoryImage &dataImage() const {
-        return w.session.current.data;
+    const DataMemoryImage &dataImage() const {
+        return w.session.state().data;
     }
-    StateRecord &stateRecord() const {
-        return w.session.current.record;
+    const StateRecord &stateRecord() const {
+        return w.session.state().record;
     }
     bool clockRunning() const {
         return w.session.mode() == SessionMode::freeClock;
     }
     bool boardReady() const {
-        return w.session.ready;
+        return w.session.boardReady();
     }
-    bool &dataLoaded() const {
-        return w.session.dataLoaded_;
+    bool dataLoaded() const {
+        return w.session.dataLoaded();
     }
     RunControl &run() const {
         return w.session.runControl();
