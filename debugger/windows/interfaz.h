@@ -139,6 +139,16 @@ class interfaz : public wxFrame {
     std::array<wxCheckBox *, 22> signalChecks() const;
 
   private:
+    // One builder per box of the form, in the order of its layout; each makes the box's
+    // controls and returns its sizer.
+    wxSizer *buildConnectionBox();
+    wxSizer *buildFilesBox();
+    wxSizer *buildControlBox();
+    wxSizer *buildListingColumn();
+    wxSizer *buildDataColumn();
+    wxSizer *buildRegistersBox();
+    wxSizer *buildSignalsBox();
+    wxSizer *buildMicroInstructionBox();
     void bindEvents(bool bind);
     // Shows the window as soon as it is asked to, at the size asked for.
     void showWithoutWaitingForTheFrame();
