@@ -25,8 +25,9 @@ class interfaz : public wxFrame {
     ~interfaz() override;
 
   protected:
-    friend class MachineViews; // the views of the state fill the form's fields
-    friend class ProgramFiles; // the files fill the pickers and the listing
+    friend class MachineViews;   // the views of the state fill the form's fields
+    friend class ProgramImages;  // the images fill the pickers and the listing
+    friend class SourceAssembly; // ... as the source does
     wxSplitterWindow *splitter;
     wxScrolledWindow *formPanel; // every control of the form
     wxPanel *sourcePanel;        // the source view, under the splitter's sash

@@ -5,8 +5,9 @@
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/board_panel.h"
 #include "debugger/windows/history_window.h"
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
+#include "debugger/windows/source_assembly.h"
 
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -60,14 +61,14 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     datapathWindow->follow(session);
     views = std::make_unique<MachineViews>(*this, session,
                                            [this](const wxString &line) { logDebug(line); });
-    files = std::make_unique<ProgramFiles>(
-        *this, session, *views, logList,
-        ProgramFiles::WindowActions{[this](bool clearPrograms) { showDisconnected(clearPrograms); },
+    const FileWindowActions actions{[this](bool clearPrograms) { showDisconnected(clearPrograms); },
                                     [this] { perform(connectId); },
-                                    [this](const wxString &line) { logDebug(line); }});
+                                    [this](const wxString &line) { logDebug(line); }};
+    images = std::make_unique<ProgramImages>(*this, session, *views, logList, actions);
+    assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
     historyWindow = new HistoryWindow(this, session);
     bindViews();
-    for (wxFrame *window : std::initializer_list<wxFrame *>{logWindow, files->diagnosticsWindow,
+    for (wxFrame *window : std::initializer_list<wxFrame *>{logWindow, assembly->diagnosticsWindow,
                                                             datapathWindow, historyWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
@@ -183,10 +184,10 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
-// ---- files, which ProgramFiles handles
+// ---- files, which the program images and the source assembly handle
 
 void Interfaz_Debug::openFile(const wxString &path) {
-    files->openFile(path);
+    assembly->openFile(path);
 }
 
 void Interfaz_Debug::rememberSettings(wxConfigBase &config, bool portGiven, bool fileGiven) {
@@ -195,15 +196,15 @@ void Interfaz_Debug::rememberSettings(wxConfigBase &config, bool portGiven, bool
 }
 
 void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
-    files->codeFileChanged(event);
+    assembly->codeFileChanged(event);
 }
 
 void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
-    files->dataFileChanged();
+    images->dataFileChanged();
 }
 
 void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
-    files->dataCellChanged(event);
+    images->dataCellChanged(event);
 }
 
 void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {

@@ -22,8 +22,9 @@
 #include <vector>
 
 class HistoryWindow;
-class ProgramFiles;
+class ProgramImages;
 class RememberedSettings;
+class SourceAssembly;
 class VentanaImagen;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
@@ -131,7 +132,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     wxColour ioOutputColour;
     std::string portName;
     std::unique_ptr<MachineViews> views;
-    std::unique_ptr<ProgramFiles> files;
+    std::unique_ptr<ProgramImages> images;
+    std::unique_ptr<SourceAssembly> assembly;
     std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;

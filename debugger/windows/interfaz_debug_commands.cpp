@@ -5,7 +5,8 @@
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/history_window.h"
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/program_images.h"
+#include "debugger/windows/source_assembly.h"
 #include "session/session_texts.h"
 
 #include <wx/accel.h>
@@ -308,11 +309,11 @@ void Interfaz_Debug::bindCommands() {
 // ---- the actions
 
 void Interfaz_Debug::openSource() {
-    files->chooseSource();
+    assembly->chooseSource();
 }
 
 void Interfaz_Debug::reassemble() {
-    files->reassemble();
+    assembly->reassemble();
 }
 
 void Interfaz_Debug::changePort() {
@@ -379,7 +380,7 @@ void Interfaz_Debug::toggleBreakpoint() {
 }
 
 void Interfaz_Debug::showDiagnostics() {
-    files->diagnosticsWindow->Show();
+    assembly->diagnosticsWindow->Show();
 }
 
 void Interfaz_Debug::showHistory() {
@@ -397,5 +398,5 @@ void Interfaz_Debug::showDatapath() {
 }
 
 void Interfaz_Debug::saveData() {
-    files->saveDataMemory();
+    images->saveDataMemory();
 }

@@ -6,7 +6,6 @@
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/windows/history_window.h"
-#include "debugger/windows/program_files.h"
 #include "session/session_texts.h"
 
 #include <wx/app.h>

@@ -2,7 +2,8 @@
 
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/program_images.h"
+#include "debugger/windows/source_assembly.h"
 #include "debugger/windows/window_placement.h"
 
 #include <wx/display.h>
@@ -86,7 +87,7 @@ RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase 
 
 std::array<std::pair<const char *, wxWindow *>, 4> RememberedSettings::placedWindows() const {
     return {{{"principal", &window},
-             {"diagnosticos", window.files->diagnosticsWindow},
+             {"diagnosticos", window.assembly->diagnosticsWindow},
              {"historial", window.historyWindow},
              {"log", window.logWindow}}};
 }
@@ -125,8 +126,8 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
                 frame->SetSize(r->x, r->y, r->width, r->height);
-                if (frame == window.files->diagnosticsWindow) {
-                    window.files->diagnosticsPlacedBefore();
+                if (frame == window.assembly->diagnosticsWindow) {
+                    window.assembly->diagnosticsPlacedBefore();
                 }
             }
         }
@@ -141,11 +142,11 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
 
     if (!fileGiven) {
         if (config.Read(sourceKey, &text) && existingFile(text)) {
-            window.files->reopen(text);
+            window.assembly->reopen(text);
         }
         if (config.Read(dataKey, &text) && existingFile(text)) {
             window.dataPicker->SetPath(text);
-            window.files->loadImageFile(1, text);
+            window.images->loadImageFile(ImageKind::data, text);
         }
     }
 }

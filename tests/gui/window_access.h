@@ -3,8 +3,8 @@
 
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/interfaz_debug.h"
-#include "debugger/windows/program_files.h"
 #include "debugger/windows/remembered_settings.h"
+#include "debugger/windows/source_assembly.h"
 
 #include <wx/window.h>
 
@@ -84,7 +84,7 @@ struct DebuggerWindowAccess {
     }
 
     consolaLog *diagnosticsWindow() const {
-        return w.files->diagnosticsWindow;
+        return w.assembly->diagnosticsWindow;
     }
 
     RememberedSettings *settings() const {

@@ -1,21 +1,17 @@
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/source_assembly.h"
 
 #include "debugger/app/app_icon.h"
 #include "debugger/app/dialogs.h"
-#include "debugger/app/fichero.h"
 #include "debugger/app/tool_messages.h"
-#include "debugger/app/tool_runner.h"
 #include "debugger/app/window_text.h"
-#include "debugger/app/work_files.h"
 #include "debugger/views/machine_views.h"
 #include "debugger/views/source_view.h"
+#include "debugger/windows/program_images.h"
 #include "debugger/windows/window_placement.h"
 #include "filecheck/file_check.h"
-#include "present/data_cell.h"
 #include "present/diagnostic_lines.h"
 
 #include <wx/display.h>
-#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,42 +20,12 @@
 
 namespace {
 
-struct ImageKind {
-    long largest;
-    std::uint8_t *target;
-    std::size_t size;
-};
-
 // kyrasm's address-to-line map, beside the other files shared with the tools.
 const char *const sourceMapName = "KYRASM_mapa.txt";
-
-// The private directory of the tools' files, its change of place noted in the log; nothing
-// (and a message) when there is none.
-std::optional<WorkFiles> workFilesLogged(wxListCtrl *logList) {
-    std::string problem;
-    std::optional<WorkFiles> files = prepareWorkFiles(problem);
-    if (!files) {
-        showMessage(utf8("Directorio de trabajo no válido: ") + fromLocalText(problem), "Error");
-    } else if (!files->notice.empty()) {
-        addLogLine(logList, "Interfaz_Debug: ", fromLocalText(files->notice));
-    }
-    return files;
-}
-
-// The window cannot answer while a tool runs: the cursor says so.
-int runToolBusy(const std::vector<std::string> &arguments, const std::string &standardError = "") {
-    wxBusyCursor busy;
-    return runTool(arguments, standardError);
-}
 
 bool isRegularFile(const std::string &path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path_of(path), ignored);
-}
-
-bool anythingAt(const std::string &path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path_of(path), ignored));
 }
 
 // The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.
@@ -75,12 +41,14 @@ std::optional<wxString> readDiagnostics(const std::string &path) {
 
 } // namespace
 
-ProgramFiles::ProgramFiles(interfaz &form, BoardSession &session, MachineViews &views,
-                           wxListCtrl *logList, WindowActions actions)
+SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineViews &views,
+                               ProgramImages &images, wxListCtrl *logList,
+                               FileWindowActions actions)
     : diagnosticsWindow(new consolaLog(&form, wxID_ANY, utf8("Diagnósticos del ensamblador"),
                                        wxDefaultPosition, wxSize(500, 235),
                                        wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)),
-      form(form), session(session), views(views), logList(logList), window(std::move(actions)) {
+      form(form), session(session), views(views), images(images), logList(logList),
+      window(std::move(actions)) {
     diagnosticsWindow->SetIcon(applicationIcon());
     wxListCtrl *list = diagnosticsWindow->lineList;
     list->InsertColumn(0, utf8("Diagnóstico"), wxLIST_FORMAT_LEFT, 500);
@@ -88,121 +56,20 @@ ProgramFiles::ProgramFiles(interfaz &form, BoardSession &session, MachineViews &
                [this](wxListEvent &event) { goToDiagnostic(event.GetIndex()); });
 }
 
-FileAccess ProgramFiles::fileAccess() const {
-    wxListCtrl *list = logList;
-    return FileAccess([list](const std::string &line) {
-        addLogLine(list, wxEmptyString, wxString::FromUTF8(line));
-    });
-}
+// ---- assembling
 
-// ---- program and data import
-
-int ProgramFiles::loadImageFile(int kind, const wxString &path) {
-    CodeMemoryImage program{};
-    DataMemoryImage data{};
-    ImageKind image;
-    if (kind == 0) {
-        image = {512, program.data(), program.size()};
-    } else if (kind == 1) {
-        image = {256, data.data(), data.size()};
-    } else {
-        showMessage("Tipo de fichero no reconocido.", "Error");
-        return -1;
-    }
-    FileAccess file = fileAccess();
-    file.setPath(localText(path));
-    const long size = file.fileSize();
-    if (size <= 0 || size > image.largest) {
-        window.log(wxString::Format(utf8("Tamaño fichero: %d bytes. KO"), static_cast<int>(size)));
-        window.log(wxString::Format(utf8("Se esperaban como máximo: %d bytes."),
-                                    static_cast<int>(image.largest)));
-        showMessage(utf8("El tamaño del fichero no es correcto."), "Error en archivo");
-        return -1;
-    }
-    window.log(wxString::Format(utf8("Tamaño fichero: %d bytes. OK"), static_cast<int>(size)));
-    window.log("Fichero Seleccionado: " + path);
-    std::fill(image.target, image.target + image.size, 0);
-    if (!file.readInto(image.target, size)) {
-        showMessage("Error cargando el fichero en memoria.", "Error");
-        return -1;
-    }
-    window.log(utf8("Tamaño cargado en memoria."));
-    if (kind == 0) {
-        session.setProgram(program, localText(loadedProgram));
-    } else {
-        // Sent at once while connected: the board is loaded again with the program.
-        session.setData(data);
-    }
-    return 0;
-}
-
-void ProgramFiles::dataFileChanged() {
-    if (loadImageFile(1, form.dataPicker->GetPath()) != 0) {
-        showMessage("Imposible cargar archivo de datos.");
-    }
-}
-
-// ---- data memory grid and its file
-
-void ProgramFiles::dataCellChanged(wxGridEvent &event) {
-    window.log("Modificando grid de datos.");
-    wxGrid *grid = form.dataGrid;
-    const int row = event.GetRow();
-    const int column = event.GetCol() == 0 ? 0 : 1;
-    const DataCellEdit edit =
-        editDataCell(column, localText(grid->GetCellValue(row, column)), session.state().data[row]);
-    if (edit.reportInvalidHex) {
-        window.log(utf8("Dato no válido, deben ser dos carácteres hexadecimales."));
-    }
-    grid->SetCellValue(row, 0, edit.hexText);
-    if (!edit.accepted || column == 0) {
-        grid->SetCellValue(row, 1, edit.decText);
-    }
-    if (!edit.accepted) {
-        return;
-    }
-    wxBusyCursor busy;
-    session.editData(unsigned(row), edit.value);
-}
-
-void ProgramFiles::saveDataMemory() {
-    std::optional<wxString> path =
-        askSavePath(&form, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin");
-    if (!path) {
-        return;
-    }
-    if (!path->EndsWith(".bin")) {
-        *path += ".bin";
-        // The dialog asked about the name as typed, not about the completed one.
-        if (anythingAt(localText(*path)) &&
-            !askYesNo("El fichero " + *path + utf8(" ya existe.\n¿Desea reemplazarlo?"),
-                      "Importante")) {
-            return;
-        }
-    }
-    FileAccess file = fileAccess();
-    file.setPath(localText(*path));
-    const DataMemoryImage &dataImage = session.state().data;
-    if (!file.writeFrom(dataImage.data(), dataImage.size())) {
-        showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
-                    "Error.");
-    }
-}
-
-// ---- assembling and the listing
-
-void ProgramFiles::codeFileChanged(wxFileDirPickerEvent &event) {
+void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
     window.log("Se lanzo el evento Changed.");
     if (event.GetId() == binPickerId) {
         lastSource.clear();
-        programImageChosen();
+        images.programImageChosen();
     } else if (event.GetId() == asmPickerId) {
         lastSource = event.GetPath();
         sourceChosen(event.GetPath(), false);
     }
 }
 
-void ProgramFiles::chooseSource() {
+void SourceAssembly::chooseSource() {
     if (session.busy()) {
         return;
     }
@@ -213,7 +80,7 @@ void ProgramFiles::chooseSource() {
     }
 }
 
-void ProgramFiles::openFile(const wxString &path) {
+void SourceAssembly::openFile(const wxString &path) {
     // As if chosen in the picker, so that everything a choice does happens.
     wxFilePickerCtrl *picker = path.Lower().EndsWith(".bin") ? form.binPicker : form.asmPicker;
     picker->SetPath(path);
@@ -221,52 +88,15 @@ void ProgramFiles::openFile(const wxString &path) {
     picker->GetEventHandler()->ProcessEvent(chosen);
 }
 
-bool ProgramFiles::disassemble(const wxString &image, const WorkFiles &files) {
-    const int result = runToolBusy({"kyrdis", localText(image), files.listing});
-    if (result != 0) {
-        const std::string reason = toolFailureReason("kyrdis", result);
-        showMessage(utf8("Imposible desensamblar el programa.") +
-                    (reason.empty() ? wxString() : "\n\n\n" + wxString::FromUTF8(reason)));
-        return false;
-    }
-    const wxString listing = fromLocalText(files.listing);
-    window.log(listing);
-    views.fillListing(listing);
-    return true;
-}
-
-void ProgramFiles::dropProgram() {
-    window.disconnect(true); // which leaves "Conectar" nothing to load
-    views.blankListing();
-    form.listingGrid->Disable();
-}
-
-void ProgramFiles::programImageChosen() {
-    loadedProgram = form.binPicker->GetPath();
-    if (loadImageFile(0, form.binPicker->GetPath()) != 0) {
-        dropProgram();
-        form.binPicker->SetPath(wxEmptyString);
-        return;
-    }
-    views.sourceView->clearSource();
-    if (const std::optional<WorkFiles> files = workFilesLogged(logList)) {
-        disassemble(form.binPicker->GetPath(), *files);
-        views.dimListingAfter(imageProgramLength(session.program()));
-    }
-    window.disconnect(false);
-    form.asmPicker->SetPath(wxEmptyString);
-    form.listingGrid->Enable();
-}
-
-bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
+bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
-        dropProgram();
+        images.dropProgram();
         return false;
     }
     const std::string sourcePath = localText(source);
-    loadedProgram = source;
+    images.programFrom(source);
     const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;
@@ -287,10 +117,10 @@ bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
         form.binPicker->SetPath(fromLocalText(files->image));
         form.asmPicker->SetPath(source);
         const wxString image = form.binPicker->GetPath();
-        if (loadImageFile(0, image) != 0) {
+        if (!images.loadImageFile(ImageKind::program, image)) {
             form.binPicker->SetPath(wxEmptyString);
         } else {
-            disassemble(image, *files);
+            images.disassemble(image, *files);
             views.showSource(source, map);
         }
         window.disconnect(false);
@@ -317,7 +147,7 @@ bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
                            0);
     } else if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
-        dropProgram();
+        images.dropProgram();
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
     }
@@ -330,7 +160,7 @@ bool ProgramFiles::sourceChosen(const wxString &source, bool quiet) {
     return assembled;
 }
 
-void ProgramFiles::reassemble() {
+void SourceAssembly::reassemble() {
     if (lastSource.empty() || session.busy()) {
         return;
     }
@@ -346,12 +176,12 @@ void ProgramFiles::reassemble() {
     form.SetStatusText(said, 0);
 }
 
-void ProgramFiles::reopen(const wxString &source) {
+void SourceAssembly::reopen(const wxString &source) {
     lastSource = source;
     sourceChosen(source, true);
 }
 
-void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
+void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
     wxListCtrl *list = diagnosticsWindow->lineList;
     list->DeleteAllItems();
     for (wxString line : wxSplit(diagnostics, '\n', '\0')) {
@@ -369,7 +199,7 @@ void ProgramFiles::showDiagnostics(const wxString &diagnostics) {
     }
 }
 
-void ProgramFiles::placeDiagnostics() {
+void SourceAssembly::placeDiagnostics() {
     // Beside the main window where the screen has room; otherwise in its bottom right corner,
     // over the empty ends of the source view's lines, clear of the menus and the marked line.
     diagnosticsPlaced = true;
@@ -390,7 +220,7 @@ void ProgramFiles::placeDiagnostics() {
     diagnosticsWindow->CallAfter([this, at] { diagnosticsWindow->Move(at); });
 }
 
-void ProgramFiles::goToDiagnostic(long item) {
+void SourceAssembly::goToDiagnostic(long item) {
     const int line = diagnosticLineOf(diagnosticsWindow->lineList->GetItemText(item).utf8_string());
     if (line > 0) {
         views.sourceView->goToLine(line);
