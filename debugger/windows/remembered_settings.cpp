@@ -1,5 +1,7 @@
 #include "debugger/windows/remembered_settings.h"
 
+#include "debugger/app/source_file.h"
+#include "debugger/app/window_text.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
 #include "debugger/windows/program_images.h"
@@ -141,7 +143,9 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
     }
 
     if (!fileGiven) {
-        if (config.Read(sourceKey, &text) && existingFile(text)) {
+        // Only a file the assembler is given at all: nothing else is worth the start's time.
+        if (config.Read(sourceKey, &text) && !text.empty() &&
+            checkSource(localText(text)) == SourceCheck::fine) {
             window.assembly->reopen(text);
         }
         if (config.Read(dataKey, &text) && existingFile(text)) {

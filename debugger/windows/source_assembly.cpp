@@ -2,6 +2,7 @@
 
 #include "debugger/app/app_icon.h"
 #include "debugger/app/dialogs.h"
+#include "debugger/app/source_file.h"
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
@@ -23,11 +24,6 @@ namespace {
 // kyrasm's address-to-line map, beside the other files shared with the tools.
 const char *const sourceMapName = "KYRASM_mapa.txt";
 
-bool isRegularFile(const std::string &path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path_of(path), ignored);
-}
-
 // The tool's diagnostics, whatever bytes they hold; nothing when the file cannot be read.
 std::optional<wxString> readDiagnostics(const std::string &path) {
     std::ifstream errors(path, std::ios::binary);
@@ -37,6 +33,11 @@ std::optional<wxString> readDiagnostics(const std::string &path) {
     // Decoded whole: the bytes of one character may stand on two lines.
     return diagnosticsText(
         std::string((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>()));
+}
+
+// As many of the diagnostics as a message box holds on the screen.
+wxString boxed(const wxString &diagnostics) {
+    return wxString::FromUTF8(boxedDiagnostics(diagnostics.utf8_string()));
 }
 
 } // namespace
@@ -100,9 +101,13 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     const std::string map = files->directory + sourceMapName;
     std::string reason; // why the assembler gave no diagnostics of its own
     bool assembled = false;
-    if (!isRegularFile(sourcePath)) {
+    std::uintmax_t size = 0;
+    const SourceCheck check = checkSource(sourcePath, &size);
+    if (check == SourceCheck::notAFile) {
         // Not handed to the assembler: a FIFO would hold it until some writer came.
         reason = "Can't open source file '" + sourcePath + "'";
+    } else if (check == SourceCheck::tooLarge) {
+        reason = sourceTooLargeText(size);
     } else {
         const int result =
             runToolBusy({"kyrasm", "--map", map, sourcePath, files->image}, files->errors);
@@ -146,15 +151,16 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
                                : wxString("Archivo binario NO generado."),
                            0);
     } else if (!assembled) {
-        showMessage("Archivo binario NO generado.\n\n\n" + diagnostics);
+        showMessage("Archivo binario NO generado.\n\n\n" + boxed(diagnostics));
         images.dropProgram();
     } else {
-        showMessage("Archivo binario GENERADO.\n\n\n" + diagnostics);
+        showMessage("Archivo binario GENERADO.\n\n\n" + boxed(diagnostics));
     }
-    if (!assembled && isRegularFile(sourcePath)) {
+    if (!assembled && check == SourceCheck::fine) {
         views.showSourceText(source); // the lines in error stay in sight
     } else if (!assembled && !quiet) {
-        views.sourceView->clearSource(); // nothing to read: a FIFO would hold the window
+        // Nothing to read: a FIFO would hold the window, and so would a huge file.
+        views.sourceView->clearSource();
     }
     showDiagnostics(diagnostics);
     return assembled;
@@ -184,13 +190,11 @@ void SourceAssembly::reopen(const wxString &source) {
 void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
     wxListCtrl *list = diagnosticsWindow->lineList;
     list->DeleteAllItems();
-    for (wxString line : wxSplit(diagnostics, '\n', '\0')) {
-        line.Trim();
-        if (!line.empty()) {
-            list->InsertItem(list->GetItemCount(), line);
-        }
+    const std::string text = diagnostics.utf8_string();
+    for (const std::string &line : listedDiagnostics(text)) {
+        list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line));
     }
-    views.sourceView->markErrors(diagnosticLines(diagnostics.utf8_string()));
+    views.sourceView->markErrors(diagnosticLines(text));
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
         if (!diagnosticsPlaced) {
             placeDiagnostics();
