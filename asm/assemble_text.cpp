@@ -2,62 +2,54 @@
 
 #include "asm/assembler.h"
 #include "asm/memory.h"
-#include "asm/t-error.h"
+#include "asm/types.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// A scratch file read back whole: the assembler writes to streams, whichever the front end.
-std::string contents(FILE *file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
+std::vector<assembled_label> defined_labels() {
+    std::vector<assembled_label> labels;
+    for (const label_node *node = list_of_labels->first; node != nullptr; node = node->next) {
+        labels.push_back({node->name, node->value});
     }
-    return text;
+    std::reverse(labels.begin(), labels.end()); // the list holds the newest first
+    return labels;
+}
+
+std::string address_map() {
+    std::string map;
+    char line[32];
+    for (unsigned i = 0; i < program_length; ++i) {
+        std::snprintf(line, sizeof line, "%02X %u\n", i, instructions_table[i].line);
+        map += line;
+    }
+    return map;
 }
 
 } // namespace
 
 text_assembly assemble_text(const std::string &source) {
     text_assembly result;
-    FILE *input = std::tmpfile();
-    FILE *kept = std::tmpfile();
-    if (input == nullptr || kept == nullptr) {
-        result.code = 2; // as kyrasm when the source cannot be read
-        result.diagnostics = "Can't read source file 'standard input'\n";
-        for (FILE *file : {input, kept}) {
-            if (file != nullptr) {
-                std::fclose(file);
-            }
-        }
-        return result;
+    std::vector<collected_diagnostic> *const before = diagnostic_collector;
+    diagnostic_collector = &result.entries;
+    result.code = assemble_bytes(source.data(), source.size());
+    diagnostic_collector = before;
+
+    for (const collected_diagnostic &entry : result.entries) {
+        result.diagnostics += entry.text;
     }
-    std::fwrite(source.data(), 1, source.size(), input);
-    std::rewind(input);
-
-    FILE *const before = diagnostics;
-    diagnostics = kept;
-    result.code = assemble(input);
-    diagnostics = before;
-    std::fclose(input);
-
     if (result.code != 0) {
-        std::fputs(no_code_message, kept);
+        result.diagnostics += no_code_message;
     } else {
         copy_image(result.image.data());
-        FILE *map = std::tmpfile();
-        if (map != nullptr) {
-            write_map(map);
-            result.map = contents(map);
-            std::fclose(map);
-        }
+        result.map = address_map();
     }
-    result.diagnostics = contents(kept);
-    std::fclose(kept);
+    for (unsigned i = 0; i < program_length; ++i) {
+        result.instruction_lines.push_back(instructions_table[i].line);
+    }
+    result.labels = defined_labels();
     release_arena();
     return result;
 }

@@ -19,15 +19,33 @@ FILE *open_source(const char *path) {
     return source;
 }
 
-int assemble(FILE *source) {
+namespace {
+
+void start_run() {
     fatal_error = 0;
+    start_diagnostics();
     program_length = 0;
     std::memset(instructions_table, 0, sizeof instructions_table);
     list_of_labels = new_list();
     yylineno = 1;
     reset_parser();
+}
+
+} // namespace
+
+int assemble(FILE *source) {
+    start_run();
     yyrestart(source);
     yyparse();
+    resolve_labels();
+    return fatal_error;
+}
+
+int assemble_bytes(const char *source, std::size_t length) {
+    start_run();
+    scan_text(source, length);
+    yyparse();
+    end_text_scan();
     resolve_labels();
     return fatal_error;
 }

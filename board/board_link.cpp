@@ -12,6 +12,7 @@ BoardLink::BoardLink(const std::string &portName, std::chrono::milliseconds byte
     : portName(portName), builtinChosen(portName == builtinDevice), byteTimeout(byteTimeout) {}
 
 int BoardLink::setPortName(const std::string &name) {
+    claim.release();
     portName = name;
     builtinChosen = portName == builtinDevice;
     std::printf("Nuevo serie:%s\n", portName.c_str());
@@ -29,6 +30,14 @@ bool BoardLink::portInUse() const {
 
 bool BoardLink::portMissing() const {
     return portName != builtinDevice && port_missing(portName.c_str());
+}
+
+bool BoardLink::claimBoard() {
+    if (builtinChosen) {
+        claim.release();
+        return true;
+    }
+    return claim.take(portName);
 }
 
 bool BoardLink::holdPort() {

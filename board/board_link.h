@@ -6,6 +6,7 @@
 // The device name "sim" selects the board built into this program instead of a serial device.
 #pragma once
 
+#include "board/board_claim.h"
 #include "board/builtin_transport.h"
 #include "board/serial_transport.h"
 #include "isa/protocol_bytes.h"
@@ -28,6 +29,7 @@ class BoardLink {
     BoardLink &operator=(const BoardLink &) = delete;
 
     int setPortName(const std::string &portName);
+    const std::string &port() const { return portName; }
     bool openLink();
     int exchangeCommand(std::uint8_t command, std::uint8_t expectedReply);
 
@@ -57,6 +59,12 @@ class BoardLink {
     bool portInUse() const;
     // No device of the port's name exists (the built-in board always does).
     bool portMissing() const;
+
+    // The board's claim (board/board_claim.h), for as long as a debugger is connected or a run
+    // lasts: false when another program of ours has it, and then nothing is to be sent. The
+    // built-in board is this program's alone. A new port name lets go of the old port's claim.
+    bool claimBoard();
+    void releaseBoard() { claim.release(); }
 
     // A run's requests follow each other as fast as the board answers: from `holdPort` to
     // `releasePort` the port stays open, and ours, instead of being opened for each request.
@@ -98,6 +106,7 @@ class BoardLink {
     int aheadFrom = 0;
     int aheadTo = 0;
     bool portHeld = false;
+    board_claim claim;
 };
 
 // Holds the link's port for as long as it lives: a run's requests, one opening for all.

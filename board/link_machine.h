@@ -32,6 +32,8 @@ class LinkMachine : public Machine {
                                      data.data(), record.data(), readResult);
     }
 
+    bool claim() override { return link.claimBoard(); }
+    void unclaim() override { link.releaseBoard(); }
     void hold() override { link.holdPort(); }
     void release() override { link.releasePort(); }
     void interrupt() override { link.interrupt(); }

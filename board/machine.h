@@ -67,6 +67,10 @@ class Machine {
     virtual int runToStop(std::uint64_t maxCycles, RunTally &tally, DataMemoryImage &data,
                           StateRecord &record);
 
+    // The board is ours while connected (or for a run): other KYR programs leave it alone. False
+    // when another has it; a machine no other program can reach is always ours.
+    virtual bool claim() { return true; }
+    virtual void unclaim() {}
     // A run's requests follow each other: the line stays open, and ours, in between.
     virtual void hold() {}
     virtual void release() {}

@@ -20,6 +20,12 @@ bool same_as_stream(const std::string &name, int stream) {
     return file && open && *file == *open;
 }
 
+bool same_stream_file(int a, int b) {
+    const std::optional<file_identity> first = identity_of_stream(a),
+                                       second = identity_of_stream(b);
+    return first && second && *first == *second;
+}
+
 bool clashes(const std::string &name, std::initializer_list<const char *> others) {
     for (const char *other : others) {
         if (other != nullptr && same_file(name, other)) {

@@ -12,12 +12,18 @@ bool same_file(const std::string &a, const std::string &b);
 // Whether the name is the file open as this process's standard input or output (0 or 1), as
 // same_file judges it.
 bool same_as_stream(const std::string &name, int stream);
+// Whether the two standard streams (0, 1 or 2) are open on one file, as same_file judges it.
+bool same_stream_file(int a, int b);
 // Whether the name is one of the files given, or standard input or output.
 bool clashes(const std::string &name, std::initializer_list<const char *> others);
 
 // Whether the name is something other than a regular file or a folder: a FIFO, which may never
 // be written, or a device, which may never end. Such a name is refused before it is opened.
 bool is_special_file(const std::string &name);
+
+// Whether the name is there but this process may not open it to read and write (its permissions
+// refuse). On Windows a port that refuses access is one that another program holds: never here.
+bool may_not_open(const std::string &name);
 
 // The file system library's path for a name held as narrow text. On Windows that text is UTF-8
 // (the programs' manifest makes it the code page of their arguments and system calls), which the

@@ -79,10 +79,11 @@ std::optional<std::uint64_t> parse_value(const std::string &text) {
     return digits(text, 10);
 }
 
-std::optional<expectation> parse_expectation(const std::string &text, std::string &error) {
+std::optional<expectation> parse_expectation(const std::string &text, std::string &error,
+                                             const std::string &label) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        error = "--expect needs NAME=VALUE, not '" + text + "'";
+        error = label + " needs NAME=VALUE, not '" + text + "'";
         return std::nullopt;
     }
     expectation e;
@@ -98,20 +99,20 @@ std::optional<expectation> parse_expectation(const std::string &text, std::strin
     } else if (name.size() > 3 && name.compare(0, 2, "M[") == 0 && name.back() == ']') {
         const std::optional<std::uint64_t> address = parse_value(name.substr(2, name.size() - 3));
         if (!address || *address > 255) {
-            error = "--expect: no data memory cell '" + e.name + "' (M[$00] to M[$FF])";
+            error = label + ": no data memory cell '" + e.name + "' (M[$00] to M[$FF])";
             return std::nullopt;
         }
         e.from = expectation::source::memory;
         e.where = static_cast<unsigned>(*address);
     } else {
-        error = "--expect: unknown name '" + e.name +
+        error = label + ": unknown name '" + e.name +
                 "' (R0-R7, PC, SP, SR, AC, IR, MDR, MAR, C, Z, N, V or M[ADDR])";
         return std::nullopt;
     }
     const std::string value_text = text.substr(equals + 1);
     const std::optional<std::uint64_t> value = parse_value(value_text);
     if (!value || *value > largest) {
-        error = "--expect: " + e.name + " takes a value from 0 to " + std::to_string(largest) +
+        error = label + ": " + e.name + " takes a value from 0 to " + std::to_string(largest) +
                 ", not '" + value_text + "'";
         return std::nullopt;
     }

@@ -18,6 +18,8 @@ struct expectation {
     unsigned expected = 0;
 };
 
-// The expectation, or nothing with `error` saying what is wrong with the text.
-std::optional<expectation> parse_expectation(const std::string &text, std::string &error);
+// The expectation, or nothing with `error` saying what is wrong with the text; `label` names
+// where it was written.
+std::optional<expectation> parse_expectation(const std::string &text, std::string &error,
+                                             const std::string &label = "--expect");
 unsigned value_in(const run_result &result, const expectation &e);

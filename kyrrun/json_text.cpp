@@ -69,3 +69,18 @@ std::string json_string(const std::string &text) {
     }
     return out + "\"";
 }
+
+std::string utf8_text(const std::string &text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            out += text[at++];
+            continue;
+        }
+        std::size_t skip = 1;
+        const std::size_t length = well_formed(text, at, skip);
+        out += length != 0 ? text.substr(at, length) : replacement;
+        at += skip;
+    }
+    return out;
+}

@@ -7,3 +7,6 @@
 // Each ill-formed UTF-8 sequence (a stray byte, a truncated, overlong or surrogate sequence, a
 // code point past U+10FFFF) becomes one U+FFFD, as its longest valid start is read.
 std::string json_string(const std::string &text);
+// The same text unquoted and unescaped, each ill-formed sequence replaced alike: for the other
+// report formats, which are UTF-8 too.
+std::string utf8_text(const std::string &text);

@@ -3,6 +3,7 @@
 #include "asm/assembler.h"
 #include "asm/memory.h"
 #include "asm/scanner.h"
+#include "asm/t-error.h"
 #include "filecheck/file_check.h"
 
 #include <algorithm>
@@ -48,17 +49,53 @@ bool is_source(const std::string &path) {
            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<program_image> assemble_source(const std::string &path, std::string &error) {
+// The assembler's messages into a scratch file while it lives, then on standard error and kept.
+class kept_diagnostics {
+  public:
+    explicit kept_diagnostics(std::string *told)
+        : told(told), file(told != nullptr ? std::tmpfile() : nullptr) {
+        if (file != nullptr) {
+            before = diagnostics;
+            diagnostics = file;
+        }
+    }
+    ~kept_diagnostics() {
+        if (file == nullptr) {
+            return;
+        }
+        diagnostics = before;
+        std::rewind(file);
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            told->append(buffer, n);
+            std::fwrite(buffer, 1, n, stderr);
+        }
+        std::fclose(file);
+    }
+    kept_diagnostics(const kept_diagnostics &) = delete;
+    kept_diagnostics &operator=(const kept_diagnostics &) = delete;
+    FILE *stream() const { return file != nullptr ? file : stderr; }
+
+  private:
+    std::string *told;
+    FILE *file;
+    FILE *before = nullptr;
+};
+
+std::optional<program_image> assemble_source(const std::string &path, std::string &error,
+                                             std::string *told) {
     FILE *source = open_source(path.c_str());
     if (source == nullptr) {
         error = "cannot open '" + path + "'";
         return std::nullopt;
     }
+    const kept_diagnostics kept(told);
     // Read it whole first: the scanner ends the process on a read error (a folder, a bad
     // disk), and one bad file must not end the run of the others.
     if (!file_bytes(path, SIZE_MAX)) {
         std::fclose(source);
-        std::fprintf(stderr, "Can't read source file '%s'\n", path.c_str());
+        std::fprintf(kept.stream(), "Can't read source file '%s'\n", path.c_str());
         error = "cannot read '" + path + "'";
         return std::nullopt;
     }
@@ -70,7 +107,7 @@ std::optional<program_image> assemble_source(const std::string &path, std::strin
     release_arena();
     source_name = "standard input";
     if (code != 0) {
-        std::fputs("fatal error: no binary code was generated\n", stderr);
+        std::fputs(no_code_message, kept.stream());
         error = "'" + path + "' does not assemble (kyrasm code " + std::to_string(code) + ")";
         return std::nullopt;
     }
@@ -79,9 +116,10 @@ std::optional<program_image> assemble_source(const std::string &path, std::strin
 
 } // namespace
 
-std::optional<program_image> load_program(const std::string &path, std::string &error) {
+std::optional<program_image> load_program(const std::string &path, std::string &error,
+                                          std::string *told) {
     if (is_source(path)) {
-        return assemble_source(path, error);
+        return assemble_source(path, error, told);
     }
     const std::optional<std::string> bytes = file_bytes(path, code_memory_bytes);
     if (!bytes) {

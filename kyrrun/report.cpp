@@ -1,6 +1,7 @@
 #include "kyrrun/report.h"
 
 #include "kyrrun/json_text.h"
+#include "kyrrun/plain_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,9 +69,9 @@ int exit_code(const run_result &result, const std::vector<checked_expectation> &
 
 std::string text_report(const std::string &program, const run_result &result,
                         const std::vector<checked_expectation> &checks) {
-    std::string out = program + ": " + status_name(result.status);
+    std::string out = without_controls(program) + ": " + status_name(result.status);
     if (result.status == run_status::error) {
-        out += " (" + result.message + ")\n";
+        out += " (" + without_controls(result.message) + ")\n";
     } else {
         out += " after " + std::to_string(result.cycles) + " cycles, " +
                std::to_string(result.instructions) + " instructions\n ";
@@ -110,8 +111,8 @@ std::string text_report(const std::string &program, const run_result &result,
 }
 
 std::string json_report(const std::string &program, const run_result &result,
-                        const std::vector<checked_expectation> &checks) {
-    std::string out = "{\"program\":" + json_string(program) + ",\"status\":\"" +
+                        const std::vector<checked_expectation> &checks, const std::string &fields) {
+    std::string out = "{\"program\":" + json_string(program) + fields + ",\"status\":\"" +
                       status_name(result.status) + "\"";
     if (result.status == run_status::error) {
         out += ",\"error\":" + json_string(result.message);

@@ -21,5 +21,7 @@ int exit_code(const run_result &result, const std::vector<checked_expectation> &
 
 std::string text_report(const std::string &program, const run_result &result,
                         const std::vector<checked_expectation> &checks);
+// `fields`, where given, are more members (",\"case\":..."), placed after the program's name.
 std::string json_report(const std::string &program, const run_result &result,
-                        const std::vector<checked_expectation> &checks);
+                        const std::vector<checked_expectation> &checks,
+                        const std::string &fields = "");

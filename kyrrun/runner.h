@@ -19,6 +19,11 @@ struct traced_step {
 // Given, a run goes instruction by instruction with one state read each, and tells every one.
 using trace_sink = std::function<void(const traced_step &)>;
 
+// Given, a run goes cycle by cycle with one state read each, and tells every one: the state after
+// `cycle` clock edges, from 0 (started) on. A trace is then told from the same reads.
+using cycle_sink =
+    std::function<void(std::uint64_t cycle, const DataMemoryImage &, const StateRecord &)>;
+
 struct run_inputs {
     std::uint8_t switches = 0;
     std::uint8_t buttons = 0;
@@ -27,10 +32,12 @@ struct run_inputs {
 
 // On the processor model in this process.
 run_result run_on_model(const program_image &program, const data_image &data,
-                        const run_inputs &inputs, const trace_sink *trace = nullptr);
+                        const run_inputs &inputs, const trace_sink *trace = nullptr,
+                        const cycle_sink *cycles = nullptr);
 
 class BoardLink;
 // On a board (or kyrsim) through the serial link, one cycle and one state read at a time; the
 // board's own inputs apply.
 run_result run_on_board(BoardLink &link, const program_image &program, const data_image &data,
-                        std::uint64_t max_cycles, const trace_sink *trace = nullptr);
+                        std::uint64_t max_cycles, const trace_sink *trace = nullptr,
+                        const cycle_sink *cycles = nullptr);

@@ -48,7 +48,7 @@ VIAddVersionKey /LANG=3082 "LegalCopyright" "Los autores de KYR"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Spanish"
 
-Section "KYR: DebugKYR, kyrasm, kyrdis, kyrrun y los ejemplos" SecPrograms
+Section "KYR: DebugKYR, kyrasm, kyrdis, kyrrun, kyrdap y los ejemplos" SecPrograms
   SectionIn RO
   !include "${FILES}/install-files.nsh"
   WriteUninstaller "$INSTDIR\Desinstalar.exe"

@@ -1,5 +1,7 @@
 #include "session/board_session.h"
 
+#include "session/foreign_use.h"
+
 #include <utility>
 
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
@@ -33,6 +35,9 @@ void BoardSession::notify(SessionNotice notice) {
 }
 
 void BoardSession::setMode(SessionMode mode) {
+    if (mode == SessionMode::disconnected) {
+        board.unclaim(); // the board is free for other programs of ours
+    }
     if (mode_ != mode) {
         mode_ = mode;
         tell([](SessionObserver &o) { o.modeChanged(); });
@@ -53,7 +58,10 @@ SessionError BoardSession::refuseUnlessIdle() const {
     if (busy()) {
         return SessionError::busy;
     }
-    return connected() ? SessionError::none : SessionError::notConnected;
+    if (!connected()) {
+        return usedElsewhere ? SessionError::boardUsedElsewhere : SessionError::notConnected;
+    }
+    return SessionError::none;
 }
 
 void BoardSession::took() {
@@ -66,12 +74,22 @@ void BoardSession::took() {
     tell([](SessionObserver &o) { o.stateChanged(); });
 }
 
-SessionError BoardSession::readState() {
+SessionError BoardSession::readState(const MachineState *before) {
     if (board.readState(current.data, current.record) != 0) {
         return fail(SessionError::stateReadFailed); // the views keep what they show
     }
+    if (before != nullptr && stepShowsForeignUse(*before, current, code)) {
+        return giveUpBoard(*before);
+    }
     took();
     return SessionError::none;
+}
+
+SessionError BoardSession::giveUpBoard(const MachineState &shown) {
+    current = shown;
+    disconnect();
+    usedElsewhere = true;
+    return fail(SessionError::boardUsedElsewhere);
 }
 
 // ---- program and data
@@ -153,6 +171,11 @@ SessionError BoardSession::setDevice(const std::string &device) {
         return SessionError::busy;
     }
     board.setDevice(device);
+    // Still connected, on the new device: its claim, or none of it.
+    if (connected() && !board.claim()) {
+        disconnect();
+        return fail(SessionError::boardClaimed);
+    }
     return SessionError::none;
 }
 
@@ -189,7 +212,14 @@ SessionError BoardSession::connect() {
     if (busy()) {
         return SessionError::busy;
     }
+    // Another debugger's board is left alone: not a byte is sent.
+    if (!board.claim()) {
+        return fail(SessionError::boardClaimed);
+    }
     const int r = board.checkBoard();
+    if (r != 0 && !connected()) {
+        board.unclaim();
+    }
     if (r == -1) {
         // The port may well exist: another program (another debugger, a terminal) may hold it.
         return fail(board.portInUse()     ? SessionError::portInUse
@@ -199,6 +229,7 @@ SessionError BoardSession::connect() {
     if (r != 0) {
         return fail(SessionError::wrongReply);
     }
+    usedElsewhere = false;
     control.forgetEnd();
     SessionError result = initialise();
     if (result != SessionError::none) {
@@ -251,7 +282,8 @@ SessionError BoardSession::activateStart() {
         tell([](SessionObserver &o) { o.stateChanged(); }); // the counters start over
         return SessionError::none;
     }
-    const SessionError read = readState();
+    const MachineState before = current;
+    const SessionError read = readState(&before);
     setMode(modeAfterState());
     return read;
 }
@@ -266,10 +298,13 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         return refused;
     }
     bool counted = true;
-    if (mode_ == SessionMode::freeClock) {
+    const bool fresh = mode_ != SessionMode::freeClock; // the board is where it was left
+    if (!fresh) {
         // The last state shown is old news: counted only where the board can be looked at.
         counted = follow();
     }
+    const MachineState before = current;
+    const std::uint64_t cycles = control.cycles(), instructions = control.instructions();
     switch (advance(board, kind, code, current, control,
                     StepOptions().countedIf(counted).recordedIn(&back.history()))) {
     case StepFailure::step:
@@ -279,6 +314,10 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
         return fail(SessionError::stateReadFailed);
     case StepFailure::none:
         break;
+    }
+    if (fresh && started && stepShowsForeignUse(before, current, code)) {
+        control.setCounts(cycles, instructions); // what the other program ran is not ours
+        return giveUpBoard(before);
     }
     took();
     setMode(modeAfterState());
@@ -409,9 +448,15 @@ bool BoardSession::follow() {
 
 void BoardSession::finishRun() {
     stopAsked.reset();
+    const MachineState shown = current;
     const bool fresh = worker.takeState(current);
     const StepFailure failure = worker.finish();
-    if (failure == StepFailure::stateRead) {
+    const bool foreign = fresh && runShowsForeignUse(current, code);
+    if (foreign) {
+        current = shown;
+        disconnect();
+        usedElsewhere = true;
+    } else if (failure == StepFailure::stateRead) {
         setMode(modeAfterState());
         fail(SessionError::stateReadFailed); // the views keep what they show
     } else {
@@ -426,6 +471,9 @@ void BoardSession::finishRun() {
     applyDeferredEdits();
     const RunEnd end = control.lastEnd();
     tell([end](SessionObserver &o) { o.runEnded(end); });
+    if (foreign) {
+        fail(SessionError::boardUsedElsewhere); // after the run's end: the status line's last word
+    }
 }
 
 // ---- breakpoints

@@ -123,8 +123,12 @@ class BoardSession {
 
   private:
     SessionError initialise();
-    // The state read that ends most commands; failures are told.
-    SessionError readState();
+    // The state read that ends most commands; failures are told. Given the state before the
+    // command, a read that shows another program's use of the board gives the board up.
+    SessionError readState(const MachineState *before = nullptr);
+    // Another program used the board: the views keep `shown`, the session lets the board go
+    // and refuses to step until the user connects again.
+    SessionError giveUpBoard(const MachineState &shown);
     // A step that tells `stepFailed` when its request fails.
     SessionError stepAs(StepKind kind, SessionError stepFailed);
     void took(); // a new state: marks, listing row, observers
@@ -152,8 +156,9 @@ class BoardSession {
     MachineState current;
     ChangeTracker tracker;
     SessionMode mode_ = SessionMode::disconnected;
-    bool ready = false;   // the board took the program
-    bool started = false; // "Activar Start" since the last load
+    bool ready = false;         // the board took the program
+    bool started = false;       // "Activar Start" since the last load
+    bool usedElsewhere = false; // given up for another program's use, until the next connect
     int marked = noRow;
     int cursorRow = noRow;
     bool freeClockSeen = false;

@@ -1,5 +1,6 @@
 #include "session/run_control.h"
 
+#include "session/run_rules.h"
 #include "sim/step_cycles.h"
 
 #include <algorithm>
@@ -71,6 +72,19 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
         end(RunEnd::cursor);
     } else if (phase == unit_phase::fetch && hasBreakpoint(row)) {
         end(RunEnd::breakpoint);
+    }
+    return end_;
+}
+
+RunEnd RunControl::afterStep(const StateRecord &state, const DataMemoryImage &data) {
+    const RunEnd plain = afterStep(state);
+    RunRules *const rules = rules_;
+    if (plain != RunEnd::none || rules == nullptr) {
+        return plain;
+    }
+    const RunEnd judged = rules->judge(state, data);
+    if (judged != RunEnd::none) {
+        end(judged);
     }
     return end_;
 }

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <set>
 
-// What ended the last run; `none` while one goes on or before the first.
-enum class RunEnd { none, breakpoint, cursor, halted, stopped, failed };
+class RunRules;
+
+// What ended the last run; `none` while one goes on or before the first. `watched`: a watched
+// data cell; `stepped`: a step over or out arrived.
+enum class RunEnd { none, breakpoint, cursor, halted, stopped, failed, watched, stepped };
 
 // The speeds offered, in instructions per second; 0 is "as fast as the link allows".
 constexpr std::array<int, 6> runSpeeds = {1, 2, 5, 10, 50, 0};
@@ -37,6 +40,11 @@ class RunControl {
     // goes on, else why it ended. A run always takes its first step, so continuing from a
     // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
     RunEnd afterStep(const StateRecord &state);
+    // The same, then the rules set, on the whole state.
+    RunEnd afterStep(const StateRecord &state, const DataMemoryImage &data);
+    // Conditions, hit counts, watched cells and step goals, judged after every step of a run;
+    // null for none. The front end that sets them keeps them while it runs.
+    void setRules(RunRules *rules) { rules_ = rules; }
     // A step or a state read failed: that is why the run ended, even when it was being stopped.
     void fail();
     RunEnd lastEnd() const { return end_; }
@@ -73,6 +81,7 @@ class RunControl {
     std::atomic<bool> running_{false};
     std::atomic<int> targetRow_{noRow};
     std::atomic<RunEnd> end_{RunEnd::none};
+    std::atomic<RunRules *> rules_{nullptr};
     std::atomic<int> speed_{0};
     std::atomic<std::uint64_t> cycles_{0};
     std::atomic<std::uint64_t> instructions_{0};

@@ -74,7 +74,7 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
             end(failed);
             return;
         }
-        if (policy.afterStep(newest.record) != RunEnd::none) {
+        if (policy.afterStep(newest.record, newest.data) != RunEnd::none) {
             end(StepFailure::none);
             return;
         }

@@ -102,7 +102,7 @@ StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
         if (failed != StepFailure::none) {
             return failed;
         }
-        if (policy.afterStep(state.record) != RunEnd::none) {
+        if (policy.afterStep(state.record, state.data) != RunEnd::none) {
             return StepFailure::none;
         }
         if (policy.animated()) {

@@ -27,6 +27,9 @@ enum class SessionError {
     replayFailed,           // a request of the replay failed
     replayDiverged,         // the replay did not arrive where the step back meant to go
     replayStopped,          // the user stopped the replay on its way
+    // the board is another's
+    boardClaimed,       // refused: another debugger (or kyrrun's run) has claimed it
+    boardUsedElsewhere, // a program that is not ours used it since our last request
 };
 
 enum class SessionNotice {

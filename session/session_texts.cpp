@@ -59,6 +59,9 @@ const ErrorEntry errorTexts[] = {
      {"Retroceso detenido: la placa quedó en el punto al que llegó la repetición.", nullptr}},
     {SessionError::replayDiverged,
      {"La repetición no llegó al mismo estado: ¿han cambiado las entradas?", nullptr}},
+    {SessionError::boardClaimed, {"La placa está en uso por otro depurador", "Importante"}},
+    {SessionError::boardUsedElsewhere,
+     {"La placa ha sido usada por otro programa: vuelva a conectar", nullptr}},
 };
 
 const char *const noticeTexts[] = {
@@ -79,6 +82,8 @@ const char *const endTexts[] = {
     "Programa terminado (STOP)",
     "Detenido por el usuario en $%s",
     "Ejecución interrumpida por un error",
+    "Dato vigilado, detenido en $%s",
+    "Paso terminado en $%s",
 };
 
 } // namespace

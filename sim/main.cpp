@@ -1,5 +1,7 @@
 // kyrsim: the KYR board on a pseudo-terminal. One thread: poll on the line, the panel and the
 // signal pipe; the free-running clock ticks and the paced bytes leave as the poll time-out.
+#include "console/tool_about.h"
+#include "console/tool_start.h"
 #include "sim/line_output.h"
 #include "sim/options.h"
 #include "sim/panel.h"
@@ -296,19 +298,18 @@ int board_server::run() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before the signal pipe: it would otherwise take a closed standard stream's number, and the
+    // "board on" line would land in it.
+    start_console_tool();
     std::string error;
     const std::optional<sim_options> options = parse_options(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (options->help) {
-        std::fputs(usage_text, stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("kyrsim %s\n", KYR_VERSION);
-        return 0;
+    int code = 0;
+    if (answer_about({options->help, options->version}, "kyrsim", usage_text, code)) {
+        return code;
     }
 
     if (pipe(signal_pipe) != 0) {

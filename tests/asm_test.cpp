@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -276,10 +277,26 @@ TEST(KyrasmProgram, FaultTable) {
     const std::string image = read_file(dir.file("kept.bin"));
     ASSERT_EQ(mkfifo(dir.file("fifo.asm").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.asm"));
+    const std::string listing = "RET\nSTOP\n";
+    write_file(dir.file("old.lst"), listing);
+    write_file(dir.file("long.bin"), image + std::string(2, '\0'));
+    std::string messages, errors; // a warning, a syntax error: one more line than are reported
+    for (int line = 0; line < 1001; ++line) {
+        messages += "@\n";
+        errors += "RET 5\n";
+    }
+    write_file(dir.file("messages.asm"), messages);
+    write_file(dir.file("errors.asm"), errors);
+    const std::map<std::string, std::string> kept = {
+        {"prog.asm", source}, {"kept.bin", image}, {"old.lst", listing}};
+    // The count of lines on standard error, then the last two of them.
+    const std::string count_and_last =
+        " 2> all.err; c=$?; grep -c . all.err >&2; tail -n 2 all.err >&2; exit $c";
+    const std::string too_many = "too many messages: only the first 1000 are reported\n";
     struct fault_case {
-        const char *command; // $K is kyrasm, $D kyrdis, in the test's folder
+        std::string command; // $K is kyrasm, $D kyrdis, in the test's folder
         int exit_code;
-        const char *err;
+        std::string err;
         std::vector<const char *> intact;
     };
     const fault_case cases[] = {
@@ -325,6 +342,63 @@ TEST(KyrasmProgram, FaultTable) {
          {}},
         // Devices take any number of writers.
         {"$K --map /dev/null prog.asm > /dev/null", 0, "", {}},
+        // Standard output that is the input, to append or to write over.
+        {"$K prog.asm >> prog.asm",
+         2,
+         "Can't write target file 'standard output' \n",
+         {"prog.asm"}},
+        {"$K < prog.asm >> prog.asm",
+         2,
+         "Can't write target file 'standard output' \n",
+         {"prog.asm"}},
+        {"$D kept.bin >> kept.bin",
+         2,
+         "Can't write target file 'standard output' \n",
+         {"kept.bin"}},
+        {"$D < kept.bin 1<> kept.bin",
+         2,
+         "Can't write target file 'standard output' \n",
+         {"kept.bin"}},
+        // A write that fails part-way keeps the old file, and leaves no new one behind.
+        {"ulimit -f 0; $K prog.asm kept.bin",
+         2,
+         "Can't write target file 'kept.bin' \n",
+         {"kept.bin"}},
+        {"ulimit -f 0; $K --map old.lst prog.asm /dev/null",
+         10,
+         "Can't write map file 'old.lst' \n",
+         {"old.lst"}},
+        {"ulimit -f 0; $D kept.bin old.lst",
+         2,
+         "Can't write target file 'old.lst' \n",
+         {"old.lst"}},
+        {"$K prog.asm >&-", 2, "Can't write target file 'standard output' \n", {}},
+        // The new file takes the old one's place as an open for writing would: through a link,
+        // with the old file's permissions.
+        {"cp kept.bin mine.bin && chmod 604 mine.bin && ln -s mine.bin via.bin && $K prog.asm "
+         "via.bin; c=$?; test -L via.bin && stat -c %a mine.bin >&2; exit $c",
+         0,
+         "604\n",
+         {}},
+        // kyrdis reads the whole image before it writes: an unreadable one keeps the old listing,
+        // one that never ends is refused before it is read.
+        {"$D . old.lst", 1, "Can't read source file '.'\n", {"old.lst"}},
+        {"timeout 10 $D fifo.asm old.lst", 1, "Can't open source file 'fifo.asm'\n", {"old.lst"}},
+        {"timeout 10 $D zero.asm old.lst", 1, "Can't open source file 'zero.asm'\n", {"old.lst"}},
+        // One word too many: the 256 before it are the listing all the same.
+        {"$D long.bin out.lst; c=$?; grep -c . out.lst >&2; exit $c",
+         3,
+         "Maximum_program_length exceded\n256\n",
+         {}},
+        // After 1,000 messages one line says the rest are not shown; the exit code stays.
+        {"$K messages.asm new.bin" + count_and_last,
+         0,
+         "1001\nLine 1000 token \"@\": unexpected character was ignored.\n" + too_many,
+         {}},
+        {"$K errors.asm kept.bin" + count_and_last,
+         7,
+         "1002\n" + too_many + "fatal error: no binary code was generated\n",
+         {"kept.bin"}},
     };
     for (const fault_case &c : cases) {
         SCOPED_TRACE(c.command);
@@ -335,10 +409,12 @@ TEST(KyrasmProgram, FaultTable) {
         EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_EQ(r.err, c.err);
         for (const char *name : c.intact) {
-            EXPECT_EQ(read_file(dir.file(name)), std::string(name) == "prog.asm" ? source : image)
-                << name;
+            EXPECT_EQ(read_file(dir.file(name)), kept.at(name)) << name;
         }
         EXPECT_FALSE(file_exists(dir.file("new.map")));
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        }
     }
 }
 

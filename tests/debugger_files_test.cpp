@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +175,58 @@ TEST(FileAccessTest, FullDiskIsAFailedWrite) {
     file.setPath("/dev/full");
     std::uint8_t bytes[256] = {};
     EXPECT_FALSE(file.writeFrom(bytes, sizeof bytes));
+}
+
+// A write that fails part-way (here the file size limit) keeps the old data memory whole, and
+// leaves no new file beside it.
+TEST(FileAccessTest, AFailedWriteKeepsTheOldFile) {
+    temp_dir dir;
+    write_file(dir.file("data.bin"), "old data");
+    FileAccess file(nullptr);
+    file.setPath(dir.file("data.bin"));
+    const std::uint8_t bytes[256] = {1};
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool written = file.writeFrom(bytes, sizeof bytes);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal_before);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read_file(dir.file("data.bin")), "old data");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(file.writeFrom(bytes, sizeof bytes));
+    EXPECT_EQ(read_file(dir.file("data.bin")).size(), sizeof bytes);
+}
+
+// kyrasm's 2 with nothing said is a work folder that took neither the image nor the reason.
+TEST(ToolMessages, AnImageNotWrittenWithoutAReason) {
+    temp_dir dir;
+    write_file(dir.file("empty.txt"), "");
+    write_file(dir.file("said.txt"), "Can't read source file 'p.asm'\n");
+    const struct {
+        int result;
+        const char *errors;
+        bool full;
+    } cases[] = {
+        {2, "empty.txt", true},  {2, "missing.txt", true},  {2, "said.txt", false},
+        {7, "empty.txt", false}, {0, "missing.txt", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.errors + std::string(" ") + std::to_string(c.result));
+        const std::string reason =
+            unwrittenImageReason(c.result, dir.file(c.errors), dir.path() + "/");
+        EXPECT_EQ(reason.rfind("No se pudo escribir el binario en la carpeta de trabajo "
+                               "(\u00bfdisco lleno?). Libre en " +
+                                   dir.path() + ": ",
+                               0) == 0,
+                  c.full)
+            << reason;
+    }
 }
 
 class WorkFilesTest : public testing::Test {

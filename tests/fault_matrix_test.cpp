@@ -13,7 +13,9 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -360,6 +362,149 @@ TEST(FaultMatrix, ATerminalGetsItsSettingsBack) {
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     close(terminal);
     close(master);
+}
+
+// A pseudo-terminal standing for a board's device, with no thread behind it: the claim's cases
+// fork, and a child of a threaded process may not take locks another thread held.
+struct bare_device {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    std::string path;
+    bare_device() {
+        EXPECT_GE(master, 0);
+        grantpt(master);
+        unlockpt(master);
+        path = ptsname(master);
+    }
+    ~bare_device() { close(master); }
+};
+
+// A process of its own that takes the claim, says so, and waits to be killed.
+pid_t claimInChild(const std::string &device) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        board_claim claim;
+        const char taken = claim.take(device) ? 'y' : 'n';
+        (void)!write(ready[1], &taken, 1);
+        for (;;) {
+            pause();
+        }
+    }
+    char taken = 0;
+    EXPECT_EQ(read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, 'y');
+    close(ready[0]);
+    close(ready[1]);
+    return child;
+}
+
+// The board's claim: who holds it keeps every other claimant of ours away, under any name of the
+// device, until it lets go, turns to another port or its process ends however it ends. A lock
+// file planted by someone else neither stops the claim nor makes it wait.
+TEST(FaultMatrix, TheBoardsClaim) {
+    struct holders {
+        bare_device device, other;
+        std::string alias; // a symbolic link to the device
+        BoardLink holder{device.path};
+        pid_t child = -1;
+        std::string planted;
+    };
+    struct claim_case {
+        std::string name;
+        std::function<void(holders &)> first; // what the first claimant does
+        bool secondTakes;                     // a claimant that comes after
+    };
+    const std::vector<claim_case> cases = {
+        {"nobody holds it", [](holders &) {}, true},
+        {"another link holds it", [](holders &h) { EXPECT_TRUE(h.holder.claimBoard()); }, false},
+        {"its holder claims it again",
+         [](holders &h) {
+             EXPECT_TRUE(h.holder.claimBoard());
+             EXPECT_TRUE(h.holder.claimBoard());
+         },
+         false},
+        {"held under another name of the device",
+         [](holders &h) {
+             h.holder.setPortName(h.alias);
+             EXPECT_TRUE(h.holder.claimBoard());
+         },
+         false},
+        {"its holder let it go",
+         [](holders &h) {
+             EXPECT_TRUE(h.holder.claimBoard());
+             h.holder.releaseBoard();
+         },
+         true},
+        {"its holder turned to another port",
+         [](holders &h) {
+             EXPECT_TRUE(h.holder.claimBoard());
+             h.holder.setPortName(h.other.path);
+         },
+         true},
+        {"held by another process", [](holders &h) { h.child = claimInChild(h.device.path); },
+         false},
+        {"the process that held it was killed",
+         [](holders &h) {
+             const pid_t child = claimInChild(h.device.path);
+             kill(child, SIGKILL);
+             waitpid(child, nullptr, 0);
+         },
+         true},
+        {"a FIFO planted where the lock file goes",
+         [](holders &h) {
+             struct stat info;
+             ASSERT_EQ(stat(h.device.path.c_str(), &info), 0);
+             h.planted = "/run/lock/kyr-board-" + std::to_string(info.st_rdev) + ".lock";
+             std::remove(h.planted.c_str());
+             ASSERT_EQ(mkfifo(h.planted.c_str(), 0600), 0);
+             EXPECT_TRUE(h.holder.claimBoard());
+         },
+         false},
+        {"the built-in board, which is this program's alone",
+         [](holders &h) {
+             h.holder.setPortName(BoardLink::builtinDevice);
+             EXPECT_TRUE(h.holder.claimBoard());
+             h.device.path = BoardLink::builtinDevice;
+         },
+         true},
+    };
+    for (const claim_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        holders h;
+        h.alias = "/tmp/kyr-claim-alias-" + std::to_string(getpid());
+        std::remove(h.alias.c_str());
+        ASSERT_EQ(symlink(h.device.path.c_str(), h.alias.c_str()), 0);
+        testing::internal::CaptureStdout(); // "Nuevo serie:" of the changed port names
+        c.first(h);
+        const auto start = std::chrono::steady_clock::now();
+        BoardLink second(h.device.path);
+        EXPECT_EQ(second.claimBoard(), c.secondTakes);
+        EXPECT_LE(std::chrono::steady_clock::now() - start, overhead);
+        testing::internal::GetCapturedStdout();
+        if (h.child > 0) {
+            kill(h.child, SIGKILL);
+            waitpid(h.child, nullptr, 0);
+        }
+        std::remove(h.alias.c_str());
+        if (!h.planted.empty()) {
+            std::remove(h.planted.c_str());
+            // and the lock file the claim made in the other folder instead
+            std::remove(("/tmp" + h.planted.substr(std::string("/run/lock").size())).c_str());
+        }
+    }
+}
+
+// The claim is no part of the exchange: a claimed link's requests are the bytes they always were.
+TEST(FaultMatrix, AClaimedLinkSendsTheSameBytes) {
+    FakeBoard board;
+    BoardLink link(board.device(), byteTimeout);
+    ASSERT_TRUE(link.claimBoard());
+    bytes data(256), state(32);
+    EXPECT_EQ(link.checkBoard(), 0);
+    EXPECT_EQ(link.readState(data.data(), state.data()), 0);
+    EXPECT_EQ(link.stepCycle(), 0);
+    EXPECT_EQ(board.receivedAtLeast(3, 1s), (bytes{128, 1, 16}));
 }
 
 } // namespace

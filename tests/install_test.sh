@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install puts the five programs, the examples, the desktop entry with its icons and
+# cmake --install puts the six programs, the examples, the desktop entry with its icons and
 # metadata, and the manual pages under a prefix, and the installed assembler and disassembler work
 # from there.
 set -euo pipefail
@@ -7,7 +7,7 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/kyrasm bin/kyrdis bin/kyrsim bin/kyrrun bin/DebugKYR share/applications/debugkyr.desktop \
+for f in bin/kyrasm bin/kyrdis bin/kyrsim bin/kyrrun bin/kyrdap bin/kyrlsp bin/DebugKYR share/applications/debugkyr.desktop \
          share/pixmaps/debugkyr.xpm share/kyr/examples/counter.asm \
          share/metainfo/debugkyr.metainfo.xml share/doc/kyr/copyright share/doc/kyr/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
@@ -19,7 +19,7 @@ for side in 16 32 48 64 128 256; do
     [ "$(od -An -tx1 -N26 "$icon" | tr -d ' \n')" = "$expected" ] ||
         { echo "not a $side-pixel RGBA PNG: $icon"; exit 1; }
 done
-for program in kyrasm kyrdis kyrsim kyrrun DebugKYR; do
+for program in kyrasm kyrdis kyrsim kyrrun kyrdap kyrlsp DebugKYR; do
     page=$prefix/share/man/man1/$program.1.gz
     manual=$(gzip -dc "$page")
     grep -q "^\.TH $(tr a-z A-Z <<<"$program") 1 " <<<"$manual" ||

@@ -2,16 +2,20 @@
 // both program forms, several programs in one call, and the same results through a board.
 #include "kyrrun/expectation.h"
 #include "kyrrun/json_text.h"
+#include "kyrrun/plain_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,8 +245,9 @@ TEST(KyrrunProgram, HelpAndVersion) {
     const process_result help = kyrrun({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage: kyrrun [options] PROGRAM...\n", 0), 0u);
-    for (const char *option : {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect",
-                               "--json", "--version", "64 usage error"}) {
+    for (const char *option :
+         {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect", "--json", "--tests",
+          "--junit", "--gradescope", "--csv", "--vcd", "--version", "64 usage error"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const process_result version = kyrrun({"--version"});
@@ -295,6 +300,62 @@ TEST(KyrrunDevice, CycleLimitOnTheBoard) {
     EXPECT_EQ(board.out, model.out);
 }
 
+// The waveform of a run on a board is the model's, cycle by cycle.
+TEST_F(Kyrrun, WaveformOnTheBoardIsTheModels) {
+    child_process sim({KYRSIM_PATH});
+    const std::string device = sim.read_line().substr(std::string("kyrsim: board on ").size());
+    const std::string model = dir.file("model.vcd"), board = dir.file("board.vcd");
+    EXPECT_EQ(kyrrun({"--vcd", model, example("subroutine")}).exit_code, 0);
+    const process_result on_board =
+        kyrrun({"--device", device, "--vcd", board, example("subroutine")});
+    EXPECT_EQ(on_board.exit_code, 0) << on_board.err;
+    EXPECT_EQ(read_file(board), read_file(model));
+}
+
+// Why no board answered on the line: kyrrun's own hold on it is no other program's.
+TEST(KyrrunDevice, WhyNoBoardAnswers) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string line = ptsname(master); // no board behind it: nothing ever answers
+    // Root may open any device: it is asked as a user that may not.
+    const args as_other_user = geteuid() == 0 ? args{"/usr/bin/setpriv", "--reuid=65534",
+                                                     "--regid=65534", "--clear-groups"}
+                                              : args{};
+    struct line_case {
+        const char *name;
+        bool held;   // another program holds the line's lock
+        mode_t mode; // of the line
+        args before; // the command kyrrun runs under
+        std::string said;
+    };
+    const line_case cases[] = {
+        {"silent board", false, 0620, {}, "no board answers"},
+        {"line held by another program", true, 0620, {}, "the port is in use by another program"},
+        {"device this user may not open", false, geteuid() == 0 ? mode_t{0600} : mode_t{0},
+         as_other_user, "permission denied: " + line + " may not be opened by this user"},
+    };
+    for (const line_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(line.c_str(), c.mode), 0);
+        const int holder = c.held ? open(line.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+        if (c.held) {
+            ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        args argv = c.before;
+        argv.insert(argv.end(), {KYRRUN_PATH, "--device", line, example("counter")});
+        const process_result r = run_process(argv);
+        EXPECT_EQ(r.exit_code, 4) << r.err;
+        EXPECT_NE(r.out.find("counter.asm: error (" + c.said + ")\n"), std::string::npos) << r.out;
+        if (holder >= 0) {
+            close(holder);
+        }
+    }
+    chmod(line.c_str(), 0620);
+    close(master);
+}
+
 // Faults found in kyrrun, one row each, through a shell with kyrsim as the board: reports that
 // cannot be written, special files as programs or data, names that are no UTF-8.
 TEST_F(Kyrrun, FaultTable) {
@@ -309,7 +370,17 @@ TEST_F(Kyrrun, FaultTable) {
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.bin"));
     ASSERT_EQ(mkfifo(dir.file("fifo.asm").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("fifo.bin").c_str(), 0600), 0);
+    const std::map<std::string, std::string> kept = {
+        {"ok.asm", read_file(dir.file("ok.asm"))},
+        {"t.toml", read_file(source("t.toml", "[[case]]\nname = \"c\"\nexpect = { R0 = 0 }\n"))},
+        {"d.bin", read_file(source("d.bin", "\x05\x06"))},
+        {"old.jsonl", read_file(source("old.jsonl", "{\"n\":1}\n"))}};
+    std::filesystem::create_hard_link(dir.file("ok.asm"), dir.file("hard.jsonl"));
+    std::filesystem::create_symlink("d.bin", dir.file("link.jsonl"));
+    // A name that would clear the screen and forge a line of its own.
+    source("x\x1b[2J\n  expect R3=42: ok (got 42)\n.asm", "STOP\n");
     const std::string unwritten = "kyrrun: the report could not be written: ";
+    const std::string refused = "; nothing was written\n";
     struct fault_case {
         std::string command; // $R is kyrrun, $DEV kyrsim's line, in the test's folder
         int exit_code;
@@ -337,6 +408,33 @@ TEST_F(Kyrrun, FaultTable) {
         {"$R --json sur*.asm", 0, "",
          "{\"program\":\"sur\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.asm\","},
         {"$R bad*.asm", 0, "", "bad\xff\xfe.asm: stopped"},
+        // No output lands on an input, on another output, or on a standard stream's file.
+        {"$R --trace ok.asm ok.asm", 64,
+         "kyrrun: --trace 'ok.asm' is the program 'ok.asm'" + refused, ""},
+        {"$R --trace hard.jsonl ok.asm", 64,
+         "kyrrun: --trace 'hard.jsonl' is the program 'ok.asm'" + refused, ""},
+        {"$R --data d.bin --trace link.jsonl ok.asm", 64,
+         "kyrrun: --trace 'link.jsonl' is the data file 'd.bin'" + refused, ""},
+        {"$R --json --trace /dev/stdout ok.asm > out.jsonl", 64,
+         "kyrrun: --trace '/dev/stdout' is the file of standard output" + refused, ""},
+        {"$R ok.asm >> ok.asm", 64, "kyrrun: standard output is the program 'ok.asm'" + refused,
+         ""},
+        {"$R --trace - ok.asm >> ok.asm", 64,
+         "kyrrun: standard output is the program 'ok.asm'" + refused, ""},
+        {"$R --data d.bin ok.asm 1<> d.bin", 64,
+         "kyrrun: standard output is the data file 'd.bin'" + refused, ""},
+        {"$R --vcd /dev/stdout ok.asm > out.vcd", 64,
+         "kyrrun: --vcd '/dev/stdout' is the file of standard output" + refused, ""},
+        {"$R --tests t.toml ok.asm >> t.toml", 64,
+         "kyrrun: standard output is the test file 't.toml'" + refused, ""},
+        // A trace that cannot be written whole keeps the old one; a closed standard output does
+        // not send the report into the trace.
+        {"ulimit -f 0; $R --trace old.jsonl ok.asm", 74, unwritten + "File too large\n",
+         "ok.asm: stopped"},
+        {"$R --trace t.jsonl ok.asm >&-; c=$?; grep -q stopped t.jsonl && exit 99; exit $c", 74,
+         unwritten + "Bad file descriptor\n", ""},
+        // Control characters of a name are shown, not sent to the terminal.
+        {"$R x*.asm", 0, "", "x\\x1b[2J\\n  expect R3=42: ok (got 42)\\n.asm: stopped after"},
     };
     for (const fault_case &c : cases) {
         SCOPED_TRACE(c.command);
@@ -347,6 +445,12 @@ TEST_F(Kyrrun, FaultTable) {
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        for (const auto &[name, content] : kept) {
+            EXPECT_EQ(read_file(dir.file(name)), content) << name;
+        }
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        }
     }
 }
 
@@ -377,6 +481,26 @@ TEST(KyrrunJson, StringsAreValidUtf8) {
             want = replacement + replacement + replacement + replacement;
         }
         EXPECT_EQ(json_string(text), "\"" + want + "\"") << text;
+    }
+}
+
+// Names in the text report: every control character written out, every other byte kept.
+TEST(KyrrunText, ControlCharactersOfNamesAreWrittenOut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.asm", "plain.asm"},
+        {"x\x1b[2J.asm", "x\\x1b[2J.asm"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {std::string("\0\x01\x7f", 3), "\\x00\\x01\\x7f"},
+        {"\xc2\x9b"
+         "2J",
+         "\\u009b"
+         "2J"},                                   // a C1 control, two bytes in UTF-8
+        {"\xc2\xa0\xc3\xb1", "\xc2\xa0\xc3\xb1"}, // a space and a letter past them
+        {"\xff\xc2", "\xff\xc2"},                 // no UTF-8, kept as it is
+        {"C:\\kyr\\p.asm", "C:\\kyr\\p.asm"},
+    };
+    for (const auto &[name, shown] : cases) {
+        EXPECT_EQ(without_controls(name), shown) << name;
     }
 }
 

@@ -2,10 +2,14 @@
 // what the observers hear. Every front end relies on these rows.
 #include "board/link_machine.h"
 #include "session/board_session.h"
+#include "session/session_texts.h"
 #include "session/task_queue.h"
+#include "tests/support/child_process.h"
 #include "tests/support/example_source.h"
 #include "tests/support/fake_board.h"
+#include "tests/support/files.h"
 #include "tests/support/model_program.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +34,24 @@ struct Heard : SessionObserver {
 // A session on the built-in board with `source` loaded and connected: the control unit waits
 // for "Activar Start".
 struct Connected {
-    BoardLink link{BoardLink::builtinDevice};
+    BoardLink link;
     LinkMachine machine{link};
     TaskQueue queue;
     BoardSession session{machine, [this](std::function<void()> t) { queue.post(std::move(t)); }};
     Heard heard;
 
-    explicit Connected(const std::string &source) {
+    // On another board (a kyrsim's line) where given; `connect` false leaves it to the test.
+    explicit Connected(const std::string &source,
+                       const std::string &device = BoardLink::builtinDevice, bool connect = true)
+        : link(device) {
         const bytes program = assemble(source);
         CodeMemoryImage code{};
         std::copy(program.begin(), program.end(), code.begin());
         session.addObserver(&heard);
         EXPECT_EQ(session.setProgram(code, "program.asm"), SessionError::none);
-        EXPECT_EQ(session.connect(), SessionError::none);
+        if (connect) {
+            EXPECT_EQ(session.connect(), SessionError::none);
+        }
     }
 
     // Lets a run's news reach this thread until the run is over.
@@ -276,6 +285,183 @@ TEST(Session, CommandsWithoutABoardAreRefused) {
     EXPECT_EQ(session.connect(), SessionError::portMissing);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(session.mode(), SessionMode::disconnected);
+}
+
+// A kyrsim of the test's own: a board on a line that other programs can reach too.
+struct Kyrsim {
+    child_process process{{KYRSIM_PATH}};
+    std::string device = process.read_line().substr(std::string("kyrsim: board on ").size());
+};
+
+// What a program that takes no claim (a script, a terminal) may do between two of our
+// requests: load its own program and run it to its STOP.
+void runElsewhere(const std::string &device, const std::string &source) {
+    const bytes program = assemble(source);
+    BoardLink link(device);
+    LinkMachine other(link);
+    other.stopClock();
+    ASSERT_EQ(other.loadMemories(program.data(), nullptr), 0);
+    ASSERT_EQ(other.reset(), 0);
+    ASSERT_EQ(other.start(), 0);
+    RunTally tally;
+    DataMemoryImage data;
+    StateRecord record;
+    ASSERT_EQ(other.runToStop(1000, tally, data, record), 0);
+    ASSERT_TRUE(tally.stopped);
+}
+
+// While connected the board is ours: another debugger and kyrrun are refused and send nothing,
+// and our steps go on where they were. Once we let go, the board serves the next one.
+TEST(Session, AClaimedBoardIsLeftAlone) {
+    Kyrsim sim;
+    Connected ours(exampleSource("multiply.asm"), sim.device);
+    ours.session.activateStart();
+    temp_dir dir;
+    write_file(dir.file("other.asm"), "LDI R5, 9\nSTOP\n");
+    Connected another(exampleSource("multiply.asm"), sim.device, false);
+    const std::string claimed = "La placa está en uso por otro depurador";
+    EXPECT_EQ(errorText(SessionError::boardClaimed).text, claimed);
+    const struct {
+        const char *name;
+        std::function<void()> tryIt;
+    } claimants[] = {
+        {"another debugger",
+         [&] {
+             EXPECT_EQ(another.session.connect(), SessionError::boardClaimed);
+             EXPECT_EQ(another.heard.failures,
+                       std::vector<SessionError>{SessionError::boardClaimed});
+             EXPECT_FALSE(another.session.connected());
+         }},
+        {"another debugger turning to it with Cambiar",
+         [&] {
+             FakeBoard elsewhere;
+             another.session.setDevice(elsewhere.device());
+             ASSERT_EQ(another.session.connect(), SessionError::none);
+             EXPECT_EQ(another.session.setDevice(sim.device), SessionError::boardClaimed);
+             EXPECT_EQ(another.heard.failures,
+                       std::vector<SessionError>{SessionError::boardClaimed});
+             EXPECT_FALSE(another.session.connected());
+         }},
+        {"kyrrun",
+         [&] {
+             const process_result r =
+                 run_process({KYRRUN_PATH, "--device", sim.device, dir.file("other.asm")});
+             EXPECT_EQ(r.exit_code, 4);
+             EXPECT_NE(r.out.find(claimed), std::string::npos) << r.out;
+             EXPECT_EQ(r.err.find("Abierto puerto"), std::string::npos) << r.err;
+         }},
+    };
+    for (const auto &c : claimants) {
+        SCOPED_TRACE(c.name);
+        another.heard.failures.clear();
+        c.tryIt();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ours.session.step(StepKind::instruction), SessionError::none);
+        }
+        EXPECT_TRUE(ours.heard.failures.empty());
+    }
+    ASSERT_EQ(ours.session.continueRun(), SessionError::none);
+    ASSERT_TRUE(ours.waitForRunEnd());
+    EXPECT_EQ(ours.reg(3), 0x2A) << "our program ran undisturbed";
+
+    ours.session.disconnect();
+    EXPECT_EQ(another.session.connect(), SessionError::none);
+    another.session.disconnect();
+    const process_result r =
+        run_process({KYRRUN_PATH, "--device", sim.device, dir.file("other.asm")});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+}
+
+// A program that takes no claim loads and runs its own between our commands: the next command
+// finds it out, the views keep our last state, and nothing steps until we connect again.
+TEST(Session, AnotherProgramsUseOfTheBoardIsFoundOut) {
+    const auto steps = [](StepKind kind, int n) {
+        return [kind, n](BoardSession &s) {
+            s.activateStart();
+            for (int i = 0; i < n; ++i) {
+                s.step(kind);
+            }
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(BoardSession &)> before; // where our program is meanwhile
+        std::function<void(Connected &)> next;      // our command after the other's use
+    } cases[] = {
+        {"between two instructions", steps(StepKind::instruction, 3),
+         [](Connected &c) { c.session.step(StepKind::instruction); }},
+        {"between two cycles", steps(StepKind::cycle, 2),
+         [](Connected &c) { c.session.step(StepKind::cycle); }},
+        {"after our STOP",
+         [](BoardSession &s) {
+             s.activateStart();
+             while (s.mode() != SessionMode::stopped &&
+                    s.step(StepKind::instruction) == SessionError::none) {
+             }
+         },
+         [](Connected &c) { c.session.step(StepKind::instruction); }},
+        {"before Activar Start", [](BoardSession &) {},
+         [](Connected &c) { c.session.activateStart(); }},
+        {"before a run", steps(StepKind::instruction, 3),
+         [](Connected &c) {
+             c.session.continueRun();
+             c.waitForRunEnd();
+         }},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        Kyrsim sim;
+        Connected c(exampleSource("multiply.asm"), sim.device);
+        t.before(c.session);
+        ASSERT_TRUE(c.session.connected());
+        const MachineState shown = c.session.state();
+        const std::uint64_t cycles = c.session.runControl().cycles();
+        c.heard.failures.clear();
+        runElsewhere(sim.device, "LDI R5, 9\nSTOP\n");
+        t.next(c);
+        EXPECT_EQ(c.heard.failures, std::vector<SessionError>{SessionError::boardUsedElsewhere});
+        EXPECT_STREQ(errorText(SessionError::boardUsedElsewhere).text,
+                     "La placa ha sido usada por otro programa: vuelva a conectar");
+        EXPECT_EQ(errorText(SessionError::boardUsedElsewhere).title, nullptr) << "a status line";
+        EXPECT_FALSE(c.session.connected());
+        EXPECT_EQ(c.session.state().record, shown.record) << "the views keep our last state";
+        if (std::string(t.name) != "before a run") {
+            EXPECT_EQ(c.session.runControl().cycles(), cycles) << "and our counts";
+        }
+        EXPECT_EQ(c.session.step(StepKind::instruction), SessionError::boardUsedElsewhere);
+        EXPECT_EQ(c.session.continueRun(), SessionError::boardUsedElsewhere);
+        // Connected again, the board has our program once more.
+        ASSERT_EQ(c.session.connect(), SessionError::none);
+        ASSERT_EQ(c.session.continueRun(), SessionError::none);
+        ASSERT_TRUE(c.waitForRunEnd());
+        EXPECT_EQ(c.reg(3), 0x2A);
+    }
+}
+
+// Our own steps, runs and restarts never look like another program's: every example, by cycles
+// and instructions in turn, to its STOP and past it, then started again and run.
+TEST(Session, OurOwnStepsRaiseNoAlarm) {
+    for (const char *name : {"counter", "switches", "subroutine", "multiply", "flags"}) {
+        SCOPED_TRACE(name);
+        Connected c(exampleSource((std::string(name) + ".asm").c_str()));
+        c.link.builtinBoard().with([](simulated_board &b) { b.setButtons(1); }); // "switches"
+        c.session.step(StepKind::cycle); // waiting for start
+        c.heard.failures.clear();
+        ASSERT_EQ(c.session.activateStart(), SessionError::none);
+        for (int i = 0; i < 5000 && c.session.mode() != SessionMode::stopped; ++i) {
+            ASSERT_EQ(c.session.step(i % 3 == 0 ? StepKind::cycle : StepKind::instruction),
+                      SessionError::none)
+                << i;
+        }
+        EXPECT_EQ(c.session.mode(), SessionMode::stopped);
+        EXPECT_EQ(c.session.step(StepKind::instruction), SessionError::none);
+        ASSERT_EQ(c.session.activateStart(), SessionError::none);
+        ASSERT_EQ(c.session.continueRun(), SessionError::none);
+        ASSERT_TRUE(c.waitForRunEnd());
+        EXPECT_EQ(c.session.step(StepKind::cycle), SessionError::none);
+        EXPECT_TRUE(c.heard.failures.empty());
+        EXPECT_TRUE(c.session.connected());
+    }
 }
 
 } // namespace

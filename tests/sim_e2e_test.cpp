@@ -357,6 +357,34 @@ TEST(KyrsimProgram, RefusesToReplaceAFileWithItsLink) {
     EXPECT_EQ(read_file(dir.file("precious")), "data");
 }
 
+// Started with its standard streams closed, as a service may start it, it serves its line: the
+// signal pipe it opens first must not take their numbers, where its own lines would wake it.
+TEST(KyrsimProgram, ServesWithItsStandardStreamsClosed) {
+    // What is not closed is not the test's pipe either: the shell's reader would wait for it.
+    for (const char *closing :
+         {"<&- >&- 2>&-", ">&- 2>/dev/null </dev/null", "<&- 2>&- >/dev/null"}) {
+        SCOPED_TRACE(closing);
+        temp_dir dir;
+        const std::string link_name = dir.file("board");
+        // The shell waits for the link, gives the emulator's number and leaves it running.
+        const process_result started = run_process(
+            {"/bin/sh", "-c",
+             "'" KYRSIM_PATH "' --link '" + link_name + "' " + closing + " & i=0; while [ ! -e '" +
+                 link_name + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; echo $!"});
+        const pid_t sim = static_cast<pid_t>(std::stol(started.out));
+        std::this_thread::sleep_for(200ms); // long enough for a wrongly woken one to end
+        BoardLink link(link_name);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(link.checkBoard(), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(kill(sim, SIGTERM), 0);
+        for (int i = 0; i < 100 && file_exists(link_name); ++i) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_FALSE(file_exists(link_name)) << "the link goes when it ends";
+    }
+}
+
 TEST(KyrsimProgram, Options) {
     struct option_case {
         std::vector<const char *> argv;

@@ -2,6 +2,7 @@
 // window and switches logging on; "--default-port=DEV" anywhere chooses the device to start with
 // when KYR_PORT does not; a file argument is opened as if chosen in its picker. What the last run
 // left (port, files, speed, places) comes back, as far as the command line leaves it.
+#include "console/tool_start.h"
 #include "debugger/app/app_icon.h"
 #include "debugger/app/start_up.h"
 #include "debugger/windows/interfaz_debug.h"
@@ -14,6 +15,12 @@
 
 #include <cstdio>
 #include <vector>
+
+namespace {
+// Before the toolkit opens its display or any file, one of which would take the number of a
+// closed standard stream, and the console lines would land in it.
+[[maybe_unused]] const bool standardStreamsHeld = (start_console_tool(), true);
+} // namespace
 
 class DebugKYR : public wxApp {
   public:

@@ -1,6 +1,7 @@
 #include "debugger/app/fichero.h"
 
 #include "filecheck/file_check.h"
+#include "filecheck/replacing_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,12 +74,6 @@ bool FileAccess::writeFrom(const std::uint8_t *bytes, std::size_t count) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return false;
     }
-    std::ofstream file(path_of(path), std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
-        return false;
-    }
-    file.write(reinterpret_cast<const char *>(bytes), static_cast<std::streamsize>(count));
-    // Closing flushes: a full disk shows up here.
-    file.close();
-    return !file.fail();
+    // Whole or not at all: a full disk or a kill mid-write leaves the old file as it was.
+    return replace_file_with(path, std::string(reinterpret_cast<const char *>(bytes), count), true);
 }

@@ -113,6 +113,10 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
             runToolBusy({"kyrasm", "--map", map, sourcePath, files->image}, files->errors);
         assembled = result == 0;
         reason = toolFailureReason("kyrasm", result);
+        if (const std::string full = unwrittenImageReason(result, files->errors, files->directory);
+            !full.empty()) {
+            reason = full;
+        }
     }
     if (!assembled) {
         if (!quiet) {

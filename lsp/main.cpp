@@ -1,0 +1,80 @@
+// kyrlsp: the language server of KYR sources. It speaks the Language Server Protocol on standard
+// input and output and checks each source with the assembler's own code as it is edited.
+#include "console/console_text.h"
+#include "console/tool_about.h"
+#include "console/tool_start.h"
+#include "lsp/framing.h"
+#include "lsp/server.h"
+
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+const char *const kyrlsp_usage =
+    "Usage: kyrlsp [--stdio]\n"
+    "The language server of KYR assembly sources: an editor starts it and speaks the\n"
+    "Language Server Protocol with it on standard input and output. It shows the\n"
+    "assembler's diagnostics as the source is typed, explains instructions, registers,\n"
+    "numbers and labels, finds and renames labels, completes words and shows the\n"
+    "address of each instruction.\n"
+    "\n"
+    "Exit codes: 0 after the editor's shutdown and exit, 1 when the input ended or\n"
+    "            exit came without shutdown, or an argument was not known.\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    start_console_tool();
+    use_utf8_console();
+    about_request about;
+    for (int i = 1; i < argc; ++i) {
+        // Some editors' clients name the channel; standard input and output is the only one.
+        if (std::string(argv[i]) != "--stdio" && !read_about_argument(argv[i], about)) {
+            std::fprintf(stderr, "kyrlsp: unknown argument '%s' (kyrlsp --help)\n", argv[i]);
+            return 1;
+        }
+    }
+    int code = 0;
+    if (answer_about(about, "kyrlsp", kyrlsp_usage, code)) {
+        return code;
+    }
+#ifdef _WIN32
+    // Frame lengths count bytes: no line-end translation either way.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    if (input_is_console()) {
+        // Started by hand it would wait in silence for an editor's messages.
+        std::fprintf(stderr,
+                     "kyrlsp: servidor de lenguaje; lo arranca el editor y habla con él por la "
+                     "entrada y la salida estándar (%s para salir; kyrlsp --help)\n",
+                     end_of_input_keys);
+        std::fflush(stderr);
+    }
+
+    language_server server;
+    while (!server.finished()) {
+        const frame in = read_frame(stdin);
+        if (in.status == frame_status::closed) {
+            return 1;
+        }
+        std::vector<nlohmann::json> out;
+        if (in.status == frame_status::malformed) {
+            out.push_back(server.frame_error(in.problem));
+        } else {
+            out = server.handle(in.body);
+        }
+        for (const nlohmann::json &message : out) {
+            if (!write_frame(stdout, message_text(message))) {
+                return 1;
+            }
+        }
+    }
+    return server.exit_code();
+}

@@ -1,0 +1,3 @@
+; Does not assemble: no register R9, and no label "nowhere".
+        LDI R9, 1
+        JMP nowhere
