@@ -48,10 +48,10 @@ class Interfaz_Debug;
 
 struct Command {
     CommandId id;
-    const char *menu; // the menu it is in; nullptr: only a button of the form
-    bool separated;   // a line before it in its menu
-    const char *label;
-    int toolbarPlace; // from 1, left to right; 0: not on the toolbar
+    const char *menu;  // the menu it is in; nullptr: only a button of the form
+    bool separated;    // a line before it in its menu
+    const char *label; // its menu entry; a form's button keeps the form's
+    int toolbarPlace;  // from 1, left to right; 0: not on the toolbar
     const char *toolLabel;
     std::vector<Key> keys; // the first one is written in its menu entry
     bool (*enabled)(const CommandContext &);

@@ -178,7 +178,7 @@ const std::vector<Command> &windowCommands() {
          false,
          &W::showDiagnostics},
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
-        // The form's own buttons.
+        // The form's own buttons: the form gives them their labels (the clock's changes).
         {changePortId,
          nullptr,
          false,
