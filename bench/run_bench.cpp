@@ -59,7 +59,7 @@ struct RunFigures {
 
 RunFigures windowRun(const std::string &device, seconds span) {
     DebuggerWindow w(device, true, std::chrono::milliseconds(1000));
-    w->codeImage() = endlessLoop;
+    w->session().setProgram(endlessLoop, "loop.bin");
     w->click(w->connectButton());
     w->click(w->startButton());
     takeMessages();

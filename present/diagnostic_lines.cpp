@@ -47,3 +47,45 @@ std::vector<DiagnosticLine> diagnosticLines(const std::string &diagnostics) {
     }
     return named;
 }
+
+std::vector<std::string> diagnosticItems(const std::string &diagnostics) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < diagnostics.size()) {
+        std::size_t end = diagnostics.find('\n', start);
+        if (end == std::string::npos) {
+            end = diagnostics.size();
+        }
+        std::string line = diagnostics.substr(start, end - start);
+        line.erase(line.find_last_not_of(" \t\r\v\f") + 1);
+        if (!line.empty()) {
+            items.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string boxedDiagnostics(const std::string &diagnostics) {
+    const std::vector<std::string> items = diagnosticItems(diagnostics);
+    if (items.size() <= boxedDiagnosticsMost) {
+        return diagnostics;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < boxedDiagnosticsMost; ++i) {
+        text += items[i] + "\n";
+    }
+    return text + "… y " + std::to_string(items.size() - boxedDiagnosticsMost) +
+           " más: véalos en «Diagnósticos»\n";
+}
+
+std::vector<std::string> listedDiagnostics(const std::string &diagnostics) {
+    std::vector<std::string> items = diagnosticItems(diagnostics);
+    if (items.size() > listedDiagnosticsMost) {
+        const std::size_t total = items.size();
+        items.resize(listedDiagnosticsMost);
+        items.push_back("… y " + std::to_string(total - listedDiagnosticsMost) +
+                        " más: " + std::to_string(total) + " diagnósticos en total");
+    }
+    return items;
+}

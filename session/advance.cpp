@@ -3,8 +3,10 @@
 #include "session/step_history.h"
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted, StepHistory *history,
-                    bool readWithStep) {
+                    MachineState &state, RunControl &counters, StepOptions options) {
+    const bool counted = options.counted;
+    const bool readWithStep = options.readWithStep;
+    StepHistory *history = options.history;
     if (counted && phaseOf(state.record) == unit_phase::wait) {
         // The board waits for its start signal: the step changes nothing, so it is no step of
         // the program to list or to go back over.

@@ -20,10 +20,31 @@ struct MachineState {
     int fetchedRow = -1;
 };
 
-// Steps `machine` from `state` and reads the new state into it. `counted`: the state before
-// is what the board had (not a free clock's old news), so the step adds to the counters.
-// `history`, where given, keeps the step to go back over it. `readWithStep`: the read is asked
-// for with the step, before its reply (a run's steps); else only once the step went through.
+// How a step is taken; the defaults are a user's step: counted, kept nowhere, read after it.
+struct StepOptions {
+    // The state before is what the board had (not a free clock's old news), so the step adds
+    // to the counters.
+    bool counted = true;
+    // Where given, keeps the step to go back over it.
+    StepHistory *history = nullptr;
+    // The read is asked for with the step, before its reply (a run's steps); else only once
+    // the step went through.
+    bool readWithStep = false;
+
+    StepOptions &countedIf(bool known) {
+        counted = known;
+        return *this;
+    }
+    StepOptions &recordedIn(StepHistory *into) {
+        history = into;
+        return *this;
+    }
+    StepOptions &readAlong() {
+        readWithStep = true;
+        return *this;
+    }
+};
+
+// Steps `machine` from `state` and reads the new state into it.
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
-                    MachineState &state, RunControl &counters, bool counted = true,
-                    StepHistory *history = nullptr, bool readWithStep = false);
+                    MachineState &state, RunControl &counters, StepOptions options = {});

@@ -7,7 +7,7 @@
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
     : board(machine), dispatch(std::move(dispatch)),
       worker(
-          machine, control, [this] { this->dispatch([this] { runWoke(); }); }, &steps) {}
+          machine, control, [this] { this->dispatch([this] { runWoke(); }); }, &back.history()) {}
 
 BoardSession::~BoardSession() {
     if (worker.busy()) {
@@ -128,10 +128,10 @@ SessionError BoardSession::editData(unsigned address, std::uint8_t value) {
     if (address >= current.data.size()) {
         return SessionError::none;
     }
-    if (replaying) {
+    if (back.replaying()) {
         return SessionError::busy; // the replay goes where the history went, without it
     }
-    steps.spoil(SessionError::stepBackAfterEdit); // a replay would not write it
+    back.history().spoil(SessionError::stepBackAfterEdit); // a replay would not write it
     if (worker.busy()) {
         // The run's reads would overwrite it: it is written, and sent, once the run is over.
         deferredEdits.push_back({address, value});
@@ -144,6 +144,7 @@ SessionError BoardSession::editData(unsigned address, std::uint8_t value) {
         // A lost board is noticed by the presence check, not here.
         board.loadMemories(nullptr, current.data.data());
     }
+    tell([address](SessionObserver &o) { o.dataEdited(address); });
     return SessionError::none;
 }
 
@@ -195,7 +196,7 @@ SessionError BoardSession::initialise() {
         return fail(SessionError::initialiseFailed);
     }
     control.resetCounters(); // the board starts over
-    steps.restart(current.data);
+    back.history().restart(current.data);
     ready = true;
     started = false;
     marked = noRow;
@@ -275,9 +276,9 @@ SessionError BoardSession::activateStart() {
     control.resetCounters();
     control.forgetEnd();
     started = true;
-    steps.restart(current.data);
+    back.history().restart(current.data);
     if (mode_ == SessionMode::freeClock) {
-        steps.spoil(SessionError::stepBackAfterFreeClock);
+        back.history().spoil(SessionError::stepBackAfterFreeClock);
         tell([](SessionObserver &o) { o.stateChanged(); }); // the counters start over
         return SessionError::none;
     }
@@ -304,7 +305,8 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
     }
     const MachineState before = current;
     const std::uint64_t cycles = control.cycles(), instructions = control.instructions();
-    switch (advance(board, kind, code, current, control, counted, &steps)) {
+    switch (advance(board, kind, code, current, control,
+                    StepOptions().countedIf(counted).recordedIn(&back.history()))) {
     case StepFailure::step:
         return fail(stepFailed);
     case StepFailure::stateRead:
@@ -337,7 +339,7 @@ SessionError BoardSession::setClock(bool on) {
         return fail(SessionError::clockOnFailed);
     }
     control.forgetEnd();
-    steps.spoil(SessionError::stepBackAfterFreeClock);
+    back.history().spoil(SessionError::stepBackAfterFreeClock);
     freeClockSeen = board.peek(freeClockBase);
     setMode(SessionMode::freeClock);
     if (!freeClockSeen) {
@@ -387,7 +389,7 @@ SessionError BoardSession::startRun(int row) {
 }
 
 void BoardSession::stop() {
-    replayStopped = replaying;
+    back.stopReplay();
     if (worker.busy()) {
         worker.stop(); // the thread ends after its request and says so
         if (!stopAsked) {
@@ -501,122 +503,35 @@ SessionError BoardSession::stepBackRefusal() const {
     if (const SessionError refused = refuseUnlessIdle(); refused != SessionError::none) {
         return refused;
     }
-    if (steps.size() == 0) {
-        return SessionError::nothingToStepBack;
-    }
-    return board.capabilities().snapshots ? SessionError::none : steps.replayRefusal();
+    return back.refusal();
 }
 
 SessionError BoardSession::stepBack(StepKind kind) {
     if (const SessionError refused = stepBackRefusal(); refused != SessionError::none) {
         return fail(refused);
     }
-    std::size_t index = steps.size() - 1;
-    const StepHistory::Step last = steps.at(index);
-    if (kind == StepKind::cycle) {
-        // An instruction step is gone back over to its last cycle: to its start, then on.
-        const std::uint64_t cycles = control.cycles() - last.cycles;
-        return goBack(index, last.kind == StepKind::instruction && cycles > 1 ? cycles - 1 : 0);
-    }
-    while (index > 0 && phaseOf(steps.at(index).before.record) != unit_phase::fetch) {
-        --index; // cycle steps inside the instruction
-    }
-    return goBack(index, 0);
+    return goBack(back.lastStep(kind));
 }
 
 SessionError BoardSession::stepBackTo(std::size_t index, std::uint64_t cycles) {
     if (const SessionError refused = stepBackRefusal(); refused != SessionError::none) {
         return fail(refused);
     }
-    return index < steps.size() ? goBack(index, cycles) : SessionError::none;
+    return index < back.history().size() ? goBack({index, cycles}) : SessionError::none;
 }
 
-int BoardSession::rowOfStep(std::size_t index) const {
-    // An instruction takes at most 16 cycles: its FETCH is not further back.
-    for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
-        const StateRecord &record = steps.at(i).before.record;
-        if (phaseOf(record) == unit_phase::fetch) {
-            return record[record_byte::PC];
-        }
+SessionError BoardSession::goBack(StepBack::Target target) {
+    const StepBack::Landing landing =
+        back.goBack(target, code, current, [this] { notify(SessionNotice::replaying); });
+    if (landing.error == SessionError::replayFailed) {
+        return fail(landing.error); // the views keep what they show
     }
-    return noRow;
-}
-
-SessionError BoardSession::goBack(std::size_t index, std::uint64_t cycles) {
-    const StepHistory::Step step = steps.at(index);
-    std::uint64_t requests = steps.requestsBefore(index);
-    SessionError result = SessionError::none;
-    if (step.saved && board.restore(step.snapshot)) {
-        current = step.before;
-        current.fetchedRow = rowOfStep(index);
-        control.setCounts(step.cycles, step.instructions);
-    } else {
-        result = replay(requests, step.before); // its steps follow the listing's row too
-    }
-    if (result == SessionError::replayFailed) {
-        return fail(result); // the views keep what they show; the board is read again later
-    }
-    steps.rewind(requests);
-    for (; cycles > 0 && result == SessionError::none; --cycles) {
-        if (advance(board, StepKind::cycle, code, current, control, true, &steps) !=
-            StepFailure::none) {
-            result = SessionError::cycleFailed;
-        }
-    }
-    control.forgetEnd();
     took();
-    if (step.saved && step.snapshot.clockRunning) {
+    if (landing.clockRunning) {
         freeClockSeen = board.peek(freeClockBase);
         setMode(SessionMode::freeClock);
     } else {
         setMode(modeAfterState());
     }
-    return result == SessionError::none ? result : fail(result);
-}
-
-SessionError BoardSession::replay(std::uint64_t &requests, const MachineState &expected) {
-    notify(SessionNotice::replaying);
-    replaying = true;
-    replayStopped = false;
-    struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{replaying};
-    const std::vector<StepKind> kinds = steps.requests();
-    const HeldMachine held(board);
-    // As a load and "Activar Start" did, with the data memory as it was then.
-    const bool restarted = board.stopClock() == 0 &&
-                           board.loadMemories(code.data(), steps.startData().data()) == 0 &&
-                           board.reset() == 0 && board.stepCycle() == 0 && board.start() == 0;
-    MachineState state;
-    if (!restarted || board.readState(state.data, state.record) != 0) {
-        return SessionError::replayFailed;
-    }
-    control.resetCounters();
-    // A look at the front end's events every so many requests: a few a second on a real line.
-    constexpr std::uint64_t requestsPerLook = 16;
-    for (std::uint64_t i = 0; i < requests; ++i) {
-        if (i % requestsPerLook == 0 && replayProgress) {
-            replayProgress(i, requests);
-        }
-        if (replayStopped) {
-            requests = i; // the board is there: the steps after are forgotten
-            current = state;
-            return SessionError::replayStopped;
-        }
-        if (advance(board, kinds[i], code, state, control) != StepFailure::none) {
-            return SessionError::replayFailed;
-        }
-    }
-    current = state;
-    // The inputs are read as they are now: a program that reads them may go elsewhere.
-    MachineState meant = expected;
-    for (const std::uint8_t input : {switches_address, buttons_address}) {
-        meant.data[input] = state.data[input];
-    }
-    if (meant.data != state.data || meant.record != state.record) {
-        steps.spoil(SessionError::replayDiverged);
-        return SessionError::replayDiverged;
-    }
-    return SessionError::none;
+    return landing.error == SessionError::none ? landing.error : fail(landing.error);
 }

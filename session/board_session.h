@@ -12,6 +12,7 @@
 #include "session/run_control.h"
 #include "session/session_error.h"
 #include "session/session_observer.h"
+#include "session/step_back.h"
 #include "session/step_history.h"
 
 #include <chrono>
@@ -87,12 +88,12 @@ class BoardSession {
     // Why a step back would be refused now; `none` when there is one to take.
     SessionError stepBackRefusal() const;
     bool canStepBack() const { return stepBackRefusal() == SessionError::none; }
-    const StepHistory &history() const { return steps; }
+    const StepHistory &history() const { return back.history(); }
     // Called every few requests of a replay with those repeated and all of them: the front end
     // shows the progress and may let its events through, among them a stop (Esc), which ends
     // the replay where it is. Meanwhile the session is busy.
-    using ReplayProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-    void setReplayProgress(ReplayProgress progress) { replayProgress = std::move(progress); }
+    using ReplayProgress = StepBack::ReplayProgress;
+    void setReplayProgress(ReplayProgress progress) { back.setReplayProgress(std::move(progress)); }
 
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
@@ -103,8 +104,10 @@ class BoardSession {
     // ---- what the views show
     SessionMode mode() const { return mode_; }
     bool connected() const { return mode_ != SessionMode::disconnected; }
-    bool busy() const { return worker.busy() || replaying; }
+    bool busy() const { return worker.busy() || back.replaying(); }
     bool dataLoaded() const { return dataLoaded_; }
+    // The board took the program: connected, and loaded since.
+    bool boardReady() const { return ready; }
     const CodeMemoryImage &program() const { return code; }
     // The last state read; its data memory is also what goes to the board.
     const MachineState &state() const { return current; }
@@ -122,7 +125,6 @@ class BoardSession {
     std::uint8_t noticeRow() const { return noticeRow_; }
 
   private:
-    friend struct DebuggerWindowAccess; // GUI tests reach the state the window used to keep
     SessionError initialise();
     // The state read that ends most commands; failures are told. Given the state before the
     // command, a read that shows another program's use of the board gives the board up.
@@ -142,12 +144,8 @@ class BoardSession {
     // Once a run: its board and the shadow model parted.
     void tellDifference();
     void applyDeferredEdits();
-    // Back to before the step held at `index`, then `cycles` cycle steps on.
-    SessionError goBack(std::size_t index, std::uint64_t cycles);
-    // Repeats `requests` requests since the start; a stop leaves `requests` at those repeated.
-    SessionError replay(std::uint64_t &requests, const MachineState &expected);
-    // The row of the last FETCH at or before the step held at `index`.
-    int rowOfStep(std::size_t index) const;
+    // Back to `target`, and the views told where that is.
+    SessionError goBack(StepBack::Target target);
     SessionError fail(SessionError error);
     void notify(SessionNotice notice);
     template <class Call> void tell(Call call);
@@ -182,9 +180,6 @@ class BoardSession {
     bool differenceTold = false;
     std::uint8_t noticeRow_ = 0;
     RunControl control;
-    StepHistory steps; // before the worker, which records into it
-    ReplayProgress replayProgress;
-    bool replaying = false;
-    bool replayStopped = false;
+    StepBack back{board, control}; // before the worker, which records into its history
     RunCarrier worker;
 };

@@ -86,8 +86,8 @@ void RunSlices::runSlice(Clock::duration time, Clock::time_point now) {
             }
             continue; // the policy had its look after every instruction
         }
-        const StepFailure failed =
-            advance(machine, StepKind::instruction, code, newest, policy, true, history);
+        const StepFailure failed = advance(machine, StepKind::instruction, code, newest, policy,
+                                           StepOptions().recordedIn(history));
         if (failed != StepFailure::step) {
             fresh = true; // after a failed read: what arrived
         }

@@ -113,8 +113,8 @@ StepFailure RunWorker::steps(const CodeMemoryImage &code, MachineState state) {
             }
             continue; // the policy had its look after every instruction
         }
-        const StepFailure failed =
-            advance(machine, StepKind::instruction, code, state, policy, true, history, true);
+        const StepFailure failed = advance(machine, StepKind::instruction, code, state, policy,
+                                           StepOptions().recordedIn(history).readAlong());
         if (failed != StepFailure::step) {
             publish(state); // after a failed read: what arrived
         }

@@ -10,6 +10,9 @@ class SessionObserver {
     virtual ~SessionObserver() = default;
     // A new state was read (or taken from a run): registers, memory, marks, counters.
     virtual void stateChanged() {}
+    // The user wrote one cell of the data memory: the rest of the state is as it was, and the
+    // cell shows what was typed until the next state.
+    virtual void dataEdited(unsigned /*address*/) {}
     // The state machine moved: connected or not, waiting for start, free clock, run.
     virtual void modeChanged() {}
     virtual void runStarted() {}

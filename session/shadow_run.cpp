@@ -198,7 +198,8 @@ void ShadowRun::recordAgreed(const Prediction &plan, unsigned done, const Machin
                              MachineState &state) {
     PredictedSteps steps(machine, plan.states, read, done);
     for (unsigned i = 0; i < done; ++i) {
-        ::advance(steps, StepKind::instruction, code, state, policy, true, history, true);
+        ::advance(steps, StepKind::instruction, code, state, policy,
+                  StepOptions().recordedIn(history).readAlong());
     }
 }
 

@@ -237,16 +237,14 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
     return step;
 }
 
-StepHistory::Row StepHistory::row(std::size_t index) const {
+HistoryStep StepHistory::row(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
     const Kept &step = held(index);
     const MachineState before = stateBefore(index);
     const MachineState after =
         index + 1 < count ? stateBefore(index + 1) : MachineState{images.back(), newest};
-    Row row;
+    HistoryStep row;
     row.instruction = step.instructions + 1;
-    // FETCH loads the instruction: after the step IR holds it, whichever part of it ran.
-    row.ir = instructionRegister(after.record);
     row.cycle = step.kind == StepKind::cycle;
     // Its address is PC where it was fetched (an instruction has at most 16 cycles).
     for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
@@ -255,7 +253,10 @@ StepHistory::Row StepHistory::row(std::size_t index) const {
             break;
         }
     }
-    row.changes = stateChanges(before.record, before.data, after.record, after.data);
+    row.recordBefore = before.record;
+    row.dataBefore = before.data;
+    row.recordAfter = after.record;
+    row.dataAfter = after.data;
     return row;
 }
 

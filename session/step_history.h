@@ -8,7 +8,7 @@
 #pragma once
 
 #include "board/machine.h"
-#include "present/state_changes.h"
+#include "present/history_row.h"
 #include "session/advance.h"
 #include "session/request_runs.h"
 #include "session/run_control.h"
@@ -35,16 +35,6 @@ class StepHistory {
         StepKind kind = StepKind::instruction;
         bool saved = false; // `snapshot` holds the machine before the step
         MachineSnapshot snapshot;
-    };
-
-    // One line of the history window: the instruction count, the instruction and its
-    // address, what the step changed.
-    struct Row {
-        std::uint64_t instruction = 0;
-        std::uint8_t pc = 0;
-        std::uint16_t ir = 0;
-        bool cycle = false; // one cycle of the instruction, not all of it
-        std::vector<StateChange> changes;
     };
 
     // The program starts from `data`: what came before cannot be gone back to.
@@ -75,7 +65,8 @@ class StepHistory {
 
     std::size_t size() const;
     Step at(std::size_t index) const;
-    Row row(std::size_t index) const;
+    // The step held at `index` as the history window lists it: the state reads around it.
+    HistoryStep row(std::size_t index) const;
     // Requests since the start before the step held at `index`.
     std::uint64_t requestsBefore(std::size_t index) const;
     std::vector<StepKind> requests() const;

@@ -299,7 +299,8 @@ TEST(DatapathValues, TheRecordsValuesAreWrittenAndTheOldOnesErased) {
         SCOPED_TRACE(tag.name);
         char expected[8];
         if (std::string(tag.name) == "IR") {
-            std::snprintf(expected, sizeof expected, "$%02X%02X", second[18], second[19]);
+            std::snprintf(expected, sizeof expected, "$%02X%02X", second[record_byte::IR_HIGH],
+                          second[record_byte::IR_LOW]);
         } else {
             const auto *e =
                 std::find_if(std::begin(expectedBytes), std::end(expectedBytes),

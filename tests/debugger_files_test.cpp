@@ -1,6 +1,7 @@
 // The plain code under the file and grid handlers: data cell rules, file access, work files,
 // running a tool.
 #include "debugger/app/fichero.h"
+#include "debugger/app/source_file.h"
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/tool_path.h"
 #include "debugger/app/tool_runner.h"
@@ -130,6 +131,40 @@ TEST(FileAccessTest, OnlyRegularFilesAreOpened) {
                                                        "fichero: Imposible abrir fichero es NULL.",
                                                        "fichero: Imposible hacer seekg."}));
     }
+}
+
+// A source is handed to the assembler only as a regular file of at most 4 MB.
+TEST(SourceFile, OnlyRegularFilesUpToTheLimitAreAssembled) {
+    temp_dir dir;
+    const std::string fifo = dir.file("fifo.asm");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto sized = [&](const char *name, std::uintmax_t size) {
+        const std::string path = dir.file(name);
+        write_file(path, "");
+        std::filesystem::resize_file(path, size); // sparse: no disk taken
+        return path;
+    };
+    const struct {
+        std::string path;
+        SourceCheck check;
+    } cases[] = {
+        {sized("small.asm", 12), SourceCheck::fine},
+        {sized("limit.asm", largestSourceBytes), SourceCheck::fine},
+        {sized("over.asm", largestSourceBytes + 1), SourceCheck::tooLarge},
+        {sized("huge.asm", std::uintmax_t(2) << 30), SourceCheck::tooLarge},
+        {fifo, SourceCheck::notAFile},
+        {dir.path(), SourceCheck::notAFile},
+        {dir.file("none.asm"), SourceCheck::notAFile},
+        {"/dev/zero", SourceCheck::notAFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(checkSource(c.path), c.check);
+    }
+    std::uintmax_t size = 0;
+    EXPECT_EQ(checkSource(dir.file("over.asm"), &size), SourceCheck::tooLarge);
+    EXPECT_EQ(sourceTooLargeText(size),
+              "El fuente ocupa 4194305 bytes: el depurador no ensambla fuentes de más de 4 MB.");
 }
 
 TEST(FileAccessTest, FullDiskIsAFailedWrite) {

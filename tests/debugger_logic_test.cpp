@@ -31,9 +31,9 @@ TEST(ByteText, ParseHexByte) {
 
 StateRecord signals(unsigned b20, unsigned b21, unsigned b22) {
     StateRecord r{};
-    r[20] = static_cast<std::uint8_t>(b20);
-    r[21] = static_cast<std::uint8_t>(b21);
-    r[22] = static_cast<std::uint8_t>(b22);
+    r[record_byte::SIGNALS_1] = static_cast<std::uint8_t>(b20);
+    r[record_byte::SIGNALS_2] = static_cast<std::uint8_t>(b21);
+    r[record_byte::SIGNALS_3] = static_cast<std::uint8_t>(b22);
     return r;
 }
 

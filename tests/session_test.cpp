@@ -8,7 +8,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/example_source.h"
 #include "tests/support/fake_board.h"
+#include "tests/support/files.h"
 #include "tests/support/model_program.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,42 @@ TEST(Session, ARunHoldsTheBoardAndAnEditWaitsForItsEnd) {
     EXPECT_TRUE(c.session.dataLoaded());
     c.session.step(StepKind::instruction);
     EXPECT_EQ(c.session.state().data[5], 0x5A) << "the board got it";
+}
+
+// A data file is a new state, and a cell written by hand an edit of one cell, which the views
+// hear of as they do of a read: each is told once the session holds it.
+TEST(Session, DataLoadedOrEditedIsTold) {
+    Connected c("loop: JMP loop\n");
+    struct Cell : SessionObserver {
+        const BoardSession *session = nullptr;
+        std::vector<int> told; // the cell's value at each telling; an edit's negated
+        void stateChanged() override { told.push_back(session->state().data[7]); }
+        void dataEdited(unsigned address) override {
+            told.push_back(-session->state().data[address]);
+        }
+    } cell;
+    cell.session = &c.session;
+    c.session.addObserver(&cell);
+    const struct {
+        const char *name;
+        std::function<SessionError(BoardSession &)> command;
+        int told;
+    } changes[] = {
+        {"file",
+         [](BoardSession &s) {
+             DataMemoryImage data{};
+             data[7] = 0x42;
+             return s.setData(data);
+         },
+         0x42},
+        {"cell", [](BoardSession &s) { return s.editData(7, 0x43); }, -0x43},
+    };
+    for (const auto &t : changes) {
+        cell.told.clear();
+        EXPECT_EQ(t.command(c.session), SessionError::none) << t.name;
+        ASSERT_FALSE(cell.told.empty()) << t.name;
+        EXPECT_EQ(cell.told.front(), t.told) << t.name;
+    }
 }
 
 // The free clock of the built-in board can be followed: counters, display and the mark.

@@ -5,7 +5,9 @@
 #include "sim/panel.h"
 #include "sim/processor.h"
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/model_program.h"
+#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +88,10 @@ TEST_F(Kyrsim, FreeClockRunsUntilAStepStopsIt) {
     ASSERT_EQ(link->stepInstruction(), 0);
     const bytes first = read_payload();
     const bytes again = read_payload();
-    EXPECT_EQ(first, again);          // stopped
-    EXPECT_NE(first[0x82], 0);        // the program ran and wrote the display
-    EXPECT_EQ(first[256 + 20], 0x09); // stopped at FETCH after a whole instruction
+    EXPECT_EQ(first, again);   // stopped
+    EXPECT_NE(first[0x82], 0); // the program ran and wrote the display
+    EXPECT_EQ(first[data_memory_size + record_byte::SIGNALS_1],
+              0x09); // stopped at FETCH after a whole instruction
 }
 
 TEST_F(Kyrsim, HalfSentBlockNeverReachesMemory) {

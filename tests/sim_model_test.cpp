@@ -217,16 +217,16 @@ TEST(ProcessorModel, StatePayloadLayout) {
     EXPECT_EQ(record[11], 0x42); // ALU_OUT
     EXPECT_EQ(record[13], 0x01); // PC
     EXPECT_EQ(record[14], 0xEE); // SP
-    EXPECT_EQ(record[18], 0x41);
-    EXPECT_EQ(record[19], 0x02);
-    EXPECT_EQ(record[20], 0x00);
-    EXPECT_EQ(record[21], 0x40);
-    EXPECT_EQ(record[22], 0x80);
+    EXPECT_EQ(record[record_byte::IR_HIGH], 0x41);
+    EXPECT_EQ(record[record_byte::IR_LOW], 0x02);
+    EXPECT_EQ(record[record_byte::SIGNALS_1], 0x00);
+    EXPECT_EQ(record[record_byte::SIGNALS_2], 0x40);
+    EXPECT_EQ(record[record_byte::SIGNALS_3], 0x80);
     for (int i = 23; i < 32; ++i) {
         EXPECT_EQ(record[i], 0) << i;
     }
     clock_cycle(p); // next: REG[IR10-8]<-AC; the bus carries AC
-    EXPECT_EQ(state_payload(p)[256 + 10], 0x42);
+    EXPECT_EQ(state_payload(p)[data_memory_size + record_byte::BUS_C], 0x42);
 }
 
 // Each example states its inputs and the state it ends in, in its own comments.

@@ -3,6 +3,7 @@
 // and the counters are those of that earlier point, and the board goes on from there.
 #include "board/link_machine.h"
 #include "board/model_machine.h"
+#include "present/state_changes.h"
 #include "session/board_session.h"
 #include "session/task_queue.h"
 #include "tests/support/child_process.h"
@@ -295,7 +296,7 @@ struct Recording {
         history.restart(state.data);
     }
     StepFailure step(StepKind kind) {
-        return advance(model, kind, code, state, counters, true, &history);
+        return advance(model, kind, code, state, counters, StepOptions().recordedIn(&history));
     }
 
     const CodeMemoryImage &code;
@@ -344,15 +345,15 @@ void checkNewestKept(bool batching) {
         EXPECT_EQ(step.before.record, kept[k].record);
     }
     // The newest row: what its step changed, up to the state read last.
-    const StepHistory::Row last = r.history.row(StepHistory::capacity - 1);
+    const HistoryStep last = r.history.row(StepHistory::capacity - 1);
     const std::vector<StateChange> changes =
         stateChanges(kept[3].record, kept[3].data, r.state.record, r.state.data);
-    EXPECT_EQ(changesText(last.changes), changesText(changes));
+    EXPECT_EQ(historyRowText(last).changes, changesText(changes));
     // Gone back over two steps, the newest row ends where the third last began.
     r.history.rewind(r.history.requestsBefore(StepHistory::capacity - 2));
     EXPECT_EQ(r.history.size(), StepHistory::capacity - 2);
     EXPECT_EQ(
-        changesText(r.history.row(StepHistory::capacity - 3).changes),
+        historyRowText(r.history.row(StepHistory::capacity - 3)).changes,
         changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
 }
 

@@ -1,6 +1,7 @@
 // The plain code under the debugger's change marks, flags, memory navigation and source view.
 #include "debugger/windows/window_placement.h"
 #include "present/diagnostic_lines.h"
+#include "present/history_row.h"
 #include "present/memory_text.h"
 #include "present/source_map.h"
 #include "present/status_flags.h"
@@ -55,6 +56,24 @@ TEST(ChangeTracker, AnEditIsNotTheProgramsChange) {
     tracker.acceptEdit(5, 9);
     tracker.update(record, data);
     EXPECT_FALSE(tracker.cellChanged(5));
+}
+
+TEST(HistoryRow, NumberAddressInstructionFromTheIrAfterAndWhatChanged) {
+    HistoryStep step;
+    step.instruction = 12;
+    step.pc = 0x0A;
+    step.recordAfter[record_byte::IR_HIGH] = 0xF9; // LDI R1, 6: FETCH loaded it
+    step.recordAfter[record_byte::IR_LOW] = 0x06;
+    step.recordAfter[record_byte::AC] = 6;
+    step.dataAfter[0x1F] = 0x2A;
+    for (const bool cycle : {false, true}) {
+        step.cycle = cycle;
+        const HistoryRowText text = historyRowText(step);
+        EXPECT_EQ(text.number, "12");
+        EXPECT_EQ(text.address, "$0A");
+        EXPECT_EQ(text.instruction, cycle ? "LDI R1, $06 (ciclo)" : "LDI R1, $06");
+        EXPECT_EQ(text.changes, "AC 00→06, IR 0000→F906, M[$1F] 00→2A");
+    }
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {
@@ -292,6 +311,52 @@ TEST(DiagnosticLines, EachNamedLineOnceWithItsMessages) {
     EXPECT_EQ(lines[0].message, "Line 2 token \"300\": integer is out of range.");
     EXPECT_EQ(lines[1].line, 4);
     EXPECT_EQ(lines[1].message, "Line 4: syntax error.\nLine 4 token \"L1\": redefined label.");
+}
+
+// However many diagnostics a source has, the box shows 20 and the window 1,000, and each says
+// how many more there are.
+TEST(DiagnosticLines, TheBoxAndTheWindowShowAFewAndCountTheRest) {
+    const auto errors = [](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) {
+            text += "Line " + std::to_string(i) + ": syntax error.\n";
+        }
+        return text + "fatal error: no binary code was generated\n";
+    };
+    const struct {
+        int errors;
+        std::size_t boxLines;   // lines of the box's text
+        std::string boxLast;    // its last line
+        std::size_t windowRows; // rows of the window
+        std::string windowLast; // its last row
+    } cases[] = {
+        {19, 20, "fatal error: no binary code was generated", 20,
+         "fatal error: no binary code was generated"},
+        {20, 21, "… y 1 más: véalos en «Diagnósticos»", 21,
+         "fatal error: no binary code was generated"},
+        {300, 21, "… y 281 más: véalos en «Diagnósticos»", 301,
+         "fatal error: no binary code was generated"},
+        {999, 21, "… y 980 más: véalos en «Diagnósticos»", 1000,
+         "fatal error: no binary code was generated"},
+        {10000, 21, "… y 9981 más: véalos en «Diagnósticos»", 1001,
+         "… y 9001 más: 10001 diagnósticos en total"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.errors);
+        const std::string text = errors(c.errors);
+        const std::vector<std::string> box = diagnosticItems(boxedDiagnostics(text));
+        ASSERT_EQ(box.size(), c.boxLines);
+        EXPECT_EQ(box.back(), c.boxLast);
+        EXPECT_EQ(box.front(), "Line 1: syntax error.");
+        const std::vector<std::string> rows = listedDiagnostics(text);
+        ASSERT_EQ(rows.size(), c.windowRows);
+        EXPECT_EQ(rows.back(), c.windowLast);
+        EXPECT_EQ(rows.front(), "Line 1: syntax error.");
+    }
+    // A few stay as they are, blank lines and line ends included; the rows leave blanks out.
+    EXPECT_EQ(boxedDiagnostics("Line 1: syntax error.\r\n\n"), "Line 1: syntax error.\r\n\n");
+    EXPECT_EQ(listedDiagnostics(" \nLine 1: syntax error.\r\n\n"),
+              std::vector<std::string>{"Line 1: syntax error."});
 }
 
 TEST(DiagnosticLines, TextsThatNameNoLine) {

@@ -5,11 +5,9 @@
 // board returns a promise (Asyncify) and the page awaits it.
 #include "board/board_link.h"
 #include "board/link_machine.h"
-#include "dis/decode.h"
 #include "isa/isa.h"
-#include "present/byte_text.h"
+#include "present/history_row.h"
 #include "present/redraw_pacer.h"
-#include "present/state_changes.h"
 #include "session/board_session.h"
 #include "session/run_control.h"
 #include "session/session_texts.h"
@@ -69,15 +67,13 @@ class PageSession : public SessionObserver {
         const StepHistory &history = session.history();
         val rows = val::array();
         for (std::size_t i = std::size_t(from); i < history.size() && count-- > 0; ++i) {
-            const StepHistory::Row row = history.row(i);
+            const HistoryRowText text = historyRowText(history.row(i));
             val entry = val::object();
             entry.set("index", double(i));
-            entry.set("instruction", double(row.instruction));
-            entry.set("address", "$" + formatHexByte(row.pc));
-            entry.set("text", disassemble_word(static_cast<std::uint8_t>(row.ir >> 8),
-                                               static_cast<std::uint8_t>(row.ir & 0xFF)) +
-                                  (row.cycle ? " (ciclo)" : ""));
-            entry.set("changes", changesText(row.changes));
+            entry.set("instruction", text.number);
+            entry.set("address", text.address);
+            entry.set("text", text.instruction);
+            entry.set("changes", text.changes);
             rows.call<void>("push", entry);
         }
         return rows;

@@ -3,6 +3,7 @@
 #include "debugger/windows/window_placement.h"
 #include "present/datapath/datapath_picture.h"
 #include "present/datapath/datapath_values.h"
+#include "session/board_session.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -78,6 +79,16 @@ void VentanaImagen::showWholePicture() {
 
 VentanaImagen::~VentanaImagen() {
     Unbind(wxEVT_PAINT, &VentanaImagen::OnPaintDatapath, this);
+}
+
+void VentanaImagen::follow(BoardSession &session) {
+    followed = &session;
+    session.addObserver(this);
+}
+
+void VentanaImagen::stateChanged() {
+    showSignals(followed->state().record);
+    recolour();
 }
 
 void VentanaImagen::showSignals(const StateRecord &record) {

@@ -6,6 +6,7 @@
 
 #include "isa/state_record.h"
 #include "present/datapath/datapath_regions.h"
+#include "session/session_observer.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
@@ -14,11 +15,16 @@
 #include <optional>
 #include <vector>
 
-class VentanaImagen : public wxFrame {
+class BoardSession;
+
+class VentanaImagen : public wxFrame, private SessionObserver {
   public:
     VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
                   const wxSize &size, long style);
     ~VentanaImagen() override;
+
+    // From now on every state `session` reads is shown, whether the window is or not.
+    void follow(BoardSession &session);
 
     // Sets every region's colour and the values from the record; does not repaint.
     void showSignals(const StateRecord &record);
@@ -48,6 +54,7 @@ class VentanaImagen : public wxFrame {
     const wxBitmap &drawnPicture(const wxRect &area, double scale);
     void OnPaintDatapath(wxPaintEvent &event);
     void OnCloseDatapath(wxCloseEvent &event);
+    void stateChanged() override;
 
     wxImage sourceImage;
     wxImage shownImage;
@@ -60,4 +67,5 @@ class VentanaImagen : public wxFrame {
     std::optional<Surroundings> placedBeside;
     wxSize fittedFrame;
     bool framed = false;
+    const BoardSession *followed = nullptr;
 };

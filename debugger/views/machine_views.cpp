@@ -5,7 +5,6 @@
 #include "debugger/views/machine_views.h"
 
 #include "debugger/app/window_text.h"
-#include "debugger/datapath/ventana_imagen.h"
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/display_leds.h"
 #include "debugger/views/source_view.h"
@@ -129,8 +128,6 @@ void MachineViews::showControlSignals(bool repaintWindow) {
         log(wxString::Format(utf8("Micro-Operación actual: %s"), sentence));
     }
     form.microInstructionLabel->SetLabel(sentence);
-    datapath->showSignals(stateRecord);
-    datapath->recolour();
     if (repaintWindow) {
         form.Refresh();
     }
@@ -182,9 +179,9 @@ void MachineViews::markCurrentRow(int row) {
     markingRow = false;
 }
 
-MachineViews::MachineViews(interfaz &form, BoardSession &session, VentanaImagen *datapath,
+MachineViews::MachineViews(interfaz &form, BoardSession &session,
                            std::function<void(const wxString &)> log)
-    : form(form), session(session), datapath(datapath), log(std::move(log)) {
+    : form(form), session(session), log(std::move(log)) {
     this->session.addObserver(this);
     dataMarks = std::make_unique<DataGridMarks>(form.dataGrid, session.state().data);
 
@@ -383,6 +380,10 @@ void MachineViews::stateChanged() {
     // A run's redraws leave the window's own repaint out: the views that changed repaint
     // themselves, and a run redraws many times a second.
     showState(session.mode() != SessionMode::running);
+}
+
+void MachineViews::dataEdited(unsigned) {
+    dataMarks->refreshToolTip(); // the cell under the pointer may be the one written
 }
 
 void MachineViews::breakpointsChanged() {

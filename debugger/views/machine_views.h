@@ -13,15 +13,13 @@
 
 class DisplayLeds;
 class SourceView;
-class VentanaImagen;
 
 class MachineViews : private SessionObserver {
   public:
     static constexpr int noRow = 255;
 
     // Adds its views to the form's layout; `log` takes the debug log's lines.
-    MachineViews(interfaz &form, BoardSession &session, VentanaImagen *datapath,
-                 std::function<void(const wxString &)> log);
+    MachineViews(interfaz &form, BoardSession &session, std::function<void(const wxString &)> log);
 
     void showState(bool repaintWindow = true);
     void fillRegisterFields();
@@ -56,6 +54,7 @@ class MachineViews : private SessionObserver {
 
   private:
     void stateChanged() override;
+    void dataEdited(unsigned address) override;
     void breakpointsChanged() override;
     void markChanges();
     void goToAddress();
@@ -69,7 +68,6 @@ class MachineViews : private SessionObserver {
 
     interfaz &form;
     BoardSession &session;
-    VentanaImagen *datapath;
     std::function<void(const wxString &)> log;
     std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
     bool flagsMarked = false;     // the flags shown in the colour of a change

@@ -3,12 +3,14 @@
 // when the main window redraws, and a double-click goes back to before that row's step.
 #pragma once
 
+#include "session/session_observer.h"
+
 #include <wx/frame.h>
 
 class BoardSession;
 class HistoryList;
 
-class HistoryWindow : public wxFrame {
+class HistoryWindow : public wxFrame, private SessionObserver {
   public:
     HistoryWindow(wxWindow *parent, BoardSession &session);
 
@@ -17,10 +19,8 @@ class HistoryWindow : public wxFrame {
     wxWindow *list() const;
 
   private:
+    void stateChanged() override { follow(); }
+
     BoardSession &session;
     HistoryList *rows;
 };
-
-// Binds "Retroceder instrucción", "Retroceder ciclo" and "Historial" in `window`'s menus,
-// toolbar and keys to the session, and makes the history window they show.
-HistoryWindow *addStepBack(wxFrame &window, BoardSession &session);

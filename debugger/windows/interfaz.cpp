@@ -104,7 +104,29 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     topRow->AddGrowableRow(0);
     wxFlexGridSizer *leftColumn = gridSizer(6, 1);
     addSizer(topRow, leftColumn);
+    addSizer(leftColumn, buildConnectionBox());
+    addSizer(leftColumn, buildFilesBox());
+    addSizer(leftColumn, buildControlBox());
+    addSizer(topRow, buildListingColumn());
+    addSizer(topRow, buildDataColumn());
 
+    wxFlexGridSizer *bottomRow = gridSizer(1, 3);
+    addSizer(root, bottomRow);
+    wxFlexGridSizer *stateColumn = gridSizer(3, 1);
+    addSizer(bottomRow, stateColumn);
+    addSizer(stateColumn, buildRegistersBox());
+    addSizer(stateColumn, buildSignalsBox());
+    addSizer(stateColumn, buildMicroInstructionBox());
+
+    formPanel->SetSizer(root);
+    formPanel->SetScrollRate(10, 10);
+    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(splitter, 1, wxEXPAND);
+    SetSizer(frameSizer);
+    bindEvents(true);
+}
+
+wxSizer *interfaz::buildConnectionBox() {
     wxStaticBoxSizer *connection =
         boxSizer(formPanel, wxString::FromUTF8("Conexión"), wxSize(810, 60));
     wxWindow *box = connection->GetStaticBox();
@@ -128,10 +150,12 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     connectButton = new wxButton(box, wxID_ANY, "Conectar");
     addControl(connectionGrid, connectButton);
     addSizer(connection, connectionGrid);
-    addSizer(leftColumn, connection);
+    return connection;
+}
 
+wxSizer *interfaz::buildFilesBox() {
     wxStaticBoxSizer *files = boxSizer(formPanel, "Importar Ficheros", wxSize(-1, 140));
-    box = files->GetStaticBox();
+    wxWindow *box = files->GetStaticBox();
     wxFlexGridSizer *filesGrid = gridSizer(3, 2);
     const wxString binaries = "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
     binLabel = newLabel(box, wxString::FromUTF8("Código (BIN):"));
@@ -148,10 +172,12 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     dataPicker = newPicker(box, wxID_ANY, binaries);
     addControl(filesGrid, dataPicker);
     addSizer(files, filesGrid);
-    addSizer(leftColumn, files);
+    return files;
+}
 
+wxSizer *interfaz::buildControlBox() {
     wxStaticBoxSizer *control = boxSizer(formPanel, "Control KYR", wxSize(-1, 60));
-    box = control->GetStaticBox();
+    wxWindow *box = control->GetStaticBox();
     wxFlexGridSizer *controlGrid = gridSizer(1, 12);
     const auto addButton = [&](wxButton *&button, const wxString &text) {
         addSpacer(controlGrid, 0);
@@ -167,8 +193,10 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     addButton(datapathButton, "Mostrar Unidad De Datos");
     addButton(saveDataButton, "Guardar Memoria Datos");
     addSizer(control, controlGrid);
-    addSizer(leftColumn, control);
+    return control;
+}
 
+wxSizer *interfaz::buildListingColumn() {
     wxFlexGridSizer *listingColumn = gridSizer(2, 2);
     listingColumn->AddGrowableRow(0);
     wxStaticBoxSizer *listing = boxSizer(formPanel, "Desensamblado", wxSize(220, 265));
@@ -178,8 +206,10 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     listingGrid->SetColLabelValue(0, "Instrucciones");
     addGrowingGrid(listing, listingGrid);
     addSizer(listingColumn, listing);
-    addSizer(topRow, listingColumn);
+    return listingColumn;
+}
 
+wxSizer *interfaz::buildDataColumn() {
     wxFlexGridSizer *dataColumn = gridSizer(2, 2);
     dataColumn->AddGrowableRow(0);
     wxStaticBoxSizer *memory = boxSizer(formPanel, "Memoria Datos", wxDefaultSize);
@@ -192,15 +222,12 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     dataGrid->SetMaxSize(wxSize(195, -1));
     addGrowingGrid(memory, dataGrid);
     addSizer(dataColumn, memory);
-    addSizer(topRow, dataColumn);
+    return dataColumn;
+}
 
-    wxFlexGridSizer *bottomRow = gridSizer(1, 3);
-    addSizer(root, bottomRow);
-    wxFlexGridSizer *stateColumn = gridSizer(3, 1);
-    addSizer(bottomRow, stateColumn);
-
+wxSizer *interfaz::buildRegistersBox() {
     wxStaticBoxSizer *registers = boxSizer(formPanel, "Registros y Buses", wxSize(1270, 60));
-    box = registers->GetStaticBox();
+    wxWindow *box = registers->GetStaticBox();
     wxFlexGridSizer *registerGrid = gridSizer(2, 33);
     const auto addRegister = [&](int spacer, wxStaticText *&label, const wxString &text,
                                  wxTextCtrl *&field, int width, long style) {
@@ -237,11 +264,13 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
         (*generalFields[i])->SetBackgroundColour(registerBackground);
     }
     addSizer(registers, registerGrid);
-    addSizer(stateColumn, registers);
+    return registers;
+}
 
+wxSizer *interfaz::buildSignalsBox() {
     wxStaticBoxSizer *signals =
         boxSizer(formPanel, wxString::FromUTF8("Señales de Control"), wxSize(-1, 50));
-    box = signals->GetStaticBox();
+    wxWindow *box = signals->GetStaticBox();
     wxFlexGridSizer *signalGrid = gridSizer(4, 30);
     const struct {
         wxCheckBox *&check;
@@ -266,8 +295,10 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
         addSpacer(signalGrid, 0);
     }
     addSizer(signals, signalGrid);
-    addSizer(stateColumn, signals);
+    return signals;
+}
 
+wxSizer *interfaz::buildMicroInstructionBox() {
     wxStaticBoxSizer *micro =
         boxSizer(formPanel, wxString::FromUTF8("Micro-Instrucción"), wxDefaultSize);
     microInstructionLabel = newLabel(micro->GetStaticBox(), wxEmptyString);
@@ -275,14 +306,7 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
     microInstructionLabel->SetMinSize(
         microInstructionLabel->GetTextExtent(decodeMicroOperation(longestSentenceRecord())));
     addControl(micro, microInstructionLabel);
-    addSizer(stateColumn, micro);
-
-    formPanel->SetSizer(root);
-    formPanel->SetScrollRate(10, 10);
-    auto *frameSizer = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(splitter, 1, wxEXPAND);
-    SetSizer(frameSizer);
-    bindEvents(true);
+    return micro;
 }
 
 void interfaz::splitUnderForm() {

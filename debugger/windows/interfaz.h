@@ -25,8 +25,9 @@ class interfaz : public wxFrame {
     ~interfaz() override;
 
   protected:
-    friend class MachineViews; // the views of the state fill the form's fields
-    friend class ProgramFiles; // the files fill the pickers and the listing
+    friend class MachineViews;   // the views of the state fill the form's fields
+    friend class ProgramImages;  // the images fill the pickers and the listing
+    friend class SourceAssembly; // ... as the source does
     wxSplitterWindow *splitter;
     wxScrolledWindow *formPanel; // every control of the form
     wxPanel *sourcePanel;        // the source view, under the splitter's sash
@@ -115,6 +116,7 @@ class interfaz : public wxFrame {
     virtual void OnChangePort(wxCommandEvent &event) { event.Skip(); }
     virtual void OnConnect(wxCommandEvent &event) { event.Skip(); }
     virtual void OnCodeFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
+    // Bound for the pickers' focus loss and left as it is by the main window: a slot of the form.
     virtual void OnPickerKillFocus(wxFocusEvent &event) { event.Skip(); }
     virtual void OnDataFileChanged(wxFileDirPickerEvent &event) { event.Skip(); }
     virtual void OnActivateStart(wxCommandEvent &event) { event.Skip(); }
@@ -138,6 +140,16 @@ class interfaz : public wxFrame {
     std::array<wxCheckBox *, 22> signalChecks() const;
 
   private:
+    // One builder per box of the form, in the order of its layout; each makes the box's
+    // controls and returns its sizer.
+    wxSizer *buildConnectionBox();
+    wxSizer *buildFilesBox();
+    wxSizer *buildControlBox();
+    wxSizer *buildListingColumn();
+    wxSizer *buildDataColumn();
+    wxSizer *buildRegistersBox();
+    wxSizer *buildSignalsBox();
+    wxSizer *buildMicroInstructionBox();
     void bindEvents(bool bind);
     // Shows the window as soon as it is asked to, at the size asked for.
     void showWithoutWaitingForTheFrame();

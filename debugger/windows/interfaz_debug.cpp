@@ -4,8 +4,11 @@
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/board_panel.h"
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
+#include "debugger/windows/source_assembly.h"
+#include "debugger/windows/timing_window.h"
 
 #include <wx/display.h>
 #include <wx/sizer.h>
@@ -19,19 +22,17 @@ const wxSize datapathSize(1020, 510); // room for the picture inside the thicker
 #else
 const wxSize datapathSize(1000, 470);
 #endif
-constexpr std::size_t portNameLimit = 1023;
 const wxSize largestStartSize(1366, 740);
 
-// The device name as the system's multibyte text, at most 1023 bytes.
-std::string deviceName(const wxString &text) {
+} // namespace
+
+std::string Interfaz_Debug::deviceName(const wxString &text) {
     std::string name = localText(text);
     if (name.size() > portNameLimit) {
         name.resize(portNameLimit);
     }
     return name;
 }
-
-} // namespace
 
 Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                std::chrono::milliseconds byteTimeout)
@@ -53,23 +54,24 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
       ioInputColour(32, 48, 255), ioOutputColour(32, 255, 92),
       portName(defaultPort.substr(0, portNameLimit)) {
     session.addObserver(this);
-    bindRunCommands();
+    bindCommands();
     addBoardMenu(this, link.builtinBoard());
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
                                        datapathSize, childStyle);
     datapathWindow->SetIcon(applicationIcon());
-    views = std::make_unique<MachineViews>(*this, session, datapathWindow,
+    datapathWindow->follow(session);
+    views = std::make_unique<MachineViews>(*this, session,
                                            [this](const wxString &line) { logDebug(line); });
-    files = std::make_unique<ProgramFiles>(
-        *this, session, *views, logList,
-        ProgramFiles::WindowActions{[this](bool clearPrograms) { showDisconnected(clearPrograms); },
-                                    [this] {
-                                        wxCommandEvent click(wxEVT_BUTTON, connectButton->GetId());
-                                        OnConnect(click);
-                                    },
-                                    [this](const wxString &line) { logDebug(line); }});
-    for (wxFrame *window :
-         std::initializer_list<wxFrame *>{logWindow, files->diagnosticsWindow, datapathWindow}) {
+    const FileWindowActions actions{[this](bool clearPrograms) { showDisconnected(clearPrograms); },
+                                    [this] { perform(connectId); },
+                                    [this](const wxString &line) { logDebug(line); }};
+    images = std::make_unique<ProgramImages>(*this, session, *views, logList, actions);
+    assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
+    historyWindow = new HistoryWindow(this, session);
+    timingWindow = new TimingWindow(this, session);
+    bindViews();
+    for (wxFrame *window : std::initializer_list<wxFrame *>{
+             logWindow, assembly->diagnosticsWindow, datapathWindow, historyWindow, timingWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
     growToContents();
@@ -136,20 +138,14 @@ void Interfaz_Debug::logDebug(const wxString &message) {
     }
 }
 
-// ---- connection and execution control
+// ---- the form's handlers: each runs its command (the toolkit clicks only enabled buttons)
 
 void Interfaz_Debug::OnChangePort(wxCommandEvent &) {
-    portName = deviceName(portText->GetValue());
-    session.setDevice(portName);
+    perform(changePortId);
 }
 
-void Interfaz_Debug::OnConnect(wxCommandEvent &event) {
-    wxBusyCursor busy;
-    // The field must never show one device while the link talks to another.
-    if (deviceName(portText->GetValue()) != portName) {
-        OnChangePort(event);
-    }
-    session.connect();
+void Interfaz_Debug::OnConnect(wxCommandEvent &) {
+    perform(connectId);
 }
 
 void Interfaz_Debug::showDisconnected(bool clearPrograms) {
@@ -169,23 +165,19 @@ void Interfaz_Debug::onPresenceTimer() {
 }
 
 void Interfaz_Debug::OnToggleClock(wxCommandEvent &) {
-    wxBusyCursor busy;
-    session.setClock(session.mode() != SessionMode::freeClock);
+    perform(toggleClockId);
 }
 
 void Interfaz_Debug::OnStepInstruction(wxCommandEvent &) {
-    wxBusyCursor busy;
-    session.step(StepKind::instruction);
+    perform(stepInstructionId);
 }
 
 void Interfaz_Debug::OnStepCycle(wxCommandEvent &) {
-    wxBusyCursor busy;
-    session.step(StepKind::cycle);
+    perform(stepCycleId);
 }
 
 void Interfaz_Debug::OnActivateStart(wxCommandEvent &) {
-    wxBusyCursor busy;
-    session.activateStart();
+    perform(activateStartId);
 }
 
 void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
@@ -194,14 +186,10 @@ void Interfaz_Debug::OnSignalClicked(wxCommandEvent &) {
 
 void Interfaz_Debug::OnDataGridKillFocus(wxFocusEvent &) {}
 
-// ---- files, which ProgramFiles handles
-
-int Interfaz_Debug::loadImageFile(int kind, const wxString &path) {
-    return files->loadImageFile(kind, path);
-}
+// ---- files, which the program images and the source assembly handle
 
 void Interfaz_Debug::openFile(const wxString &path) {
-    files->openFile(path);
+    assembly->openFile(path);
 }
 
 void Interfaz_Debug::rememberSettings(wxConfigBase &config, bool portGiven, bool fileGiven) {
@@ -210,26 +198,21 @@ void Interfaz_Debug::rememberSettings(wxConfigBase &config, bool portGiven, bool
 }
 
 void Interfaz_Debug::OnCodeFileChanged(wxFileDirPickerEvent &event) {
-    files->codeFileChanged(event);
+    assembly->codeFileChanged(event);
 }
 
 void Interfaz_Debug::OnDataFileChanged(wxFileDirPickerEvent &) {
-    files->dataFileChanged();
+    images->dataFileChanged();
 }
 
 void Interfaz_Debug::OnDataCellChanged(wxGridEvent &event) {
-    files->dataCellChanged(event);
+    images->dataCellChanged(event);
 }
 
 void Interfaz_Debug::OnSaveDataMemory(wxCommandEvent &) {
-    files->saveDataMemory();
+    perform(saveDataId);
 }
 
 void Interfaz_Debug::OnShowDatapath(wxCommandEvent &) {
-    // It opens clear of the register and bus fields and the listing, as far as the screen allows.
-    wxRect registers = irText->GetScreenRect();
-    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
-        registers.Union(field->GetScreenRect());
-    }
-    datapathWindow->showBeside(GetScreenRect(), {registers, listingGrid->GetScreenRect()});
+    perform(showDatapathId);
 }

@@ -18,10 +18,14 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class HistoryWindow;
-class ProgramFiles;
+class TimingWindow;
+class ProgramImages;
 class RememberedSettings;
+class SourceAssembly;
 class VentanaImagen;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
@@ -34,9 +38,6 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void onPresenceTimer();
     void showControlSignals(bool repaintWindow = true) { views->showControlSignals(repaintWindow); }
     void markCurrentRow(int row) { views->markCurrentRow(row); }
-    // Kind 0: program image (up to 512 bytes), kind 1: data memory (up to 256 bytes).
-    // 0 on success, -1 on any failure (already reported to the user).
-    int loadImageFile(int kind, const wxString &path);
     void fillListing(const wxString &path) { views->fillListing(path); }
     void logDebug(const wxString &message);
     // A file given on the command line, opened as if chosen in its picker.
@@ -52,6 +53,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void OnStepInstruction(wxCommandEvent &event) override;
     void OnToggleClock(wxCommandEvent &event) override;
     void OnShowDatapath(wxCommandEvent &event) override;
+    // A slot of the form with nothing to do: the grid's focus loss stops here.
     void OnDataGridKillFocus(wxFocusEvent &event) override;
     void OnSignalClicked(wxCommandEvent &event) override;
     void OnCodeFileChanged(wxFileDirPickerEvent &event) override;
@@ -62,17 +64,51 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
   private:
     friend struct DebuggerWindowAccess; // GUI tests read the state and the controls
     friend class RememberedSettings;
+    friend const std::vector<Command> &windowCommands();
+
+    // ---- the commands (interfaz_debug_commands.cpp): each row's rule and action
+    void bindCommands();
+    CommandContext commandContext() const;
+    // The command's action.
+    void perform(CommandId id);
+    // ... where its rule allows it now: a key may come from another window while its command
+    // is greyed out here.
+    void runCommand(CommandId id);
+    // Menus, toolbar and buttons enabled as the rules say; the speed list shows the speed.
+    void applyCommands();
+    void openSource();
+    void reassemble();
+    void changePort();
+    void connect();
+    void activateStart();
+    void stepInstruction();
+    void stepCycle();
+    void toggleClock();
+    void stepBackInstruction();
+    void stepBackCycle();
+    void continueRun();
+    void runToCursor();
+    void stopRun();
+    void toggleBreakpoint();
+    void showDiagnostics();
+    void showHistory();
+    void showTiming();
+    void showDatapath();
+    void saveData();
+    // The device name as the system's multibyte text, at most `portNameLimit` bytes.
+    static std::string deviceName(const wxString &text);
 
     // ---- what the session tells (interfaz_debug_run.cpp)
     void stateChanged() override;
+    void dataEdited(unsigned address) override;
     void modeChanged() override;
     void runStarted() override;
     void runEnded(RunEnd end) override;
     void failed(SessionError error) override;
     void notice(SessionNotice notice) override;
 
-    // ---- commands of the menus, the toolbar and the keyboard
-    void bindRunCommands();
+    // ---- runs, and the views' bindings
+    void bindViews();
     void startRun(bool toCursor);
     void followRun();
     // Controls, status line and timers as the session's mode says.
@@ -98,16 +134,20 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     wxColour ioOutputColour;
     std::string portName;
     std::unique_ptr<MachineViews> views;
-    std::unique_ptr<ProgramFiles> files;
+    std::unique_ptr<ProgramImages> images;
+    std::unique_ptr<SourceAssembly> assembly;
     std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;
+    // The controls of the commands beside their menu entries: the form's and the toolbar's.
+    std::vector<std::pair<CommandId, wxWindow *>> commandControls;
     wxTimer runTimer{this};
     RedrawPacer pacer;
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     HistoryWindow *historyWindow = nullptr;
+    TimingWindow *timingWindow = nullptr;
     bool fitAfterShow = false;
 
-    static constexpr int noRow = MachineViews::noRow;
     static constexpr int presencePeriodMs = 1500;
+    static constexpr std::size_t portNameLimit = 1023;
 };

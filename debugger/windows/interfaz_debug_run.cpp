@@ -1,14 +1,14 @@
-// The commands of the menus, the toolbar and the keyboard, and what the session tells the
-// window: new states, modes, runs, failures. The session decides; this file draws and binds.
+// Runs, and what the session tells the window: new states, modes, runs, failures. The session
+// decides; this file draws and binds the views' own events.
 #include "debugger/windows/interfaz_debug.h"
 
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/windows/history_window.h"
-#include "debugger/windows/program_files.h"
-#include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
+
+#include <wx/app.h>
 
 namespace {
 
@@ -17,68 +17,19 @@ constexpr int followPeriodMs = 10;
 
 } // namespace
 
-void Interfaz_Debug::bindRunCommands() {
-    runBar = buildRunBar(this);
+void Interfaz_Debug::bindViews() {
     listingGrid->GetTable()->SetAttrProvider(
         new BreakpointLabels([this](int row) { return session.runControl().hasBreakpoint(row); }));
-
-    const auto command = [this](int id, std::function<void()> action) {
-        const auto handler = [action](wxCommandEvent &) { action(); };
-        Bind(wxEVT_MENU, handler, id);
-        Bind(wxEVT_BUTTON, handler, id);
-    };
-    const auto click = [this](wxButton *button) {
-        return [this, button] {
-            wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-            event.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(event);
-        };
-    };
-    command(openSourceId, [this] { files->chooseSource(); });
-    command(reassembleId, [this] { files->reassemble(); });
-    command(diagnosticsId, [this] { files->diagnosticsWindow->Show(); });
-    command(stepInstructionId, [this] {
-        wxBusyCursor busy;
-        session.step(StepKind::instruction);
+    // A replay's progress in the status line; Esc (or Shift+F5) stops it.
+    session.setReplayProgress([this](std::uint64_t done, std::uint64_t total) {
+        SetStatusText(
+            wxString::Format(utf8("Retrocediendo: %llu de %llu pasos repetidos (Esc detiene)"),
+                             static_cast<unsigned long long>(done),
+                             static_cast<unsigned long long>(total)),
+            0);
+        applyCommands(); // a key works only while its command is enabled
+        wxTheApp->Yield(true);
     });
-    command(stepCycleId, [this] {
-        wxBusyCursor busy;
-        session.step(StepKind::cycle);
-    });
-    command(connectId, [this, click] {
-        if (connectButton->IsEnabled()) {
-            click(connectButton)();
-        }
-    });
-    command(activateStartId, [this] {
-        wxBusyCursor busy;
-        session.activateStart();
-    });
-    command(continueId, [this] { startRun(false); });
-    command(runToCursorId, [this] { startRun(true); });
-    command(stopRunId, [this] {
-        if (session.busy()) {
-            session.stop();
-            // A board that fell silent in the middle of a request holds the end back until the
-            // link gives up on it: the stop is seen to be taken meanwhile.
-            SetStatusText(utf8("Deteniendo..."), 0);
-        }
-    });
-    command(breakpointId, [this] { session.toggleBreakpoint(listingGrid->GetGridCursorRow()); });
-    historyWindow = addStepBack(*this, session);
-    addTimingWindow(*this, session);
-
-    const auto canStep = [this] { return session.connected() && !session.busy(); };
-    Bind(
-        wxEVT_UPDATE_UI, [canStep](wxUpdateUIEvent &event) { event.Enable(canStep()); },
-        stepInstructionId, runToCursorId);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(session.busy()); },
-        stopRunId);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent &event) { event.Enable(!session.busy()); },
-        openSourceId, reassembleId);
-
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { followRun(); }, runTimer.GetId());
     const auto toggle = [this](wxGridEvent &event) { session.toggleBreakpoint(event.GetRow()); };
@@ -132,10 +83,12 @@ void Interfaz_Debug::followRun() {
 }
 
 void Interfaz_Debug::stateChanged() {
-    showCounters(); // the views redraw themselves
-    if (historyWindow != nullptr) {
-        historyWindow->follow();
-    }
+    showCounters();  // the views redraw themselves
+    applyCommands(); // there may be a step to go back over now
+}
+
+void Interfaz_Debug::dataEdited(unsigned) {
+    applyCommands(); // a replay could not write the cell: going back may be refused now
 }
 
 void Interfaz_Debug::modeChanged() {
@@ -183,26 +136,17 @@ void Interfaz_Debug::applyMode() {
     const bool freeClock = mode == SessionMode::freeClock;
 
     statusText->SetValue(connected ? "Conectado" : "Desconectado");
-    for (wxButton *button : {clockButton, startButton, cycleButton, instructionButton}) {
-        button->Enable(connected && !running);
-    }
-    if (connected) {
-        datapathButton->Enable();
-    }
     if (connected) { // before the first connection the form's label stays
         clockButton->SetLabel(freeClock ? "Deshabilitar Reloj" : "Habilitar Reloj");
     }
     // What would interfere with a run: a new program or data, another port.
-    for (wxWindow *control : std::initializer_list<wxWindow *>{changePortButton, portText,
-                                                               binPicker, asmPicker, dataPicker}) {
+    for (wxWindow *control :
+         std::initializer_list<wxWindow *>{portText, binPicker, asmPicker, dataPicker}) {
         control->Enable(!running);
     }
-    connectButton->Enable(!running && !binPicker->GetPath().empty());
     dataGrid->Enable(!running && !freeClock);
     views->enableStateViews(connected && !freeClock);
-    runBar.continueButton->Enable(connected && !running);
-    runBar.cursorButton->Enable(connected && !running);
-    runBar.stopButton->Enable(running);
+    applyCommands();
     if (running) {
         // Esc must still reach the window when the focused control greys out.
         wxWindow *focus = FindFocus();

@@ -1,8 +1,11 @@
 #include "debugger/windows/remembered_settings.h"
 
+#include "debugger/app/source_file.h"
+#include "debugger/app/window_text.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
-#include "debugger/windows/program_files.h"
+#include "debugger/windows/program_images.h"
+#include "debugger/windows/source_assembly.h"
 #include "debugger/windows/window_placement.h"
 
 #include <wx/display.h>
@@ -86,7 +89,7 @@ RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase 
 
 std::array<std::pair<const char *, wxWindow *>, 4> RememberedSettings::placedWindows() const {
     return {{{"principal", &window},
-             {"diagnosticos", window.files->diagnosticsWindow},
+             {"diagnosticos", window.assembly->diagnosticsWindow},
              {"historial", window.historyWindow},
              {"log", window.logWindow}}};
 }
@@ -113,11 +116,10 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         wxCommandEvent change;
         window.OnChangePort(change);
     }
-    long speed = 0;
-    if (config.Read(speedKey, &speed) && speed >= 0 &&
-        speed < long(window.runBar.speedChoice->GetCount())) {
-        window.runBar.speedChoice->SetSelection(int(speed));
+    long speed = 0; // stored as its place in the speed list
+    if (config.Read(speedKey, &speed) && speed >= 0 && speed < long(runSpeeds.size())) {
         window.session.runControl().setSpeed(runSpeeds[std::size_t(speed)]);
+        window.applyCommands(); // the list shows it
     }
 
     const std::vector<ScreenRect> areas = screens();
@@ -126,8 +128,8 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
                 frame->SetSize(r->x, r->y, r->width, r->height);
-                if (frame == window.files->diagnosticsWindow) {
-                    window.files->diagnosticsPlacedBefore();
+                if (frame == window.assembly->diagnosticsWindow) {
+                    window.assembly->diagnosticsPlacedBefore();
                 }
             }
         }
@@ -141,12 +143,14 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
     }
 
     if (!fileGiven) {
-        if (config.Read(sourceKey, &text) && existingFile(text)) {
-            window.files->reopen(text);
+        // Only a file the assembler is given at all: nothing else is worth the start's time.
+        if (config.Read(sourceKey, &text) && !text.empty() &&
+            checkSource(localText(text)) == SourceCheck::fine) {
+            window.assembly->reopen(text);
         }
         if (config.Read(dataKey, &text) && existingFile(text)) {
             window.dataPicker->SetPath(text);
-            window.files->loadImageFile(1, text);
+            window.images->loadImageFile(ImageKind::data, text);
         }
     }
 }
@@ -155,7 +159,7 @@ void RememberedSettings::save() {
     config.Write(portKey, wxString(window.portName.c_str(), wxConvLibc));
     config.Write(sourceKey, window.asmPicker->GetPath());
     config.Write(dataKey, window.dataPicker->GetPath());
-    config.Write(speedKey, long(window.runBar.speedChoice->GetSelection()));
+    config.Write(speedKey, long(speedItem(window.session.runControl().speed())));
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {

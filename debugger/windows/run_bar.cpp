@@ -8,63 +8,40 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-const std::vector<Shortcut> shortcuts = {
-    {wxACCEL_CTRL, 'O', openSourceId},
-    {wxACCEL_CTRL, 'R', reassembleId},
-    {wxACCEL_NORMAL, WXK_F10, stepInstructionId},
-    {wxACCEL_NORMAL, WXK_F11, stepCycleId},
-    {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
-    {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
-    {wxACCEL_NORMAL, WXK_F5, continueId},
-    {wxACCEL_SHIFT, WXK_F5, stopRunId},
-    {wxACCEL_NORMAL, WXK_ESCAPE, stopRunId},
-    {wxACCEL_NORMAL, WXK_F9, breakpointId},
-    {wxACCEL_NORMAL, WXK_F6, connectId},
-    {wxACCEL_NORMAL, WXK_F8, activateStartId},
-};
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-struct MenuEntry {
-    RunCommandId command; // 0: a separator
-    const char *label;    // UTF-8
-};
-
-struct MenuDefinition {
-    const char *title;
-    std::vector<MenuEntry> entries;
-};
-
-const MenuDefinition menus[] = {
-    {"Archivo", {{openSourceId, "Abrir fuente..."}, {reassembleId, "Reensamblar y recargar"}}},
-    {"Ejecución",
-     {{connectId, "Conectar"},
-      {activateStartId, "Activar Start"},
-      {RunCommandId(0), ""},
-      {stepInstructionId, "Ejecutar instrucción"},
-      {stepCycleId, "Ejecutar ciclo"},
-      {stepBackInstructionId, "Retroceder instrucción"},
-      {stepBackCycleId, "Retroceder ciclo"},
-      {RunCommandId(0), ""},
-      {continueId, "Continuar"},
-      {runToCursorId, "Ejecutar hasta el cursor"},
-      {stopRunId, "Detener"},
-      {RunCommandId(0), ""},
-      {breakpointId, "Poner o quitar punto de ruptura"}}},
-    {"Ver",
-     {{diagnosticsId, "Diagnósticos del ensamblador"},
-      {historyId, "Historial"},
-      {timingId, "Cronograma"}}},
-};
-
-wxString menuLabel(const MenuEntry &entry) {
-    wxString label = wxString::FromUTF8(entry.label);
-    for (const Shortcut &s : shortcuts) {
-        if (s.command == entry.command) {
-            return label + "\t" + wxAcceleratorEntry(s.flags, s.key).ToString();
-        }
+wxString menuLabel(const Command &command) {
+    wxString label = wxString::FromUTF8(command.label);
+    if (!command.keys.empty()) {
+        const Key &first = command.keys.front();
+        label += "\t" + wxAcceleratorEntry(first.flags, first.key).ToString();
     }
     return label;
+}
+
+void addMenus(wxMenuBar *bar) {
+    std::vector<std::pair<const char *, wxMenu *>> made; // in the order of their first command
+    for (const Command &command : windowCommands()) {
+        if (command.menu == nullptr) {
+            continue;
+        }
+        auto menu = std::find_if(made.begin(), made.end(), [&](const auto &m) {
+            return std::strcmp(m.first, command.menu) == 0;
+        });
+        if (menu == made.end()) {
+            menu = made.insert(made.end(), {command.menu, new wxMenu});
+        }
+        if (command.separated) {
+            menu->second->AppendSeparator();
+        }
+        menu->second->Append(command.id, menuLabel(command));
+    }
+    for (const auto &[title, menu] : made) {
+        bar->Append(menu, wxString::FromUTF8(title));
+    }
 }
 
 #ifdef __WXGTK__
@@ -86,7 +63,7 @@ class LazyStatusBar : public wxStatusBar {
 
 wxAcceleratorTable shortcutTable() {
     std::vector<wxAcceleratorEntry> keys;
-    for (const Shortcut &s : shortcuts) {
+    for (const Shortcut &s : windowShortcuts()) {
         keys.emplace_back(s.flags, s.key, s.command);
     }
     return wxAcceleratorTable(static_cast<int>(keys.size()), keys.data());
@@ -94,18 +71,22 @@ wxAcceleratorTable shortcutTable() {
 
 } // namespace
 
+int speedItem(int speed) {
+    const auto found = std::find(runSpeeds.begin(), runSpeeds.end(), speed);
+    return static_cast<int>((found == runSpeeds.end() ? runSpeeds.end() - 1 : found) -
+                            runSpeeds.begin());
+}
+
 void shareShortcuts(wxFrame *window, wxFrame *owner) {
     window->SetAcceleratorTable(shortcutTable());
-    for (const Shortcut &s : shortcuts) {
-        window->Bind(
-            wxEVT_MENU,
-            [owner](wxCommandEvent &event) {
-                wxCommandEvent command(wxEVT_MENU, event.GetId());
-                command.SetEventObject(owner);
-                owner->GetEventHandler()->ProcessEvent(command);
-            },
-            s.command);
-    }
+    window->Bind(
+        wxEVT_MENU,
+        [owner](wxCommandEvent &event) {
+            wxCommandEvent command(wxEVT_MENU, event.GetId());
+            command.SetEventObject(owner);
+            owner->GetEventHandler()->ProcessEvent(command);
+        },
+        openSourceId, lastCommandId);
 }
 
 RunBar buildRunBar(wxFrame *frame) {
@@ -114,40 +95,50 @@ RunBar buildRunBar(wxFrame *frame) {
         bar = new wxMenuBar;
         frame->SetMenuBar(bar);
     }
-    for (const MenuDefinition &definition : menus) {
-        auto *menu = new wxMenu;
-        for (const MenuEntry &entry : definition.entries) {
-            if (entry.command == 0) {
-                menu->AppendSeparator();
-            } else {
-                menu->Append(entry.command, menuLabel(entry));
-            }
-        }
-        bar->Append(menu, wxString::FromUTF8(definition.title));
-    }
+    addMenus(bar);
     // The menus carry one shortcut per command; the table carries them all (Esc as well).
     frame->SetAcceleratorTable(shortcutTable());
 
     wxToolBar *tools = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_NOICONS);
-    RunBar run;
-    run.continueButton = new wxButton(tools, continueId, "Continuar (F5)");
-    run.cursorButton = new wxButton(tools, runToCursorId, "Hasta el cursor");
-    run.stopButton = new wxButton(tools, stopRunId, "Detener (Esc)");
-    run.backInstructionButton =
-        new wxButton(tools, stepBackInstructionId, wxString::FromUTF8("Retroceder instrucción"));
-    run.backCycleButton = new wxButton(tools, stepBackCycleId, "Retroceder ciclo");
+    std::vector<const Command *> placed;
+    for (const Command &command : windowCommands()) {
+        if (command.toolbarPlace > 0) {
+            placed.push_back(&command);
+        }
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Command *a, const Command *b) { return a->toolbarPlace < b->toolbarPlace; });
+    RunBar run{};
+    for (const Command *command : placed) {
+        auto *button = new wxButton(tools, command->id, wxString::FromUTF8(command->toolLabel));
+        tools->AddControl(button);
+        switch (command->id) {
+        case continueId:
+            run.continueButton = button;
+            break;
+        case runToCursorId:
+            run.cursorButton = button;
+            break;
+        case stopRunId:
+            run.stopButton = button;
+            break;
+        case stepBackInstructionId:
+            run.backInstructionButton = button;
+            break;
+        case stepBackCycleId:
+            run.backCycleButton = button;
+            break;
+        default:
+            break;
+        }
+    }
     wxArrayString speeds;
     for (int speed : runSpeeds) {
         speeds.Add(speed > 0 ? wxString::Format("%d instr/s", speed)
                              : wxString::FromUTF8("Máxima"));
     }
     run.speedChoice = new wxChoice(tools, wxID_ANY, wxDefaultPosition, wxDefaultSize, speeds);
-    run.speedChoice->SetSelection(static_cast<int>(runSpeeds.size()) - 1);
-    for (wxControl *control :
-         std::initializer_list<wxControl *>{run.continueButton, run.cursorButton, run.stopButton,
-                                            run.backInstructionButton, run.backCycleButton}) {
-        tools->AddControl(control);
-    }
+    run.speedChoice->SetSelection(speedItem(0));
     tools->AddSeparator();
     tools->AddControl(new wxStaticText(tools, wxID_ANY, "Velocidad:"));
     tools->AddControl(run.speedChoice);

@@ -1,40 +1,14 @@
 // The debugger's commands beyond the form's buttons: menus with keyboard shortcuts, a toolbar
-// with the run buttons and the speed, and a status line with the run's outcome and counters.
-// They sit outside the form's sizers, so every control of the form keeps its place.
+// with the run buttons and the speed, and a status line with the run's outcome and counters,
+// all made from the rows of the window's commands. They sit outside the form's sizers, so every
+// control of the form keeps its place.
 #pragma once
+
+#include "debugger/windows/commands.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
-
-#include <vector>
-
-enum RunCommandId : int {
-    openSourceId = wxID_HIGHEST + 100,
-    reassembleId,
-    diagnosticsId,
-    stepInstructionId,
-    stepCycleId,
-    continueId,
-    runToCursorId,
-    stopRunId,
-    breakpointId,
-    connectId,
-    activateStartId,
-    stepBackInstructionId,
-    stepBackCycleId,
-    historyId,
-    timingId,
-};
-
-struct Shortcut {
-    int flags; // wxACCEL_CTRL, wxACCEL_SHIFT or wxACCEL_NORMAL
-    int key;
-    RunCommandId command;
-};
-
-// Every shortcut of the window; the first one of each command is shown in its menu.
-extern const std::vector<Shortcut> shortcuts;
 
 struct RunBar {
     wxButton *continueButton;
@@ -48,6 +22,9 @@ struct RunBar {
 // Adds the "Archivo", "Ejecución" and "Ver" menus (to the frame's menu bar, made if missing),
 // the toolbar, the status line and the shortcuts.
 RunBar buildRunBar(wxFrame *frame);
+
+// The item of the speed list that shows `speed` (instructions per second).
+int speedItem(int speed);
 
 // The debugger's keys in another of its windows (datapath, logs, board panel): each command goes
 // to `owner`, as if pressed there, whichever window has the focus.

@@ -2,7 +2,6 @@
 
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
-#include "debugger/windows/run_bar.h"
 #include "filecheck/replacing_file.h"
 #include "present/timing_rows.h"
 #include "session/board_session.h"
@@ -280,15 +279,3 @@ bool TimingWindow::exportTo(const wxString &path) {
     return true;
 }
 
-TimingWindow *addTimingWindow(wxFrame &window, BoardSession &session) {
-    auto *timing = new TimingWindow(&window, session);
-    shareShortcuts(timing, &window);
-    window.Bind(
-        wxEVT_MENU,
-        [timing](wxCommandEvent &) {
-            timing->Show();
-            timing->follow();
-        },
-        timingId);
-    return timing;
-}

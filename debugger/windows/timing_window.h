@@ -41,6 +41,3 @@ class TimingWindow : public wxFrame, public SessionObserver {
     TimingPlot *rows;
     wxButton *exporter;
 };
-
-// Binds "Cronograma" in `window`'s "Ver" menu to the window it makes.
-TimingWindow *addTimingWindow(wxFrame &window, BoardSession &session);

@@ -106,16 +106,20 @@ TEST(Connecting, BoardRefusingTheLoad) {
 TEST(Connecting, BytesSentWithAndWithoutData) {
     FakeBoard board;
     DebuggerWindow w(board.device(), true);
-    std::iota(w->codeImage().begin(), w->codeImage().end(), 3);
+    CodeMemoryImage code{};
+    std::iota(code.begin(), code.end(), 3);
+    w->session().setProgram(code, "counting.bin");
     const bytes program(w->codeImage().begin(), w->codeImage().end());
     connect(w);
     // The initialisation reads the state, and so does entering the connected state.
     EXPECT_EQ(board.received(), concat({{128, 32, 3}, program, {4, 16, 1, 1}}));
     EXPECT_TRUE(w->boardReady());
 
+    DataMemoryImage data{};
+    data.fill(0x5A);
+    w->session().disconnect(); // a data file chosen meanwhile is sent with the program
+    w->session().setData(data);
     board.clearReceived();
-    w->dataLoaded() = true;
-    w->dataImage().fill(0x5A);
     connect(w);
     EXPECT_EQ(board.received(),
               concat({{128, 32, 3}, program, {2}, bytes(256, 0x5A), {4, 16, 1, 1}}));
@@ -246,10 +250,10 @@ StateRecord sampleRecord() {
     r[15] = 0x15;
     r[16] = 0x16;
     r[17] = 0x05;
-    r[18] = 0x12;
-    r[19] = 0x34;
-    r[20] = 0x09; // Wir, Ipc: IR<-CODE_MEM[PC];PC<-PC+1;
-    r[22] = 0x30; // bits 5-4: not interpreted
+    r[record_byte::IR_HIGH] = 0x12;
+    r[record_byte::IR_LOW] = 0x34;
+    r[record_byte::SIGNALS_1] = 0x09; // Wir, Ipc: IR<-CODE_MEM[PC];PC<-PC+1;
+    r[record_byte::SIGNALS_3] = 0x30; // bits 5-4: not interpreted
     r[25] = 0x77;
     return r;
 }
@@ -293,7 +297,7 @@ TEST(StateDisplay, FieldsChecksSentenceAndListingMark) {
     EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(7, 0), wxColour(255, 255, 255));
     StateRecord noFetch = sampleRecord();
     noFetch[13] = 0x20;
-    noFetch[20] = 0x44;
+    noFetch[record_byte::SIGNALS_1] = 0x44;
     board.answerEverything(payloadWith(noFetch));
     w->click(w->cycleButton());
     EXPECT_EQ(w->highlightedRow(), 9);

@@ -73,7 +73,10 @@ TEST(BoardPanel, InputsDisplayAndClockRate) {
     EXPECT_EQ(w->dataImage()[0x80], 0x15);
     EXPECT_EQ(w->dataImage()[0x81], 0x01);
     const auto &record = w->stateRecord();
-    EXPECT_EQ(record[20] | record[21] | record[22], 0) << "the program did not reach STOP";
+    EXPECT_EQ(record[record_byte::SIGNALS_1] | record[record_byte::SIGNALS_2] |
+                  record[record_byte::SIGNALS_3],
+              0)
+        << "the program did not reach STOP";
 
     panel->rateControl()->SetValue(0);
     wxSpinEvent spun(wxEVT_SPINCTRL, panel->rateControl()->GetId());

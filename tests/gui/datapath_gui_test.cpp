@@ -42,7 +42,7 @@ TEST(DatapathWindow, HiddenAtStartShownByTheButtonHiddenByClose) {
 TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
     FakeBoard board;
     bytes payload(288, 0);
-    payload[256 + 20] = 0x04; // Rpc: PC drives the bus
+    payload[data_memory_size + record_byte::SIGNALS_1] = 0x04; // Rpc: PC drives the bus
     board.answerEverything(payload);
     DebuggerWindow w(board.device());
     w->click(w->connectButton());
@@ -57,7 +57,7 @@ TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
     EXPECT_EQ(shownAt(picture, 24), black); // no memory access
     EXPECT_EQ(shownAt(picture, 6), black);
 
-    payload[256 + 20] = 0x09; // fetch
+    payload[data_memory_size + record_byte::SIGNALS_1] = 0x09; // fetch
     board.answerEverything(payload);
     w->click(w->cycleButton());
     EXPECT_EQ(shownAt(picture, 6), green);

@@ -1,8 +1,15 @@
 // Faults on the line while the window drives the board: one message per failed request, the
 // views keep what they showed, and the window goes on.
+#include "debugger/views/source_view.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
+#include "tests/support/files.h"
 
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+
+#include <filesystem>
 #include <numeric>
 
 namespace {
@@ -19,9 +26,9 @@ const std::string readFailed = "Error obteniendo datos del KYR, datos no actuali
 bytes goodPayload() {
     bytes payload(288, 0);
     std::iota(payload.begin(), payload.begin() + 256, 0);
-    payload[256 + 18] = 0x12;
-    payload[256 + 19] = 0x34;
-    payload[256 + 20] = 0x09;
+    payload[data_memory_size + record_byte::IR_HIGH] = 0x12;
+    payload[data_memory_size + record_byte::IR_LOW] = 0x34;
+    payload[data_memory_size + record_byte::SIGNALS_1] = 0x09;
     return payload;
 }
 
@@ -136,6 +143,83 @@ TEST(FaultsInTheWindow, Connecting) {
         EXPECT_EQ(takeMessages(), c.messages);
         EXPECT_EQ(utf8(w->statusText()->GetValue()), c.status);
     }
+}
+
+// Sources that would hold the window: the box shows the first 20 diagnostics, the window the
+// first 1,000 with their count, and a source over 4 MB is not assembled at all, nor read.
+TEST(FaultsInTheWindow, HostileSources) {
+    temp_dir dir;
+    const auto errors = [&](const char *name, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += "LDI R9, 1\n"; // a syntax error a line
+        }
+        write_file(dir.file(name), text);
+        return dir.file(name);
+    };
+    const std::string huge = dir.file("huge.asm");
+    write_file(huge, "");
+    std::filesystem::resize_file(huge, (std::uintmax_t(4) << 20) + 1);
+    std::string first20;
+    for (int i = 1; i <= 20; ++i) {
+        first20 += "Line " + std::to_string(i) + ": syntax error.\n";
+    }
+    const struct {
+        const char *name;
+        std::string source;
+        std::string box; // after "Archivo binario NO generado.\n\n\n"
+        int rows;        // in the diagnostics window
+        std::string lastRow;
+        int sourceLines; // in the source view
+    } cases[] = {
+        {"300 errors", errors("300.asm", 300), first20 + "… y 281 más: véalos en «Diagnósticos»\n",
+         301, "fatal error: no binary code was generated", 300},
+        {"1,200 errors", errors("1200.asm", 1200), "", 1001, "… y ", 1200},
+        {"over 4 MB", huge,
+         "El fuente ocupa 4194305 bytes: el depurador no ensambla fuentes de más de 4 MB.\n", 1,
+         "El fuente ocupa 4194305 bytes", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DebuggerWindow w("/dev/kyr-none");
+        choose(w->asmPicker(), c.source);
+        const std::vector<recorded_message> messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string said = "Archivo binario NO generado.\n\n\n";
+        ASSERT_EQ(messages[0].text.substr(0, said.size()), said);
+        if (!c.box.empty()) {
+            EXPECT_EQ(messages[0].text.substr(said.size()), c.box);
+        }
+        EXPECT_LE(std::count(messages[0].text.begin(), messages[0].text.end(), '\n'), 24);
+        auto *list = static_cast<wxListCtrl *>(w->diagnosticsWindow()->lineList);
+        EXPECT_EQ(list->GetItemCount(), c.rows);
+        EXPECT_EQ(utf8(list->GetItemText(list->GetItemCount() - 1)).rfind(c.lastRow, 0), 0u);
+        EXPECT_EQ(w->sourceView()->GetNumberRows(), c.sourceLines); // the huge one is not read
+    }
+}
+
+// The source remembered from the last run comes back only where it is a file the assembler is
+// given: a huge one costs nothing at the start.
+TEST(FaultsInTheWindow, ARememberedHugeSourceIsNotReopened) {
+    temp_dir dir;
+    const std::string huge = dir.file("huge.asm");
+    write_file(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t(2) << 30);
+    const std::string stored = dir.file("settings.conf");
+    {
+        wxFileConfig config("DebugKYR", "KYR", wxString::FromUTF8(stored), wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        config.Write("fuente", wxString::FromUTF8(huge));
+        config.Flush();
+    }
+    wxFileConfig config("DebugKYR", "KYR", wxString::FromUTF8(stored), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    DebuggerWindow w("/dev/kyr-none");
+    w.window().rememberSettings(config, false, false);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_TRUE(w->asmPicker()->GetPath().empty());
+    EXPECT_FALSE(w->diagnosticsWindow()->IsShown());
+    EXPECT_TRUE(w.window().GetStatusBar()->GetStatusText(0).empty());
 }
 
 } // namespace

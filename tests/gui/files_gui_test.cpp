@@ -73,7 +73,9 @@ TEST(DataFile, NotConnectedTheGridShowsTheFileAtOnce) {
     const std::string path = dir.file("100%s %d datos.bin");
     write_file(path, bytesOf(100, 1));
     DebuggerWindow w("/dev/kyr-none", true);
-    w->dataImage().fill(0x77);
+    DataMemoryImage before{};
+    before.fill(0x77);
+    w->session().setData(before);
     choose(w->dataPicker(), path);
     EXPECT_TRUE(logHas(w, "Interfaz_Debug: Fichero Seleccionado: " + path));
     EXPECT_EQ(w->dataImage()[99], 100);
@@ -344,7 +346,7 @@ TEST(Listing, LongLinesAndMarks) {
 
 TEST(DataGrid, EditsAcceptedAndRefused) {
     DebuggerWindow w("/dev/kyr-none", true);
-    w->dataImage()[5] = 0xFF;
+    EXPECT_FALSE(w->dataLoaded());
     editCell(w, 5, 0, "ab");
     EXPECT_EQ(w->dataImage()[5], 0xAB);
     EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 0)), "AB");
@@ -356,6 +358,13 @@ TEST(DataGrid, EditsAcceptedAndRefused) {
     EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 0)), "AB");
     EXPECT_EQ(utf8(w->logLines().front()),
               "Interfaz_Debug: Dato no válido, deben ser dos carácteres hexadecimales.");
+
+    // Refused in a row whose byte is $FF: unsigned in the decimal cell.
+    editCell(w, 5, 0, "ff");
+    editCell(w, 5, 0, "f");
+    EXPECT_EQ(w->dataImage()[5], 0xFF);
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 0)), "FF");
+    EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(5, 1)), "255");
 
     editCell(w, 6, 1, " 12");
     EXPECT_EQ(w->dataImage()[6], 12);
@@ -389,7 +398,7 @@ TEST(DataGrid, OneTransferPerAcceptedEditWhileConnected) {
 TEST(SavingData, TheCompletedNameIsAskedAboutAndOnlyFilesAreWritten) {
     temp_dir dir;
     DebuggerWindow w("/dev/kyr-none");
-    w->dataImage()[0] = 0x77;
+    w->session().editData(0, 0x77);
     write_file(dir.file("mem.bin"), "keep");
     const std::string fifo = dir.file("pipe.bin");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -439,7 +448,7 @@ TEST(SavingData, NamesContentAndFailures) {
               (std::vector<recorded_message>{
                   {"save dialog", "Guardar Memoria de Datos Archivos BIN (*.bin)|*.bin"}}));
 
-    w->dataImage()[0x80] = 0x5A;
+    w->session().editData(0x80, 0x5A);
     nextSavePath() = wxString::FromUTF8(dir.file("mem.BIN"));
     w->click(w->saveDataButton());
     EXPECT_EQ(read_file(dir.file("mem.BIN.bin"))[0x80], 0x5A);

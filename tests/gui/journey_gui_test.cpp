@@ -64,7 +64,9 @@ TEST_P(Journey, AssembleConnectStepEditAndSave) {
 
     // After STOP the control unit waits: no signal active.
     const auto waiting = [&] {
-        return w->stateRecord()[20] == 0 && w->stateRecord()[21] == 0 && w->stateRecord()[22] == 0;
+        const StateRecord &r = w->stateRecord();
+        return (r[record_byte::SIGNALS_1] | r[record_byte::SIGNALS_2] |
+                r[record_byte::SIGNALS_3]) == 0;
     };
     int steps = 0;
     while (!waiting() && steps++ < 200) {
@@ -81,7 +83,6 @@ TEST_P(Journey, AssembleConnectStepEditAndSave) {
     w->dataGrid()->SetCellValue(0x10, 0, "5a");
     wxGridEvent edit(w->dataGrid()->GetId(), wxEVT_GRID_CELL_CHANGED, w->dataGrid(), 0x10, 0);
     w->dataGrid()->GetEventHandler()->ProcessEvent(edit);
-    w->dataImage()[0x10] = 0;
     w->click(w->cycleButton());
     EXPECT_EQ(w->dataImage()[0x10], 0x5A);
     EXPECT_EQ(utf8(w->dataGrid()->GetCellValue(0x10, 1)), "90");

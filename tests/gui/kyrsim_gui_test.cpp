@@ -18,7 +18,9 @@ TEST(WithKyrsim, StartAndStepThroughAProgram) {
     const std::string image = read_file(dir.file("sum.bin"));
 
     DebuggerWindow w(sim.device(), false, 1000ms);
-    std::copy(image.begin(), image.end(), w->codeImage().begin());
+    CodeMemoryImage code{};
+    std::copy(image.begin(), image.end(), code.begin());
+    w->session().setProgram(code, dir.file("sum.bin"));
     w->click(w->connectButton());
     pumpEvents(20ms);
     ASSERT_TRUE(w->boardReady());
@@ -72,13 +74,15 @@ TEST(WithKyrsim, AnotherDebuggerAndAnotherProgramAreSaidSo) {
     const std::string image = read_file(dir.file("sum.bin"));
     const std::string otherImage = read_file(dir.file("other.bin"));
 
+    CodeMemoryImage code{};
+    std::copy(image.begin(), image.end(), code.begin());
     DebuggerWindow w(sim.device(), false, 1000ms);
-    std::copy(image.begin(), image.end(), w->codeImage().begin());
+    w->session().setProgram(code, dir.file("sum.bin"));
     w->click(w->connectButton());
     ASSERT_TRUE(w->boardReady());
     {
         DebuggerWindow second(sim.device(), false, 1000ms);
-        std::copy(image.begin(), image.end(), second->codeImage().begin());
+        second->session().setProgram(code, dir.file("sum.bin"));
         second->click(second->connectButton());
         EXPECT_EQ(takeMessages(), (std::vector<recorded_message>{
                                       {"Importante", "La placa está en uso por otro depurador"}}));

@@ -178,9 +178,14 @@ TEST(ScreenLayout, MainWindowKeepsItsFrameAndShowsEveryControl) {
 }
 
 TEST(ScreenLayout, LongestSentenceStandsWholeInsideItsBox) {
-    DebuggerWindow w("/dev/kyr-none");
-    w->stateRecord() = longestSentenceRecord();
-    w.window().showControlSignals();
+    FakeBoard board;
+    bytes payload(data_memory_size, 0);
+    const StateRecord longest = longestSentenceRecord();
+    payload.insert(payload.end(), longest.begin(), longest.end());
+    board.answerEverything(payload);
+    DebuggerWindow w(board.device());
+    w->click(w->connectButton()); // the state read brings the record
+    ASSERT_EQ(w->stateRecord(), longest);
     pumpEvents(300ms);
     wxStaticText *label = w->microInstructionLabel();
     ASSERT_EQ(label->GetLabel().size(), longestMicroOperation);

@@ -199,7 +199,7 @@ TEST(Runs, AFailedStepOrStateReadEndsTheRunWithItsMessage) {
         FakeBoard board;
         board.answerEverything(bytes(288, 0));
         DebuggerWindow w(board.device());
-        std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+        w->session().setProgram(CodeMemoryImage{}, "zeros.bin");
         w->click(w->connectButton());
         ASSERT_TRUE(w->boardReady());
         w->click(w->startButton()); // the run itself meets the silence
@@ -220,7 +220,7 @@ TEST(Runs, AStopDuringASilentRequestIsShownUntilTheRequestEnds) {
     FakeBoard board;
     board.answerEverything(bytes(288, 0));
     DebuggerWindow w(board.device(), false, 1000ms);
-    std::fill(w->codeImage().begin(), w->codeImage().end(), 0);
+    w->session().setProgram(CodeMemoryImage{}, "zeros.bin");
     w->click(w->connectButton());
     ASSERT_TRUE(w->boardReady());
     w->click(w->startButton());
@@ -263,12 +263,67 @@ TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
     EXPECT_NE(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
 }
 
+// One rule per command: its menu entry and its buttons, on the toolbar or the form, are enabled
+// alike whatever the session does; a key that comes while its command is greyed out does nothing.
+TEST(Commands, MenuEntriesAndButtonsAgreeInEveryMode) {
+    Sim sim;
+    temp_dir dir;
+    writeFile(dir.file("loop.asm"), "loop: JMP loop\n");
+    DebuggerWindow w(sim.device, false, 1000ms);
+    const struct {
+        CommandId id;
+        wxWindow *button;
+    } buttons[] = {
+        {connectId, w->connectButton()},
+        {activateStartId, w->startButton()},
+        {stepCycleId, w->cycleButton()},
+        {stepInstructionId, w->instructionButton()},
+        {continueId, w->runBar().continueButton},
+        {runToCursorId, w->runBar().cursorButton},
+        {stopRunId, w->runBar().stopButton},
+        {stepBackInstructionId, w->runBar().backInstructionButton},
+        {stepBackCycleId, w->runBar().backCycleButton},
+    };
+    wxMenuBar *menus = w.window().GetMenuBar();
+    const auto agree = [&](const char *mode, bool steps) {
+        SCOPED_TRACE(mode);
+        for (const auto &b : buttons) {
+            EXPECT_EQ(menus->IsEnabled(b.id), b.button->IsEnabled()) << b.id;
+        }
+        EXPECT_EQ(menus->IsEnabled(stepCycleId), steps);
+    };
+    agree("no program", false);
+    w->command(connectId); // F6, as another window passes it on
+    EXPECT_EQ(utf8(w->statusText()->GetValue()), "Desconectado");
+    chooseSource(w, dir.file("loop.asm"));
+    takeMessages();
+    agree("a program", false);
+    EXPECT_TRUE(menus->IsEnabled(connectId));
+    w->click(w->connectButton());
+    agree("waiting for start", true);
+    w->click(w->startButton());
+    w->command(stepInstructionId);
+    agree("stepping", true);
+    EXPECT_TRUE(menus->IsEnabled(stepBackInstructionId));
+    w->command(continueId);
+    pumpEvents(100ms);
+    agree("running", false);
+    EXPECT_TRUE(menus->IsEnabled(stopRunId));
+    w->command(stopRunId);
+    waitForRunEnd(w);
+    w->click(w->clockButton());
+    agree("free clock", true);
+    EXPECT_FALSE(menus->IsEnabled(stepBackInstructionId));
+    w->click(w->clockButton());
+    EXPECT_TRUE(takeMessages().empty());
+}
+
 TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
     DebuggerWindow w("/dev/kyr-none");
     const struct {
         int flags;
         int key;
-        RunCommandId command;
+        CommandId command;
     } expected[] = {
         {wxACCEL_NORMAL, WXK_F10, stepInstructionId},
         {wxACCEL_NORMAL, WXK_F11, stepCycleId},
@@ -283,6 +338,7 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
         {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
     };
+    const std::vector<Shortcut> shortcuts = windowShortcuts();
     ASSERT_EQ(shortcuts.size(), std::size(expected));
     wxMenuBar *menus = w.window().GetMenuBar();
     for (const auto &e : expected) {

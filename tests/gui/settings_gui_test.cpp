@@ -29,7 +29,11 @@ TEST(Settings, WhatTheLastRunLeftComesBack) {
         w->click(w->changePortButton());
         choose(w->asmPicker(), source);
         takeMessages();
-        w->runBar().speedChoice->SetSelection(2);
+        wxChoice *speeds = w->runBar().speedChoice;
+        speeds->SetSelection(2); // as the user picks it
+        wxCommandEvent picked(wxEVT_CHOICE, speeds->GetId());
+        picked.SetInt(2);
+        speeds->GetEventHandler()->ProcessEvent(picked);
         w.window().SetSize(40, 30, 1290, 700);
         pumpEvents(300ms);
         w->settings()->save();
@@ -44,6 +48,7 @@ TEST(Settings, WhatTheLastRunLeftComesBack) {
     EXPECT_EQ(utf8(w->asmPicker()->GetPath()), source);
     EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $05");
     EXPECT_EQ(w->runBar().speedChoice->GetSelection(), 2);
+    EXPECT_EQ(w->run().speed(), runSpeeds[2]);
     EXPECT_EQ(w.window().GetSize(), wxSize(1290, 700));
     wxMenu *fileMenu = w.window().GetMenuBar()->GetMenu(0);
     EXPECT_NE(fileMenu->FindItem(wxID_FILE1), nullptr) << "the source among the recent files";

@@ -42,7 +42,9 @@ TEST(Soak, FiveThousandStepsAgainstKyrsim) {
     ASSERT_EQ(image.exit_code, 0);
 
     DebuggerWindow w(device, false, 1000ms);
-    std::copy(image.out.begin(), image.out.end(), w->codeImage().begin());
+    CodeMemoryImage code{};
+    std::copy(image.out.begin(), image.out.end(), code.begin());
+    w->session().setProgram(code, "soak.bin");
     w->click(w->connectButton());
     w->click(w->startButton());
     ASSERT_TRUE(w->presenceTimer().IsRunning());

@@ -83,7 +83,7 @@ TEST(ChangeMarks, OnlyWhatTheStepChangedUntilTheNextStep) {
     EXPECT_EQ(markedFields(w), std::vector<int>{});
 
     data[0x40] = 0x12; // a data write, and the low byte of IR
-    record[19] = 0x77;
+    record[record_byte::IR_LOW] = 0x77;
     board.answerEverything(payloadOf(data, record));
     w->click(w->instructionButton());
     EXPECT_EQ(markedCells(w), std::vector<int>{0x40});

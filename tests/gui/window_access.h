@@ -3,8 +3,8 @@
 
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/interfaz_debug.h"
-#include "debugger/windows/program_files.h"
 #include "debugger/windows/remembered_settings.h"
+#include "debugger/windows/source_assembly.h"
 
 #include <wx/window.h>
 
@@ -84,7 +84,7 @@ struct DebuggerWindowAccess {
     }
 
     consolaLog *diagnosticsWindow() const {
-        return w.files->diagnosticsWindow;
+        return w.assembly->diagnosticsWindow;
     }
 
     RememberedSettings *settings() const {
@@ -95,27 +95,28 @@ struct DebuggerWindowAccess {
         return w.presenceTimer;
     }
 
-    // The session's state, where the window used to keep it.
+    // The session, and its state as it tells it; a test changes it as the window does, through
+    // the session's calls.
     BoardSession &session() const {
         return w.session;
     }
-    CodeMemoryImage &codeImage() const {
-        return w.session.code;
+    const CodeMemoryImage &codeImage() const {
+        return w.session.program();
     }
-    DataMemoryImage &dataImage() const {
-        return w.session.current.data;
+    const DataMemoryImage &dataImage() const {
+        return w.session.state().data;
     }
-    StateRecord &stateRecord() const {
-        return w.session.current.record;
+    const StateRecord &stateRecord() const {
+        return w.session.state().record;
     }
     bool clockRunning() const {
         return w.session.mode() == SessionMode::freeClock;
     }
     bool boardReady() const {
-        return w.session.ready;
+        return w.session.boardReady();
     }
-    bool &dataLoaded() const {
-        return w.session.dataLoaded_;
+    bool dataLoaded() const {
+        return w.session.dataLoaded();
     }
     RunControl &run() const {
         return w.session.runControl();

@@ -1,9 +1,9 @@
-// What the board tests compare against: a program assembled by kyrasm and the state record the
-// processor model gives for it. Needs KYRASM_PATH, as every test that runs kyrasm.
+// What the board tests compare against: a program assembled as kyrasm assembles it (in the
+// test's own process: link kyrasm_core) and the state record the processor model gives for it.
 #pragma once
 
+#include "asm/assemble_text.h"
 #include "sim/processor.h"
-#include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 using bytes = std::vector<std::uint8_t>;
 
 inline bytes assemble(const std::string &source) {
-    const process_result r = run_process({KYRASM_PATH}, source);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    return bytes(r.out.begin(), r.out.end());
+    const text_assembly r = assemble_text(source);
+    EXPECT_EQ(r.code, 0) << r.diagnostics;
+    return bytes(r.image.begin(), r.image.end());
 }
 
 inline bytes model_payload(processor &p) {

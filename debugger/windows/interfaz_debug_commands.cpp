@@ -1,0 +1,409 @@
+// The main window's commands: their rows, and what each does. A new command is a row here and
+// the action it names.
+#include "debugger/windows/interfaz_debug.h"
+
+#include "debugger/app/window_text.h"
+#include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/program_images.h"
+#include "debugger/windows/source_assembly.h"
+#include "debugger/windows/timing_window.h"
+#include "session/session_texts.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace {
+
+// When a command may be used, from what the session is doing.
+bool always(const CommandContext &) {
+    return true;
+}
+bool notBusy(const CommandContext &c) {
+    return !c.busy;
+}
+bool notRunning(const CommandContext &c) {
+    return c.mode != SessionMode::running;
+}
+// A request of the user's own: the board is connected and nothing else holds it.
+bool boardFree(const CommandContext &c) {
+    return c.mode != SessionMode::disconnected && c.mode != SessionMode::running && !c.busy;
+}
+bool programToLoad(const CommandContext &c) {
+    return c.mode != SessionMode::running && c.programChosen;
+}
+bool runGoingOn(const CommandContext &c) {
+    return c.busy;
+}
+bool stepToGoBackOver(const CommandContext &c) {
+    return c.stepBackRefusal == SessionError::none;
+}
+
+} // namespace
+
+const std::vector<Command> &windowCommands() {
+    using W = Interfaz_Debug;
+    const char *const file = "Archivo";
+    const char *const run = "Ejecución";
+    const char *const view = "Ver";
+    static const std::vector<Command> rows = {
+        {openSourceId,
+         file,
+         false,
+         "Abrir fuente...",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'O'}},
+         notBusy,
+         false,
+         &W::openSource},
+        {reassembleId,
+         file,
+         false,
+         "Reensamblar y recargar",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'R'}},
+         notBusy,
+         false,
+         &W::reassemble},
+        {connectId,
+         run,
+         false,
+         "Conectar",
+         0,
+         nullptr,
+         {{wxACCEL_NORMAL, WXK_F6}},
+         programToLoad,
+         false,
+         &W::connect},
+        {activateStartId,
+         run,
+         false,
+         "Activar Start",
+         0,
+         nullptr,
+         {{wxACCEL_NORMAL, WXK_F8}},
+         boardFree,
+         false,
+         &W::activateStart},
+        {stepInstructionId,
+         run,
+         true,
+         "Ejecutar instrucción",
+         0,
+         nullptr,
+         {{wxACCEL_NORMAL, WXK_F10}},
+         boardFree,
+         false,
+         &W::stepInstruction},
+        {stepCycleId,
+         run,
+         false,
+         "Ejecutar ciclo",
+         0,
+         nullptr,
+         {{wxACCEL_NORMAL, WXK_F11}},
+         boardFree,
+         false,
+         &W::stepCycle},
+        {stepBackInstructionId,
+         run,
+         false,
+         "Retroceder instrucción",
+         4,
+         "Retroceder instrucción",
+         {{wxACCEL_SHIFT, WXK_F10}},
+         stepToGoBackOver,
+         true,
+         &W::stepBackInstruction},
+        {stepBackCycleId,
+         run,
+         false,
+         "Retroceder ciclo",
+         5,
+         "Retroceder ciclo",
+         {{wxACCEL_SHIFT, WXK_F11}},
+         stepToGoBackOver,
+         true,
+         &W::stepBackCycle},
+        {continueId,
+         run,
+         true,
+         "Continuar",
+         1,
+         "Continuar (F5)",
+         {{wxACCEL_NORMAL, WXK_F5}},
+         boardFree,
+         false,
+         &W::continueRun},
+        {runToCursorId,
+         run,
+         false,
+         "Ejecutar hasta el cursor",
+         2,
+         "Hasta el cursor",
+         {},
+         boardFree,
+         false,
+         &W::runToCursor},
+        {stopRunId,
+         run,
+         false,
+         "Detener",
+         3,
+         "Detener (Esc)",
+         {{wxACCEL_SHIFT, WXK_F5}, {wxACCEL_NORMAL, WXK_ESCAPE}},
+         runGoingOn,
+         false,
+         &W::stopRun},
+        {breakpointId,
+         run,
+         true,
+         "Poner o quitar punto de ruptura",
+         0,
+         nullptr,
+         {{wxACCEL_NORMAL, WXK_F9}},
+         always,
+         false,
+         &W::toggleBreakpoint},
+        {diagnosticsId,
+         view,
+         false,
+         "Diagnósticos del ensamblador",
+         0,
+         nullptr,
+         {},
+         always,
+         false,
+         &W::showDiagnostics},
+        {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
+        {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
+        // The form's own buttons: the form gives them their labels (the clock's changes).
+        {changePortId,
+         nullptr,
+         false,
+         "Cambiar",
+         0,
+         nullptr,
+         {},
+         notRunning,
+         false,
+         &W::changePort},
+        {toggleClockId,
+         nullptr,
+         false,
+         "Habilitar Reloj",
+         0,
+         nullptr,
+         {},
+         boardFree,
+         false,
+         &W::toggleClock},
+        {showDatapathId,
+         nullptr,
+         false,
+         "Mostrar Unidad De Datos",
+         0,
+         nullptr,
+         {},
+         always,
+         false,
+         &W::showDatapath},
+        {saveDataId,
+         nullptr,
+         false,
+         "Guardar Memoria Datos",
+         0,
+         nullptr,
+         {},
+         always,
+         false,
+         &W::saveData},
+    };
+    return rows;
+}
+
+const Command &commandRow(CommandId id) {
+    const std::vector<Command> &rows = windowCommands();
+    return *std::find_if(rows.begin(), rows.end(), [id](const Command &c) { return c.id == id; });
+}
+
+std::vector<Shortcut> windowShortcuts() {
+    std::vector<Shortcut> keys;
+    for (const Command &command : windowCommands()) {
+        for (const Key &key : command.keys) {
+            keys.push_back({key.flags, key.key, command.id});
+        }
+    }
+    return keys;
+}
+
+// ---- running a command
+
+CommandContext Interfaz_Debug::commandContext() const {
+    CommandContext now;
+    now.mode = session.mode();
+    now.busy = session.busy();
+    now.programChosen = !binPicker->GetPath().empty();
+    now.stepBackRefusal = session.stepBackRefusal();
+    return now;
+}
+
+void Interfaz_Debug::perform(CommandId id) {
+    (this->*commandRow(id).action)();
+}
+
+void Interfaz_Debug::runCommand(CommandId id) {
+    if (commandRow(id).enabled(commandContext())) {
+        perform(id);
+    }
+}
+
+void Interfaz_Debug::applyCommands() {
+    const CommandContext now = commandContext();
+    wxMenuBar *menus = GetMenuBar();
+    for (const Command &command : windowCommands()) {
+        const bool enabled = command.enabled(now);
+        if (wxMenuItem *item = menus->FindItem(command.id)) {
+            item->Enable(enabled);
+            if (command.saysWhy) {
+                item->SetHelp(utf8(errorText(now.stepBackRefusal).text));
+            }
+        }
+    }
+    for (const auto &[id, control] : commandControls) {
+        control->Enable(commandRow(id).enabled(now));
+    }
+    // The speed is the run control's; the list only shows it.
+    const int speed = speedItem(session.runControl().speed());
+    if (runBar.speedChoice->GetSelection() != speed) {
+        runBar.speedChoice->SetSelection(speed);
+    }
+}
+
+void Interfaz_Debug::bindCommands() {
+    runBar = buildRunBar(this);
+    // The form's buttons are the commands' too: one rule enables them with their menu entries.
+    commandControls = {
+        {changePortId, changePortButton},
+        {connectId, connectButton},
+        {activateStartId, startButton},
+        {stepCycleId, cycleButton},
+        {stepInstructionId, instructionButton},
+        {toggleClockId, clockButton},
+        {showDatapathId, datapathButton},
+        {saveDataId, saveDataButton},
+        {continueId, runBar.continueButton},
+        {runToCursorId, runBar.cursorButton},
+        {stopRunId, runBar.stopButton},
+        {stepBackInstructionId, runBar.backInstructionButton},
+        {stepBackCycleId, runBar.backCycleButton},
+    };
+    const auto handler = [this](wxCommandEvent &event) {
+        runCommand(static_cast<CommandId>(event.GetId()));
+    };
+    Bind(wxEVT_MENU, handler, openSourceId, lastCommandId);
+    Bind(wxEVT_BUTTON, handler, openSourceId, lastCommandId); // the toolbar's
+}
+
+// ---- the actions
+
+void Interfaz_Debug::openSource() {
+    assembly->chooseSource();
+}
+
+void Interfaz_Debug::reassemble() {
+    assembly->reassemble();
+}
+
+void Interfaz_Debug::changePort() {
+    portName = deviceName(portText->GetValue());
+    session.setDevice(portName);
+}
+
+void Interfaz_Debug::connect() {
+    wxBusyCursor busy;
+    // The field must never show one device while the link talks to another.
+    if (deviceName(portText->GetValue()) != portName) {
+        changePort();
+    }
+    session.connect();
+}
+
+void Interfaz_Debug::activateStart() {
+    wxBusyCursor busy;
+    session.activateStart();
+}
+
+void Interfaz_Debug::stepInstruction() {
+    wxBusyCursor busy;
+    session.step(StepKind::instruction);
+}
+
+void Interfaz_Debug::stepCycle() {
+    wxBusyCursor busy;
+    session.step(StepKind::cycle);
+}
+
+void Interfaz_Debug::toggleClock() {
+    wxBusyCursor busy;
+    session.setClock(session.mode() != SessionMode::freeClock);
+}
+
+void Interfaz_Debug::stepBackInstruction() {
+    wxBusyCursor busy;
+    session.stepBack(StepKind::instruction);
+}
+
+void Interfaz_Debug::stepBackCycle() {
+    wxBusyCursor busy;
+    session.stepBack(StepKind::cycle);
+}
+
+void Interfaz_Debug::continueRun() {
+    startRun(false);
+}
+
+void Interfaz_Debug::runToCursor() {
+    startRun(true);
+}
+
+void Interfaz_Debug::stopRun() {
+    session.stop();
+    // A board that fell silent in the middle of a request holds the end back until the link
+    // gives up on it: the stop is seen to be taken meanwhile.
+    SetStatusText(utf8("Deteniendo..."), 0);
+}
+
+void Interfaz_Debug::toggleBreakpoint() {
+    session.toggleBreakpoint(listingGrid->GetGridCursorRow());
+}
+
+void Interfaz_Debug::showDiagnostics() {
+    assembly->diagnosticsWindow->Show();
+}
+
+void Interfaz_Debug::showHistory() {
+    historyWindow->Show();
+    historyWindow->follow();
+}
+
+void Interfaz_Debug::showTiming() {
+    timingWindow->Show();
+    timingWindow->follow();
+}
+
+void Interfaz_Debug::showDatapath() {
+    // It opens clear of the register and bus fields and the listing, as far as the screen allows.
+    wxRect registers = irText->GetScreenRect();
+    for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
+        registers.Union(field->GetScreenRect());
+    }
+    datapathWindow->showBeside(GetScreenRect(), {registers, listingGrid->GetScreenRect()});
+}
+
+void Interfaz_Debug::saveData() {
+    images->saveDataMemory();
+}

@@ -1,0 +1,51 @@
+// The main window's source: assembled by kyrasm (chosen in its picker, named on the command
+// line, or again with the quiet Ctrl+R), loaded through the program images, and the assembler's
+// diagnostics, in their window and at their source lines.
+#pragma once
+
+#include "debugger/windows/consola_log.h"
+#include "debugger/windows/file_window.h"
+#include "debugger/windows/interfaz.h"
+#include "session/board_session.h"
+
+class MachineViews;
+class ProgramImages;
+
+class SourceAssembly {
+  public:
+    SourceAssembly(interfaz &form, BoardSession &session, MachineViews &views,
+                   ProgramImages &images, wxListCtrl *logList, FileWindowActions actions);
+
+    // A file chosen in "Código (BIN):" or "Código (ASM):".
+    void codeFileChanged(wxFileDirPickerEvent &event);
+    // "Abrir fuente...", and a file named on the command line: as if chosen in its picker.
+    void chooseSource();
+    void openFile(const wxString &path);
+    // Ctrl+R: the last source assembled again; on success loaded, connected as before and
+    // started, with no box; on failure the previous program and the connection stay.
+    void reassemble();
+    // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
+    void reopen(const wxString &source);
+
+    consolaLog *const diagnosticsWindow;
+    // Its place was brought back from the last run: it opens there, not where it would first.
+    void diagnosticsPlacedBefore() { diagnosticsPlaced = true; }
+
+  private:
+    // Assembles and loads `source`; true when it assembled. `quiet` (Ctrl+R) shows no box and
+    // leaves the previous program in place when the source fails.
+    bool sourceChosen(const wxString &source, bool quiet);
+    // The diagnostics in their window, and their lines marked in the source view.
+    void showDiagnostics(const wxString &diagnostics);
+    void goToDiagnostic(long item);
+    void placeDiagnostics();
+
+    interfaz &form;
+    BoardSession &session;
+    MachineViews &views;
+    ProgramImages &images;
+    wxListCtrl *logList;
+    FileWindowActions window;
+    wxString lastSource; // the source Ctrl+R assembles again
+    bool diagnosticsPlaced = false;
+};
