@@ -84,29 +84,12 @@ int BoardLink::receive(std::uint8_t *buffer, int count) {
         return got + std::max(transport->read(buffer + got, count - got, {}), 0);
     }
     // On a line the reply is not there so soon after its command: the first look waits.
-    using clock = std::chrono::steady_clock;
-    const clock::time_point start = clock::now();
-    const clock::time_point blockEnd = start + byteTimeout * (count - got);
-    clock::time_point lastByte = start;
-    while (got < count && interruptions.load() == requestInterruptions) {
-        const clock::time_point limit = std::min(blockEnd, lastByte + byteTimeout);
-        const clock::time_point now = clock::now();
-        if (now >= limit) {
-            break;
-        }
-        const auto slice =
-            std::min(std::chrono::ceil<std::chrono::milliseconds>(limit - now), waitSlice);
-        // Whatever has come, to be taken by this call and the next ones of the request.
-        const int n = transport->read(ahead.data(), static_cast<int>(ahead.size()), slice);
-        if (n < 0) {
-            break;
-        }
-        if (n > 0) {
-            aheadFrom = 0;
-            aheadTo = n;
-            got += takeAhead(buffer + got, count - got);
-            lastByte = clock::now();
-        }
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point blockEnd = start + byteTimeout * (count - got);
+    Clock::time_point lastByte = start;
+    while (got < count && fillAhead(std::min(blockEnd, lastByte + byteTimeout))) {
+        got += takeAhead(buffer + got, count - got);
+        lastByte = Clock::now();
     }
     return got;
 }
@@ -119,26 +102,29 @@ int BoardLink::receiveSome(std::uint8_t *buffer, int count) {
     if (transport == &builtin) {
         return std::max(transport->read(buffer, count, {}), 0);
     }
-    using clock = std::chrono::steady_clock;
-    const clock::time_point limit = clock::now() + byteTimeout;
-    while (got == 0 && interruptions.load() == requestInterruptions) {
-        const clock::time_point now = clock::now();
+    return fillAhead(Clock::now() + byteTimeout) ? takeAhead(buffer, count) : 0;
+}
+
+bool BoardLink::fillAhead(Clock::time_point limit) {
+    while (interruptions.load() == requestInterruptions) {
+        const Clock::time_point now = Clock::now();
         if (now >= limit) {
-            break;
+            return false;
         }
         const auto slice =
             std::min(std::chrono::ceil<std::chrono::milliseconds>(limit - now), waitSlice);
+        // Whatever has come, to be taken by this call and the next ones of the request.
         const int n = transport->read(ahead.data(), static_cast<int>(ahead.size()), slice);
         if (n < 0) {
-            break;
+            return false;
         }
         if (n > 0) {
             aheadFrom = 0;
             aheadTo = n;
-            got = takeAhead(buffer, count);
+            return true;
         }
     }
-    return got;
+    return false;
 }
 
 int BoardLink::readOne(std::uint8_t &byte) {

@@ -99,6 +99,10 @@ class BoardLink {
     // byte time, or the request was interrupted.
     int receiveSome(std::uint8_t *buffer, int count);
     int takeAhead(std::uint8_t *buffer, int count);
+    using Clock = std::chrono::steady_clock;
+    // Waits up to `limit` for bytes into the read-ahead buffer: whether some came (not when the
+    // request was interrupted or the line failed).
+    bool fillAhead(Clock::time_point limit);
     int readOne(std::uint8_t &byte);
     // The reply to a state read, after its command has gone; the body follows its first byte.
     int receiveState(std::uint8_t *data, std::uint8_t *state);
