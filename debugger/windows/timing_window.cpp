@@ -278,4 +278,3 @@ bool TimingWindow::exportTo(const wxString &path) {
     }
     return true;
 }
-
