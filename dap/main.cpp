@@ -2,6 +2,8 @@
 // own editor debugs KYR programs: on the built-in board, on kyrsim or on a board on a serial
 // port, with breakpoints, steps over and out, and steps back.
 #include "console/console_text.h"
+#include "console/tool_about.h"
+#include "console/tool_start.h"
 #include "dap/adapter.h"
 #include "dap/binary_streams.h"
 #include "dap/frames.h"
@@ -140,18 +142,18 @@ int serve() {
 } // namespace
 
 int main(int argc, char **argv) {
+    start_console_tool();
     use_utf8_console();
+    about_request about;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(usage, stdout);
-            return 0;
+        if (!read_about_argument(argv[i], about)) {
+            std::fprintf(stderr, "kyrdap: unknown option '%s' (try --help)\n", argv[i]);
+            return usage_error;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("kyrdap %s\n", KYR_VERSION);
-            return 0;
-        }
-        std::fprintf(stderr, "kyrdap: unknown option '%s' (try --help)\n", argv[i]);
-        return usage_error;
+    }
+    int code = 0;
+    if (answer_about(about, "kyrdap", usage, code)) {
+        return code;
     }
     return serve();
 }
