@@ -44,7 +44,7 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
             const unsigned ran = stepInstruction(cpu);
             cycles += ran;
             instructions += ran > 0 ? 1 : 0;
-            record = state_record(cpu);
+            write_state_record(cpu, record);
             if (history != nullptr) {
                 history->add(&registers, &record, &cpu.data);
                 before = &cpu.data;

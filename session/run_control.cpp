@@ -76,7 +76,7 @@ RunEnd RunControl::afterStep(const StateRecord &state) {
     return end_;
 }
 
-RunEnd RunControl::afterStep(const StateRecord &state, const DataMemoryImage &data) {
+RunEnd RunControl::afterStepJudged(const StateRecord &state, const DataMemoryImage &data) {
     const RunEnd plain = afterStep(state);
     RunRules *const rules = rules_;
     if (plain != RunEnd::none || rules == nullptr) {

@@ -40,8 +40,18 @@ class RunControl {
     // goes on, else why it ended. A run always takes its first step, so continuing from a
     // breakpoint leaves it; the step lands at FETCH of the next instruction (or in WAIT).
     RunEnd afterStep(const StateRecord &state);
-    // The same, then the rules set, on the whole state.
-    RunEnd afterStep(const StateRecord &state, const DataMemoryImage &data);
+    // The same, then the rules set, on the whole state. Most steps of a run end with nothing
+    // to judge, and a batch in the model asks after every instruction: that is seen inline.
+    RunEnd afterStep(const StateRecord &state, const DataMemoryImage &data) {
+        const unit_phase phase = phaseOf(state);
+        const int row = state[record_byte::PC];
+        if (running_ && rules_ == nullptr && phase != unit_phase::wait &&
+            (phase != unit_phase::fetch ||
+             (row != targetRow_ && !breakpoints_[static_cast<std::size_t>(row)]))) {
+            return end_;
+        }
+        return afterStepJudged(state, data);
+    }
     // Conditions, hit counts, watched cells and step goals, judged after every step of a run;
     // null for none. The front end that sets them keeps them while it runs.
     void setRules(RunRules *rules) { rules_ = rules; }
@@ -78,6 +88,7 @@ class RunControl {
     static constexpr int noRow = -1;
     static constexpr int rows = 256;
 
+    RunEnd afterStepJudged(const StateRecord &state, const DataMemoryImage &data);
     // The first end decided wins: a stop and a breakpoint met at once give one answer.
     void end(RunEnd why);
 

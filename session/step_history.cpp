@@ -19,8 +19,9 @@ bool shows(const StateRecord &record, const processor_registers &p) {
     return same;
 }
 
-// Whether the program of each opcode writes the data memory.
-const std::array<bool, opcode_count> writesData = [] {
+} // namespace
+
+const std::array<bool, opcode_count> StepHistory::writesData = [] {
     std::array<bool, opcode_count> writes{};
     for (unsigned op = 0; op < opcode_count; ++op) {
         const micro_program &program = micro_program_for(op);
@@ -30,30 +31,13 @@ const std::array<bool, opcode_count> writesData = [] {
     return writes;
 }();
 
-// Whether a step from `before` to `after` on the processor model may have written the data
-// memory, as the micro-instructions it ran say: for a cycle, the one the state before shows;
-// for an instruction, any of the program of the one IR holds after it (run whole, or its rest).
-bool mayWriteData(StepKind kind, const StateRecord &before, const StateRecord &after) {
-    if (kind == StepKind::cycle) {
-        return (controlWord(before) & signal_bit::Wmem) != 0;
-    }
-    return writesData[opcode_of(after[record_byte::IR_HIGH])];
-}
-
-// Whether the inputs a state read puts in the data memory differ.
-bool inputsDiffer(const DataMemoryImage &a, const DataMemoryImage &b) {
-    return a[switches_address] != b[switches_address] || a[buttons_address] != b[buttons_address];
-}
-
-} // namespace
-
 void StepHistory::restart(const DataMemoryImage &startData) {
     const std::lock_guard<std::mutex> hold(mutex);
     oldest = count = batched = next = 0;
     chained = false;
-    images.clear();
-    firstImage = 0;
+    images.reset(0);
     imagesChanged();
+    shownImage = newestImage;
     unshown.clear();
     requested.clear();
     startData_ = startData;
@@ -93,8 +77,8 @@ void StepHistory::prepare(StepKind kind, const MachineState &state, const RunCon
     prepare(kind, state.record, state.data, counters.cycles(), counters.instructions());
 }
 
-void StepHistory::prepare(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
-                          std::uint64_t cycles, std::uint64_t instructions) {
+void StepHistory::prepareAny(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
+                             std::uint64_t cycles, std::uint64_t instructions) {
     if (batched > 0 && kind != batchKind) {
         const std::lock_guard<std::mutex> hold(mutex);
         handOver(); // a batch is of one kind
@@ -104,7 +88,7 @@ void StepHistory::prepare(StepKind kind, const StateRecord &record, const DataMe
     // images, and the slots after the steps held, can be looked at without the lock.
     pendingImage = !chained && (newestData == nullptr || *newestData != data);
     if (pendingImage) {
-        pendingData = data; // written by hand since the last step, or the first step
+        stagedImage() = data; // written by hand since the last step, or the first step
     }
     std::unique_ptr<Kept[]> &chunk = chunks[next / chunkSize];
     if (!chunk) {
@@ -123,8 +107,8 @@ void StepHistory::add(Machine &machine, const MachineState *after) {
         after != nullptr ? &after->data : nullptr);
 }
 
-void StepHistory::add(const MachineRegisters *before, const StateRecord *afterRecord,
-                      const DataMemoryImage *afterData) {
+void StepHistory::addAny(const MachineRegisters *before, const StateRecord *afterRecord,
+                         const DataMemoryImage *afterData) {
     Kept &kept = *pending;
     Saved saved = Saved::none;
     Rest rest;
@@ -135,7 +119,11 @@ void StepHistory::add(const MachineRegisters *before, const StateRecord *afterRe
         // Where the step started from its state (see `setBatching`), that state shows them.
         saved = chained || shows(kept.record, r) ? Saved::shown : Saved::apart;
     }
-    const DataMemoryImage &data = pendingImage ? pendingData : *newestData;
+    if (pendingImage) {
+        images.add();
+        imagesChanged();
+    }
+    const DataMemoryImage &data = *newestData;
     bool newImage = false;
     if (afterRecord != nullptr) {
         // A machine that copies its state is the processor model: where the step started from
@@ -146,7 +134,12 @@ void StepHistory::add(const MachineRegisters *before, const StateRecord *afterRe
                        ? inputsDiffer(data, *afterData)
                        : data != *afterData;
     }
-    kept.image = static_cast<std::uint32_t>(pendingImage ? newestImage + 1 : newestImage);
+    kept.image = static_cast<std::uint32_t>(newestImage);
+    if (newImage) {
+        stagedImage() = *afterData; // the next step's, most likely
+        images.add();
+        imagesChanged();
+    }
     kept.rest = rest;
     kept.saved = saved;
     ++batched;
@@ -155,17 +148,10 @@ void StepHistory::add(const MachineRegisters *before, const StateRecord *afterRe
         batchNewest = *afterRecord;
     }
     chained = batching && afterRecord != nullptr;
-    if (batching && batched < batchSize && !pendingImage && !newImage && saved != Saved::apart) {
+    if (batching && batched < batchSize && saved != Saved::apart) {
         return;
     }
     const std::lock_guard<std::mutex> hold(mutex);
-    if (pendingImage) {
-        images.push_back(pendingData);
-    }
-    if (newImage) {
-        images.push_back(*afterData); // the next step's, most likely
-    }
-    imagesChanged();
     if (saved == Saved::apart) {
         unshown.emplace_back(requested.size() + batched - 1, *before);
     }
@@ -181,10 +167,10 @@ void StepHistory::handOver() {
         count = capacity;
     }
     newest = batchNewest;
+    shownImage = newestImage;
     // A look at the oldest step held, which is seldom in the cache, only where it may free some.
-    while (images.size() > 1 && firstImage < imageOf(held(0))) {
-        images.pop_front(); // no step held has it any more
-        ++firstImage;
+    if (images.end() - images.first() > 1) {
+        images.dropBefore(imageOf(held(0))); // no step held has those before it any more
     }
     while (!unshown.empty() && unshown.front().first < requested.size() - count) {
         unshown.pop_front();
@@ -242,7 +228,7 @@ HistoryStep StepHistory::row(std::size_t index) const {
     const Kept &step = held(index);
     const MachineState before = stateBefore(index);
     const MachineState after =
-        index + 1 < count ? stateBefore(index + 1) : MachineState{images.back(), newest};
+        index + 1 < count ? stateBefore(index + 1) : MachineState{newestShown(), newest};
     HistoryStep row;
     row.instruction = step.instructions + 1;
     row.cycle = step.kind == StepKind::cycle;
@@ -279,13 +265,14 @@ void StepHistory::rewind(std::uint64_t requests) {
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
         newest = held(index).record;
-        images.resize(static_cast<std::size_t>(imageOf(held(index)) + 1 - firstImage));
+        images.truncate(imageOf(held(index)) + 1);
         count = index;
     } else {
         count = 0; // further back than the steps held: only the requests remain
-        images.clear();
+        images.truncate(images.first());
     }
     imagesChanged();
+    shownImage = newestImage;
     next = (oldest + count) % slots;
     chained = false;
     while (!unshown.empty() && unshown.back().first >= requests) {

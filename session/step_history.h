@@ -8,8 +8,11 @@
 #pragma once
 
 #include "board/machine.h"
+#include "isa/control_word.h"
+#include "isa/isa.h"
 #include "present/history_row.h"
 #include "session/advance.h"
+#include "session/data_images.h"
 #include "session/request_runs.h"
 #include "session/run_control.h"
 #include "session/session_error.h"
@@ -49,14 +52,54 @@ class StepHistory {
     // The same from the parts of the state and the counters' values: a batch run in the model
     // counts on its own.
     void prepare(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
-                 std::uint64_t cycles, std::uint64_t instructions);
+                 std::uint64_t cycles, std::uint64_t instructions) {
+        // A batch's steps on, inline: the run in the model records one every instruction.
+        Kept *const chunk = chunks[next / chunkSize].get();
+        if (!chained || kind != batchKind || chunk == nullptr) {
+            prepareAny(kind, record, data, cycles, instructions);
+            return;
+        }
+        pendingImage = false;
+        Kept &kept = chunk[next % chunkSize];
+        pending = &kept;
+        kept.record = record;
+        kept.cycles = cycles;
+        kept.instructions = instructions;
+        kept.kind = kind;
+    }
     // The step's request went through: it is kept, with the registers `machine` found before
     // it, where it keeps them. `after`: the state read that followed, if it came.
     void add(Machine &machine, const MachineState *after);
     // The same with the registers before the step (null where the machine does not copy its
     // state) and the state after it in parts (both null where no read came).
     void add(const MachineRegisters *before, const StateRecord *afterRecord,
-             const DataMemoryImage *afterData);
+             const DataMemoryImage *afterData) {
+        if (!chained || before == nullptr || afterRecord == nullptr) {
+            addAny(before, afterRecord, afterData);
+            return;
+        }
+        // A step of the model from its own state, batching: what `addAny` does then.
+        Kept &kept = *pending;
+        const processor_registers &r = before->registers;
+        kept.rest = {r.switches, r.buttons, r.phase, static_cast<std::uint8_t>(r.step),
+                     before->clockRunning};
+        kept.saved = Saved::shown;
+        kept.image = static_cast<std::uint32_t>(newestImage);
+        const DataMemoryImage &data = *newestData;
+        if (mayWriteData(kept.kind, kept.record, *afterRecord) ? data != *afterData
+                                                               : inputsDiffer(data, *afterData)) {
+            stagedImage() = *afterData; // the next step's, most likely
+            images.add();
+            imagesChanged();
+        }
+        ++batched;
+        next = next + 1 == slots ? 0 : next + 1;
+        batchNewest = *afterRecord;
+        if (batched == batchSize) {
+            const std::lock_guard<std::mutex> hold(mutex);
+            handOver();
+        }
+    }
     // A run's steps are handed over to the readers a batch at a time, which spares the lock
     // for most of them; turned off, what is batched is handed over. Meanwhile each step starts
     // from the state the step before read, untouched (a run's steps, one after another): its
@@ -117,20 +160,49 @@ class StepHistory {
         return chunks[slot / chunkSize][slot % chunkSize];
     }
     std::uint64_t imageOf(const Kept &kept) const {
-        return firstImage + static_cast<std::uint32_t>(kept.image - firstImage);
+        return images.first() + static_cast<std::uint32_t>(kept.image - images.first());
     }
-    const DataMemoryImage &image(const Kept &kept) const {
-        return images[static_cast<std::size_t>(imageOf(kept) - firstImage)];
-    }
+    const DataMemoryImage &image(const Kept &kept) const { return images[imageOf(kept)]; }
+    // The data memory after the newest step handed over.
+    const DataMemoryImage &newestShown() const { return images[shownImage]; }
     MachineState stateBefore(std::size_t index) const;
     // The registers before the step where they are `shown`: those its record shows, and the rest.
     static MachineRegisters registersBefore(const Kept &kept);
+    void prepareAny(StepKind kind, const StateRecord &record, const DataMemoryImage &data,
+                    std::uint64_t cycles, std::uint64_t instructions);
+    void addAny(const MachineRegisters *before, const StateRecord *afterRecord,
+                const DataMemoryImage *afterData);
+    // Whether a step from `before` to `after` on the processor model may have written the data
+    // memory, as the micro-instructions it ran say: for a cycle, the one the state before shows;
+    // for an instruction, any of the program of the one IR holds after it (run whole, or its
+    // rest).
+    static bool mayWriteData(StepKind kind, const StateRecord &before, const StateRecord &after) {
+        if (kind == StepKind::cycle) {
+            return (controlWord(before) & signal_bit::Wmem) != 0;
+        }
+        return writesData[opcode_of(after[record_byte::IR_HIGH])];
+    }
+    // Whether the inputs a state read puts in the data memory differ.
+    static bool inputsDiffer(const DataMemoryImage &a, const DataMemoryImage &b) {
+        return a[switches_address] != b[switches_address] ||
+               a[buttons_address] != b[buttons_address];
+    }
+    // Whether the program of each opcode writes the data memory.
+    static const std::array<bool, opcode_count> writesData;
     // The batched steps join those held (under the lock).
     void handOver();
     // After `images` changed at its end.
     void imagesChanged() {
-        newestData = images.empty() ? nullptr : &images.back();
-        newestImage = firstImage + images.size() - 1;
+        newestData = images.empty() ? nullptr : &images[images.end() - 1];
+        newestImage = images.end() - 1;
+    }
+    // The next image's place, made under the lock where a chunk must be added.
+    DataMemoryImage &stagedImage() {
+        if (images.growing()) {
+            const std::lock_guard<std::mutex> hold(mutex);
+            images.grow();
+        }
+        return images.staged();
     }
 
     mutable std::mutex mutex;
@@ -141,12 +213,13 @@ class StepHistory {
     std::size_t count = 0;
     std::size_t next = 0;      // the slot after the steps held and batched
     Kept *pending = nullptr;   // prepared, not added yet
-    bool pendingImage = false; // ... and its data memory is not the newest image
-    DataMemoryImage pendingData{};
-    std::deque<DataMemoryImage> images; // the data memories of the steps held, each once
-    std::uint64_t firstImage = 0;       // the number of images.front()
-    // The newest image and its number (one before `firstImage` where there is none), kept as
-    // `images` changes at its end: a step looks at them without the deque's arithmetic.
+    bool pendingImage = false; // ... and its data memory is not the newest image, but staged
+    // The data memories of the steps held, each once, and of those batched: the recording thread
+    // adds images without the lock, past `shownImage`, the newest the readers look at.
+    DataImages images;
+    std::uint64_t shownImage = 0;
+    // The newest image and its number (one before `images.first()` where there is none), kept
+    // as `images` changes at its end: a step looks at them without the arithmetic.
     const DataMemoryImage *newestData = nullptr;
     std::uint64_t newestImage = 0;
     // The registers of the steps held whose `saved` is `apart`, by the requests before them.

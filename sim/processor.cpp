@@ -72,6 +72,12 @@ datapath_values combinational(const processor &p, control_word micro) {
     return v;
 }
 
+// What the ALU gives, where a register takes it: the bus is found apart.
+alu_output alu_result(const processor &p, control_word micro) {
+    const std::uint8_t b = (micro & inm) ? static_cast<std::uint8_t>(p.ir & 0xFF) : p.r[p.ir & 7u];
+    return alu(micro & OP, p.r[reg_a(p)], b, p.sr);
+}
+
 void write_data(processor &p, std::uint8_t address, std::uint8_t value) {
     // The inputs are read-only: a write to them is lost.
     if (address != switches_address && address != buttons_address) {
@@ -207,7 +213,7 @@ void clock_cycle(processor &p) {
     // Every right-hand side is the value before the edge. The ALU's result matters only to the
     // registers that take it; the free clock and kyrrun spend most cycles elsewhere.
     const std::uint8_t bus = bus_value(p, micro);
-    const alu_output result = (micro & (Wac | Ws)) ? combinational(p, micro).alu : alu_output{};
+    const alu_output result = (micro & (Wac | Ws)) ? alu_result(p, micro) : alu_output{};
     const unsigned target = reg_a(p);
     const std::uint8_t old_pc = p.pc, old_sp = p.sp, old_mar = p.mar, old_mdr = p.mdr;
     if (micro & Wreg) {
@@ -265,6 +271,11 @@ void step_instruction(processor &p) {
 
 StateRecord state_record(const processor &p) {
     StateRecord record{};
+    write_state_record(p, record);
+    return record;
+}
+
+void write_state_record(const processor &p, StateRecord &record) {
     for (unsigned i = 0; i < 8; ++i) {
         record[record_byte::R0 + i] = p.r[i];
     }
@@ -291,7 +302,7 @@ StateRecord state_record(const processor &p) {
     record[record_byte::IR_HIGH] = static_cast<std::uint8_t>(p.ir >> 8);
     record[record_byte::IR_LOW] = static_cast<std::uint8_t>(p.ir & 0xFF);
     setControlWord(record, micro);
-    return record;
+    std::fill(record.begin() + record_byte::SIGNALS_3 + 1, record.end(), 0); // not interpreted
 }
 
 std::array<std::uint8_t, state_payload_size> state_payload(processor &p) {

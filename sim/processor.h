@@ -58,5 +58,7 @@ void refresh_inputs(processor &p);
 // The 32-byte state record as command 1 sends it after the data memory; the data memory's
 // inputs are left as they are.
 StateRecord state_record(const processor &p);
+// The same, written into `record`: a run that looks at every step's record spares the copy.
+void write_state_record(const processor &p, StateRecord &record);
 // Data memory and the 32-byte state record, as command 1 sends them.
 std::array<std::uint8_t, state_payload_size> state_payload(processor &p);
