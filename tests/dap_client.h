@@ -2,6 +2,8 @@
 // requests it is sent, their responses, and the events that come meanwhile, kept until asked.
 #pragma once
 
+#include "tests/support/child_process.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -39,10 +41,8 @@ class DapClient {
     // The next message, or null after the time-out.
     json next(std::chrono::milliseconds timeout);
 
-    int pid = -1;
-    int input = -1;
-    int output = -1;
+    child_process adapter;
     int seq = 0;
-    std::string pending;
+    std::string pending;   // output not yet taken as frames
     std::deque<json> kept; // events (and unasked responses) not taken yet
 };

@@ -3,6 +3,7 @@
 // back through GTKWave's converters against the trace of the same program.
 #include "isa/isa.h"
 #include "sim/microcode.h"
+#include "tests/support/kyrrun_process.h"
 #include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@
 namespace {
 
 using args = std::vector<std::string>;
-
-process_result kyrrun(const args &arguments) {
-    args argv = {KYRRUN_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_process(argv);
-}
 
 std::string call_text(const args &arguments) {
     std::string text;

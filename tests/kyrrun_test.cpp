@@ -4,6 +4,7 @@
 #include "kyrrun/json_text.h"
 #include "kyrrun/plain_text.h"
 #include "tests/support/child_process.h"
+#include "tests/support/kyrrun_process.h"
 #include "tests/support/run_process.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,6 @@
 namespace {
 
 using args = std::vector<std::string>;
-
-process_result kyrrun(const args &arguments) {
-    args argv = {KYRRUN_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_process(argv);
-}
 
 std::string example(const std::string &name) {
     return std::string(EXAMPLES_DIR "/") + name + ".asm";

@@ -1,6 +1,8 @@
 // kyrlsp run beside the test, spoken to in frames over its standard input and output.
 #pragma once
 
+#include "tests/support/child_process.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -10,7 +12,7 @@
 class lsp_client {
   public:
     explicit lsp_client(const std::vector<std::string> &argv);
-    ~lsp_client(); // kills the server if it still runs
+    // Destroying it kills the server if it still runs.
     lsp_client(const lsp_client &) = delete;
     lsp_client &operator=(const lsp_client &) = delete;
 
@@ -29,13 +31,7 @@ class lsp_client {
     std::vector<nlohmann::json> notifications;
 
   private:
-    bool fill(std::chrono::steady_clock::time_point deadline);
-
-    int pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
+    child_process server_;
     int next_id_ = 1;
-    std::string pending_;
-    bool exited_ = false;
-    int exit_code_ = -1;
+    std::string pending_; // output not yet taken as frames
 };

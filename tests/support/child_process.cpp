@@ -3,13 +3,14 @@
 #include "tests/support/run_process.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-child_process::child_process(const std::vector<std::string> &argv) {
+child_process::child_process(const std::vector<std::string> &argv, bool quiet) {
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) {
         throw std::runtime_error("pipe");
@@ -21,6 +22,11 @@ child_process::child_process(const std::vector<std::string> &argv) {
     if (pid_ == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
+        if (quiet) {
+            const int nowhere = open("/dev/null", O_WRONLY);
+            dup2(nowhere, 2);
+            close(nowhere);
+        }
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) {
             close(fd);
         }
@@ -44,6 +50,25 @@ child_process::~child_process() {
     close(output_);
 }
 
+bool child_process::fill(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    pollfd request = {output_, POLLIN, 0};
+    if (poll(&request, 1, static_cast<int>(left.count())) <= 0) {
+        return true; // nothing yet: the caller looks at the clock again
+    }
+    char buffer[65536];
+    const ssize_t n = read(output_, buffer, sizeof buffer);
+    if (n <= 0) {
+        return false;
+    }
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
 std::string child_process::read_line(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -53,31 +78,40 @@ std::string child_process::read_line(std::chrono::milliseconds timeout) {
             pending_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (!fill(deadline)) {
             return "";
         }
-        pollfd request = {output_, POLLIN, 0};
-        if (poll(&request, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t n = read(output_, buffer, sizeof buffer);
-        if (n <= 0) {
-            return "";
-        }
-        pending_.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
+std::string child_process::read_some(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (pending_.empty()) {
+        if (!fill(deadline)) {
+            return "";
+        }
+    }
+    std::string some;
+    some.swap(pending_);
+    return some;
+}
+
 void child_process::write_input(const std::string &text) {
-    [[maybe_unused]] const ssize_t n = write(input_, text.data(), text.size());
+    std::size_t sent = 0;
+    while (input_ >= 0 && sent < text.size()) {
+        const ssize_t n = write(input_, text.data() + sent, text.size() - sent);
+        if (n <= 0) {
+            return;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
 }
 
 void child_process::close_input() {
-    close(input_);
-    input_ = -1;
+    if (input_ >= 0) {
+        close(input_);
+        input_ = -1;
+    }
 }
 
 void child_process::signal(int number) {
