@@ -3,6 +3,7 @@
 #include "board/shared_board.h"
 #include "debugger/app/app_icon.h"
 #include "debugger/app/window_text.h"
+#include "debugger/windows/kept_window.h"
 #include "debugger/windows/run_bar.h"
 #include "debugger/windows/window_placement.h"
 #include "present/byte_text.h"
@@ -146,12 +147,7 @@ void PanelPlaca::rateChanged() {
 }
 
 void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
-    if (event.CanVeto()) {
-        event.Veto();
-        Hide();
-        return;
-    }
-    event.Skip();
+    hideInsteadOfClosing(*this, event);
 }
 
 namespace {

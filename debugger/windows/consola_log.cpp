@@ -1,4 +1,5 @@
 #include "debugger/windows/consola_log.h"
+#include "debugger/windows/kept_window.h"
 
 #include <wx/sizer.h>
 
@@ -21,12 +22,7 @@ consolaLog::~consolaLog() {
 }
 
 void consolaLog::OnCloseLog(wxCloseEvent &event) {
-    if (event.CanVeto()) {
-        event.Veto();
-        Hide();
-        return;
-    }
-    event.Skip();
+    hideInsteadOfClosing(*this, event);
 }
 
 void addLogLine(wxListCtrl *list, const wxString &prefix, const wxString &message) {

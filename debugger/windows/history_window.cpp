@@ -1,6 +1,7 @@
 #include "debugger/windows/history_window.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/windows/kept_window.h"
 #include "present/history_row.h"
 #include "session/board_session.h"
 
@@ -64,14 +65,7 @@ HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
     rows->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&session](wxListEvent &event) {
         session.stepBackTo(static_cast<std::size_t>(event.GetIndex()));
     });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
-        if (event.CanVeto()) {
-            event.Veto();
-            Hide(); // opened again from "Ver"
-            return;
-        }
-        event.Skip();
-    });
+    keepWhenClosed(*this); // opened again from "Ver"
 }
 
 wxWindow *HistoryWindow::list() const {

@@ -2,6 +2,7 @@
 
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
+#include "debugger/windows/kept_window.h"
 #include "filecheck/replacing_file.h"
 #include "present/timing_rows.h"
 #include "session/board_session.h"
@@ -241,14 +242,7 @@ TimingWindow::TimingWindow(wxWindow *parent, BoardSession &session)
     });
     exporter->Bind(wxEVT_UPDATE_UI,
                    [this](wxUpdateUIEvent &event) { event.Enable(!held.empty()); });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
-        if (event.CanVeto()) {
-            event.Veto();
-            Hide(); // opened again from "Ver"
-            return;
-        }
-        event.Skip();
-    });
+    keepWhenClosed(*this); // opened again from "Ver"
 }
 
 wxWindow *TimingWindow::plot() const {

@@ -1,0 +1,11 @@
+// The debugger's secondary windows outlive their user's closing: hidden, to be opened again
+// from their menu; the toolkit's own closing at the end goes through.
+#pragma once
+
+class wxCloseEvent;
+class wxFrame;
+
+// Hides `window` when the close may be refused; else lets it close.
+void hideInsteadOfClosing(wxFrame &window, wxCloseEvent &event);
+// Makes every user's closing of `window` hide it.
+void keepWhenClosed(wxFrame &window);
