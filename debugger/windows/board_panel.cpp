@@ -183,7 +183,7 @@ void addBoardMenu(wxFrame *frame, shared_board &board) {
     const wxMenuItem *item = menu->Append(wxID_ANY, utf8("Panel de la placa integrada…"),
                                           utf8("Interruptores, pulsadores, display y reloj de "
                                                "la placa del puerto «sim»"));
-    bar->Append(menu, "Placa");
+    bar->Append(menu, "&Placa"); // Alt+P
     PanelPlaca *panel = nullptr;
     frame->Bind(
         wxEVT_MENU,

@@ -11,6 +11,7 @@
 #include "debugger/windows/run_bar.h"
 #include "present/redraw_pacer.h"
 #include "session/board_session.h"
+#include "session/run_rules.h"
 
 #include <wx/config.h>
 #include <wx/timer.h>
@@ -83,6 +84,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void activateStart();
     void stepInstruction();
     void stepCycle();
+    void stepOverCall();
+    void stepOutOfCall();
+    void quit();
     void toggleClock();
     void stepBackInstruction();
     void stepBackCycle();
@@ -128,6 +132,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     bool debugEnabled;
     BoardLink link;
     LinkMachine machine{link};
+    // Before the session, whose run judges by them until the session ends: the goal of a step
+    // over or out.
+    RunRules runRules;
     BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
     wxColour ioInputColour;

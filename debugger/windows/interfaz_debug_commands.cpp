@@ -9,6 +9,7 @@
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
+#include "session/step_over.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -44,9 +45,10 @@ bool stepToGoBackOver(const CommandContext &c) {
 
 const std::vector<Command> &windowCommands() {
     using W = Interfaz_Debug;
-    const char *const file = "Archivo";
-    const char *const run = "Ejecución";
-    const char *const view = "Ver";
+    // Alt and the letter after '&' open the menu; no two menus share one.
+    const char *const file = "&Archivo";
+    const char *const run = "&Ejecución";
+    const char *const view = "&Ver";
     static const std::vector<Command> rows = {
         {openSourceId,
          file,
@@ -68,6 +70,7 @@ const std::vector<Command> &windowCommands() {
          notBusy,
          false,
          &W::reassemble},
+        {quitId, file, true, "Salir", 0, nullptr, {{wxACCEL_CTRL, 'Q'}}, always, false, &W::quit},
         {connectId,
          run,
          false,
@@ -108,6 +111,26 @@ const std::vector<Command> &windowCommands() {
          boardFree,
          false,
          &W::stepCycle},
+        {stepOverId,
+         run,
+         false,
+         "Paso por encima",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, WXK_F10}},
+         boardFree,
+         false,
+         &W::stepOverCall},
+        {stepOutId,
+         run,
+         false,
+         "Salir de la subrutina",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, WXK_F11}},
+         boardFree,
+         false,
+         &W::stepOutOfCall},
         {stepBackInstructionId,
          run,
          false,
@@ -274,7 +297,18 @@ void Interfaz_Debug::applyCommands() {
         }
     }
     for (const auto &[id, control] : commandControls) {
-        control->Enable(commandRow(id).enabled(now));
+        const Command &command = commandRow(id);
+        const bool enabled = command.enabled(now);
+        control->Enable(enabled);
+        if (command.saysWhy && command.toolLabel != nullptr) {
+            // A greyed button says why in its tooltip, as its menu entry does in the status line.
+            const wxString why = enabled ? wxString() : utf8(errorText(now.stepBackRefusal).text);
+            const wxString tip =
+                why.empty() ? utf8(command.toolLabel) : utf8(command.toolLabel) + ": " + why;
+            if (control->GetToolTipText() != tip) {
+                control->SetToolTip(tip);
+            }
+        }
     }
     // The speed is the run control's; the list only shows it.
     const int speed = speedItem(session.runControl().speed());
@@ -345,6 +379,21 @@ void Interfaz_Debug::stepInstruction() {
 void Interfaz_Debug::stepCycle() {
     wxBusyCursor busy;
     session.step(StepKind::cycle);
+}
+
+void Interfaz_Debug::stepOverCall() {
+    commitOpenEdit();
+    wxBusyCursor busy;
+    ::stepOver(session, runRules);
+}
+
+void Interfaz_Debug::stepOutOfCall() {
+    commitOpenEdit();
+    ::stepOut(session, runRules);
+}
+
+void Interfaz_Debug::quit() {
+    Close(); // as the window's own close box: what closing asks first is asked
 }
 
 void Interfaz_Debug::toggleClock() {

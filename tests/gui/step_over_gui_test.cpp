@@ -1,0 +1,96 @@
+// Step over and step out of a CALL from the main window on the built-in board, with Ctrl+F10
+// pressed for real, and the menus' mnemonics and keys: no two alike.
+#include "tests/gui/gui_support.h"
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int pc(DebuggerWindow &w) {
+    return w->stateRecord()[record_byte::PC];
+}
+
+int reg(DebuggerWindow &w, int n) {
+    return w->stateRecord()[record_byte::R0 + n];
+}
+
+TEST(StepOverWindow, CallsAreSteppedOverAndOutOf) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    choose(w->asmPicker(), EXAMPLES_DIR "/subroutine.asm");
+    pumpEvents(20ms);
+    w->click(w->connectButton());
+    w->click(w->startButton());
+    takeMessages(); // the assembler's
+    // Anything but a CALL is one instruction.
+    w->command(stepOverId);
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(pc(w), 1);
+    for (int i = 1; i < 6; ++i) {
+        w->command(stepInstructionId);
+    }
+    ASSERT_EQ(pc(w), 6); // CALL sum, which calls fetch twice
+
+    w.window().Raise();
+    w->listingGrid()->SetFocus();
+    pumpEvents(100ms);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F10, wxMOD_CONTROL);
+    pumpEvents(5s, [&] { return pc(w) == 7 && !w->running(); });
+    EXPECT_EQ(pc(w), 7);
+    EXPECT_EQ(reg(w, 3), 0x1E);
+    EXPECT_EQ(w->stateRecord()[record_byte::SP], 0x00) << "back from both levels";
+    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)), "Paso terminado en $07");
+
+    w->command(stepInstructionId); // STS
+    w->command(stepInstructionId); // MOV
+    w->command(stepInstructionId); // into half
+    ASSERT_NE(pc(w), 10);
+    w->command(stepOutId);
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(pc(w), 10);
+    EXPECT_EQ(reg(w, 1), 0x0F);
+    // A continue after a step ends short of its goal is a plain one: it runs to STOP.
+    w->command(continueId);
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(pc(w), 12); // past STOP
+    EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
+}
+
+TEST(StepOverWindow, MenusHaveMnemonicsAndKeysNoTwoAlike) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    wxMenuBar *bar = w.window().GetMenuBar();
+    std::set<wxUniChar> letters;
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const wxString title = bar->GetMenuLabel(i);
+        const int amp = title.Find('&');
+        ASSERT_NE(amp, wxNOT_FOUND) << title;
+        EXPECT_TRUE(letters.insert(wxToupper(title[amp + 1])).second) << title;
+    }
+    EXPECT_EQ(utf8(bar->GetMenuLabel(0)), "&Archivo");
+    std::set<std::pair<int, int>> keys;
+    for (const Shortcut &s : windowShortcuts()) {
+        EXPECT_TRUE(keys.insert({s.flags, s.key}).second) << "a key of command " << s.command;
+        // Alt and a letter are the menus'.
+        EXPECT_FALSE(s.flags == wxACCEL_ALT && letters.count(wxToupper(s.key)) > 0);
+    }
+    const struct {
+        int id;
+        const char *label;
+    } entries[] = {
+        {stepOverId, "Paso por encima\tCtrl+F10"},
+        {stepOutId, "Salir de la subrutina\tCtrl+F11"},
+        {quitId, "Salir\tCtrl+Q"},
+    };
+    for (const auto &entry : entries) {
+        wxMenuItem *item = bar->FindItem(entry.id);
+        ASSERT_NE(item, nullptr) << entry.label;
+        EXPECT_EQ(utf8(item->GetItemLabel()), entry.label);
+    }
+}
+
+} // namespace
