@@ -32,7 +32,8 @@ enum CommandId : int {
     stepOverId,
     stepOutId,
     quitId,
-    lastCommandId = quitId,
+    stackId,
+    lastCommandId = stackId,
 };
 
 // What a command's rule looks at.

@@ -24,6 +24,7 @@
 
 class HistoryWindow;
 class TimingWindow;
+class StackWindow;
 class ProgramImages;
 class RememberedSettings;
 class SourceAssembly;
@@ -97,6 +98,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showDiagnostics();
     void showHistory();
     void showTiming();
+    void showStack();
     void showDatapath();
     void saveData();
     // The device name as the system's multibyte text, at most `portNameLimit` bytes.
@@ -153,6 +155,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
+    StackWindow *stackWindow = nullptr;
     bool fitAfterShow = false;
 
     static constexpr int presencePeriodMs = 1500;

@@ -7,6 +7,7 @@
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
 #include "session/step_over.h"
@@ -203,6 +204,7 @@ const std::vector<Command> &windowCommands() {
          &W::showDiagnostics},
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
         {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
+        {stackId, view, false, "Pila", 0, nullptr, {}, always, false, &W::showStack},
         // The form's own buttons: the form gives them their labels (the clock's changes).
         {changePortId,
          nullptr,
@@ -437,6 +439,11 @@ void Interfaz_Debug::showDiagnostics() {
 void Interfaz_Debug::showHistory() {
     historyWindow->Show();
     historyWindow->follow();
+}
+
+void Interfaz_Debug::showStack() {
+    stackWindow->Show();
+    stackWindow->follow();
 }
 
 void Interfaz_Debug::showTiming() {

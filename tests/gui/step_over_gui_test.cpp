@@ -1,7 +1,9 @@
 // Step over and step out of a CALL from the main window on the built-in board, with Ctrl+F10
-// pressed for real, and the menus' mnemonics and keys: no two alike.
+// pressed for real, the stack view on the way, and the menus' mnemonics and keys: no two alike.
+#include "debugger/windows/stack_window.h"
 #include "tests/gui/gui_support.h"
 
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -13,6 +15,17 @@ using namespace std::chrono_literals;
 
 int pc(DebuggerWindow &w) {
     return w->stateRecord()[record_byte::PC];
+}
+
+std::vector<std::vector<std::string>> listRows(wxListCtrl *list) {
+    std::vector<std::vector<std::string>> rows;
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        rows.emplace_back();
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            rows.back().push_back(utf8(list->GetItemText(i, c)));
+        }
+    }
+    return rows;
 }
 
 int reg(DebuggerWindow &w, int n) {
@@ -33,25 +46,37 @@ TEST(StepOverWindow, CallsAreSteppedOverAndOutOf) {
     for (int i = 1; i < 6; ++i) {
         w->command(stepInstructionId);
     }
-    ASSERT_EQ(pc(w), 6); // CALL sum, which calls fetch twice
+    ASSERT_EQ(pc(w), 6);           // CALL sum, which calls fetch twice
+    w->command(stepInstructionId); // into sum
+    w->command(stepInstructionId); // LDI
+    w->command(stepInstructionId); // into fetch
+    w->command(stackId);
+    ASSERT_TRUE(w->stackWindow()->IsShown());
+    const std::vector<std::vector<std::string>> stack = {{"$FE", "$0E", "SUM+2"},
+                                                         {"$FF", "$07", ""}};
+    EXPECT_EQ(listRows(w->stackWindow()->list()), stack);
 
+    w->command(stepOutId);
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(pc(w), 0x0E);
+    EXPECT_EQ(listRows(w->stackWindow()->list()), decltype(stack){stack[1]});
+    w->command(stepOutId);
+    pumpEvents(5s, [&] { return !w->running(); });
+    EXPECT_EQ(pc(w), 7);
+    EXPECT_EQ(reg(w, 3), 0x1E);
+    EXPECT_EQ(w->stateRecord()[record_byte::SP], 0x00) << "back from both levels";
+    EXPECT_EQ(w->stackWindow()->list()->GetItemCount(), 0);
+    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)), "Paso terminado en $07");
+
+    w->command(stepInstructionId); // STS
+    w->command(stepInstructionId); // MOV
+    ASSERT_EQ(pc(w), 9);           // CALL half
     w.window().Raise();
     w->listingGrid()->SetFocus();
     pumpEvents(100ms);
     wxUIActionSimulator keys;
     keys.Char(WXK_F10, wxMOD_CONTROL);
-    pumpEvents(5s, [&] { return pc(w) == 7 && !w->running(); });
-    EXPECT_EQ(pc(w), 7);
-    EXPECT_EQ(reg(w, 3), 0x1E);
-    EXPECT_EQ(w->stateRecord()[record_byte::SP], 0x00) << "back from both levels";
-    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)), "Paso terminado en $07");
-
-    w->command(stepInstructionId); // STS
-    w->command(stepInstructionId); // MOV
-    w->command(stepInstructionId); // into half
-    ASSERT_NE(pc(w), 10);
-    w->command(stepOutId);
-    pumpEvents(5s, [&] { return !w->running(); });
+    pumpEvents(5s, [&] { return pc(w) == 10 && !w->running(); });
     EXPECT_EQ(pc(w), 10);
     EXPECT_EQ(reg(w, 1), 0x0F);
     // A continue after a step ends short of its goal is a plain one: it runs to STOP.

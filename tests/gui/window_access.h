@@ -62,6 +62,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(portName)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(historyWindow)
+    KYR_EXPOSE(stackWindow)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
