@@ -33,7 +33,9 @@ enum CommandId : int {
     stepOutId,
     quitId,
     stackId,
-    lastCommandId = stackId,
+    instructionSetId,
+    aboutId,
+    lastCommandId = aboutId,
 };
 
 // What a command's rule looks at.

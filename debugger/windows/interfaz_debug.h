@@ -25,6 +25,7 @@
 class HistoryWindow;
 class TimingWindow;
 class StackWindow;
+class InstructionWindow;
 class ProgramImages;
 class RememberedSettings;
 class SourceAssembly;
@@ -99,6 +100,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showHistory();
     void showTiming();
     void showStack();
+    void showInstructionSet();
+    void showAbout();
     void showDatapath();
     void saveData();
     // The device name as the system's multibyte text, at most `portNameLimit` bytes.
@@ -156,6 +159,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
     StackWindow *stackWindow = nullptr;
+    InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
 
     static constexpr int presencePeriodMs = 1500;

@@ -2,9 +2,11 @@
 // the action it names.
 #include "debugger/windows/interfaz_debug.h"
 
+#include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/history_window.h"
+#include "debugger/windows/instruction_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/stack_window.h"
@@ -50,6 +52,7 @@ const std::vector<Command> &windowCommands() {
     const char *const file = "&Archivo";
     const char *const run = "&Ejecución";
     const char *const view = "&Ver";
+    const char *const help = "A&yuda";
     static const std::vector<Command> rows = {
         {openSourceId,
          file,
@@ -205,6 +208,17 @@ const std::vector<Command> &windowCommands() {
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
         {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
         {stackId, view, false, "Pila", 0, nullptr, {}, always, false, &W::showStack},
+        {instructionSetId,
+         help,
+         false,
+         "Juego de instrucciones",
+         0,
+         nullptr,
+         {},
+         always,
+         false,
+         &W::showInstructionSet},
+        {aboutId, help, false, "Acerca de", 0, nullptr, {}, always, false, &W::showAbout},
         // The form's own buttons: the form gives them their labels (the clock's changes).
         {changePortId,
          nullptr,
@@ -444,6 +458,21 @@ void Interfaz_Debug::showHistory() {
 void Interfaz_Debug::showStack() {
     stackWindow->Show();
     stackWindow->follow();
+}
+
+void Interfaz_Debug::showInstructionSet() {
+    if (instructionWindow == nullptr) {
+        instructionWindow = new InstructionWindow(this);
+        shareShortcuts(instructionWindow, this);
+    }
+    instructionWindow->Show();
+    instructionWindow->Raise();
+}
+
+void Interfaz_Debug::showAbout() {
+    showMessage(utf8("DebugKYR " KYR_VERSION "\n\nDepurador del procesador KYR de 8 bits: paso a "
+                     "paso, hacia atrás, con la placa o sin ella."),
+                "Acerca de");
 }
 
 void Interfaz_Debug::showTiming() {

@@ -1,10 +1,14 @@
 // Step over and step out of a CALL from the main window on the built-in board, with Ctrl+F10
-// pressed for real, the stack view on the way, and the menus' mnemonics and keys: no two alike.
+// pressed for real, the stack view on the way, the instruction reference, the greyed step
+// back's reason, and the menus' mnemonics and keys: no two alike.
+#include "debugger/windows/instruction_window.h"
 #include "debugger/windows/stack_window.h"
+#include "present/instruction_help.h"
 #include "tests/gui/gui_support.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <set>
@@ -116,6 +120,42 @@ TEST(StepOverWindow, MenusHaveMnemonicsAndKeysNoTwoAlike) {
         ASSERT_NE(item, nullptr) << entry.label;
         EXPECT_EQ(utf8(item->GetItemLabel()), entry.label);
     }
+}
+
+TEST(StepOverWindow, TheInstructionReferenceHasARowPerKeyword) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    w->command(instructionSetId);
+    ASSERT_NE(w->instructionWindow(), nullptr);
+    ASSERT_TRUE(w->instructionWindow()->IsShown());
+    wxListCtrl *list = w->instructionWindow()->list();
+    ASSERT_EQ(list->GetItemCount(), static_cast<int>(mnemonic_count));
+    long call = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        EXPECT_FALSE(list->GetItemText(i, 1).empty()) << i;
+        if (list->GetItemText(i, 0) == "CALL k") {
+            call = i;
+        }
+    }
+    ASSERT_GE(call, 0);
+    EXPECT_EQ(utf8(list->GetItemText(call, 1)), encoding_pattern(*find_mnemonic("CALL")));
+    w->instructionWindow()->showRow(call);
+    const std::string details = utf8(w->instructionWindow()->details()->GetValue());
+    EXPECT_NE(details.find("1. FETCH: "), std::string::npos) << details;
+    EXPECT_NE(details.find("Ciclos: " + cycle_text(*find_mnemonic("CALL"))), std::string::npos);
+    EXPECT_EQ(details.find('`'), std::string::npos) << "plain text, not Markdown";
+    EXPECT_NE(w.window().GetMenuBar()->FindItem(aboutId), nullptr);
+}
+
+TEST(StepOverWindow, AGreyedStepBackSaysWhyInItsTooltip) {
+    DebuggerWindow w(BoardLink::builtinDevice);
+    w.window().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    pumpEvents(20ms);
+    wxButton *back = w->runBar().backInstructionButton;
+    ASSERT_FALSE(back->IsEnabled());
+    const std::string why =
+        utf8(w.window().GetMenuBar()->FindItem(stepBackInstructionId)->GetHelp());
+    ASSERT_FALSE(why.empty());
+    EXPECT_EQ(utf8(back->GetToolTipText()), "Retroceder instrucción: " + why);
 }
 
 } // namespace
