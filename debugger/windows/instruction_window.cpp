@@ -17,7 +17,7 @@ struct Column {
 };
 
 const Column columns[] = {
-    {"Instrucción", 120}, {"Codificación", 150}, {"Ciclos", 130}, {"Efecto", 520}};
+    {"Instrucción", 120}, {"Codificación", 150}, {"Ciclos", 130}, {"Efecto", 540}};
 
 // The hover's text without its Markdown marks: the window shows plain text.
 std::string plain(const std::string &markdown) {
@@ -35,9 +35,9 @@ std::string plain(const std::string &markdown) {
 InstructionWindow::InstructionWindow(wxWindow *parent)
     : wxFrame(parent, wxID_ANY, "Juego de instrucciones", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
-      rows(new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(940, 330),
+      rows(new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(960, 320),
                           wxLC_REPORT | wxLC_SINGLE_SEL)),
-      detail(new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(940, 190),
+      detail(new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(960, 170),
                             wxTE_MULTILINE | wxTE_READONLY)) {
     for (const Column &column : columns) {
         rows->AppendColumn(utf8(column.title), wxLIST_FORMAT_LEFT, column.width);

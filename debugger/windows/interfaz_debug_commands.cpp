@@ -463,6 +463,7 @@ void Interfaz_Debug::showStack() {
 void Interfaz_Debug::showInstructionSet() {
     if (instructionWindow == nullptr) {
         instructionWindow = new InstructionWindow(this);
+        instructionWindow->CentreOnScreen(); // wide: it fits a small screen only whole
         shareShortcuts(instructionWindow, this);
     }
     instructionWindow->Show();
