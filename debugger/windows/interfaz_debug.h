@@ -102,6 +102,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showStack();
     void showInstructionSet();
     void showAbout();
+    // The status line says why the first greyed command of `menu` that says why is greyed.
+    void sayWhyGreyed(wxMenu *menu);
     void showDatapath();
     void saveData();
     // The device name as the system's multibyte text, at most `portNameLimit` bytes.

@@ -333,6 +333,18 @@ void Interfaz_Debug::applyCommands() {
     }
 }
 
+void Interfaz_Debug::sayWhyGreyed(wxMenu *menu) {
+    const CommandContext now = commandContext();
+    for (const Command &command : windowCommands()) {
+        if (command.saysWhy && !command.enabled(now) && menu != nullptr &&
+            menu->FindItem(command.id) != nullptr) {
+            SetStatusText(utf8(command.label) + ": " + utf8(errorText(now.stepBackRefusal).text),
+                          0);
+            return;
+        }
+    }
+}
+
 void Interfaz_Debug::bindCommands() {
     runBar = buildRunBar(this);
     // The form's buttons are the commands' too: one rule enables them with their menu entries.
@@ -354,6 +366,13 @@ void Interfaz_Debug::bindCommands() {
     const auto handler = [this](wxCommandEvent &event) {
         runCommand(static_cast<CommandId>(event.GetId()));
     };
+    // The toolkit does not highlight a greyed entry, so its help line would never be seen: the
+    // menu says why as it opens, once the frame has cleared the status line for the menu.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent &event) {
+        event.Skip();
+        wxMenu *menu = event.GetMenu();
+        CallAfter([this, menu] { sayWhyGreyed(menu); });
+    });
     Bind(wxEVT_MENU, handler, openSourceId, lastCommandId);
     Bind(wxEVT_BUTTON, handler, openSourceId, lastCommandId); // the toolbar's
 }

@@ -156,6 +156,11 @@ TEST(StepOverWindow, AGreyedStepBackSaysWhyInItsTooltip) {
         utf8(w.window().GetMenuBar()->FindItem(stepBackInstructionId)->GetHelp());
     ASSERT_FALSE(why.empty());
     EXPECT_EQ(utf8(back->GetToolTipText()), "Retroceder instrucción: " + why);
+    // Its menu cannot highlight it: opening the menu says why.
+    wxMenuBar *bar = w.window().GetMenuBar();
+    ASSERT_EQ(utf8(bar->GetMenuLabelText(1)), "Ejecución");
+    w->sayWhyGreyed(bar->GetMenu(1));
+    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)), "Retroceder instrucción: " + why);
 }
 
 } // namespace

@@ -163,6 +163,9 @@ struct DebuggerWindowAccess {
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }
+    void sayWhyGreyed(wxMenu *menu) const {
+        w.sayWhyGreyed(menu);
+    }
     // A command of the menus, the toolbar or the keyboard.
     void command(int id) const {
         wxCommandEvent event(wxEVT_MENU, id);
