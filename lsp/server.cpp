@@ -1,6 +1,6 @@
 #include "lsp/server.h"
 
-#include "lsp/instruction_help.h"
+#include "present/instruction_help.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "lsp/source_tokens.h"
 
-#include "lsp/instruction_help.h"
+#include "present/instruction_help.h"
 
 #include <cctype>
 

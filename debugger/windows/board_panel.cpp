@@ -179,7 +179,13 @@ void addBoardMenu(wxFrame *frame, shared_board &board) {
     const wxMenuItem *item = menu->Append(wxID_ANY, utf8("Panel de la placa integrada…"),
                                           utf8("Interruptores, pulsadores, display y reloj de "
                                                "la placa del puerto «sim»"));
-    bar->Append(menu, "Placa");
+    // Alt+P; "Ayuda" stays the last menu.
+    const int help = bar->FindMenu("Ayuda");
+    if (help == wxNOT_FOUND) {
+        bar->Append(menu, "&Placa");
+    } else {
+        bar->Insert(static_cast<std::size_t>(help), menu, "&Placa");
+    }
     PanelPlaca *panel = nullptr;
     frame->Bind(
         wxEVT_MENU,

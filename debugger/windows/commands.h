@@ -29,7 +29,13 @@ enum CommandId : int {
     toggleClockId,
     showDatapathId,
     saveDataId,
-    lastCommandId = saveDataId,
+    stepOverId,
+    stepOutId,
+    quitId,
+    stackId,
+    instructionSetId,
+    aboutId,
+    lastCommandId = aboutId,
 };
 
 // What a command's rule looks at.
@@ -49,7 +55,7 @@ class Interfaz_Debug;
 
 struct Command {
     CommandId id;
-    const char *menu;  // the menu it is in; nullptr: only a button of the form
+    const char *menu;  // the menu it is in, '&' before its mnemonic; nullptr: only the form's
     bool separated;    // a line before it in its menu
     const char *label; // its menu entry; a form's button keeps the form's
     int toolbarPlace;  // from 1, left to right; 0: not on the toolbar

@@ -8,6 +8,7 @@
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 
 #include <wx/display.h>
@@ -69,9 +70,12 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
     historyWindow = new HistoryWindow(this, session);
     timingWindow = new TimingWindow(this, session);
+    stackWindow = new StackWindow(this, session,
+                                  [this](unsigned address) { return assembly->labelOf(address); });
     bindViews();
-    for (wxFrame *window : std::initializer_list<wxFrame *>{
-             logWindow, assembly->diagnosticsWindow, datapathWindow, historyWindow, timingWindow}) {
+    for (wxFrame *window :
+         std::initializer_list<wxFrame *>{logWindow, assembly->diagnosticsWindow, datapathWindow,
+                                          historyWindow, timingWindow, stackWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
     growToContents();

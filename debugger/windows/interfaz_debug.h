@@ -11,6 +11,7 @@
 #include "debugger/windows/run_bar.h"
 #include "present/redraw_pacer.h"
 #include "session/board_session.h"
+#include "session/run_rules.h"
 
 #include <wx/config.h>
 #include <wx/timer.h>
@@ -23,6 +24,8 @@
 
 class HistoryWindow;
 class TimingWindow;
+class StackWindow;
+class InstructionWindow;
 class ProgramImages;
 class RememberedSettings;
 class SourceAssembly;
@@ -83,6 +86,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void activateStart();
     void stepInstruction();
     void stepCycle();
+    void stepOverCall();
+    void stepOutOfCall();
+    void quit();
     void toggleClock();
     void stepBackInstruction();
     void stepBackCycle();
@@ -93,6 +99,11 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showDiagnostics();
     void showHistory();
     void showTiming();
+    void showStack();
+    void showInstructionSet();
+    void showAbout();
+    // The status line says why the first greyed command of `menu` that says why is greyed.
+    void sayWhyGreyed(wxMenu *menu);
     void showDatapath();
     void saveData();
     // The device name as the system's multibyte text, at most `portNameLimit` bytes.
@@ -128,6 +139,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     bool debugEnabled;
     BoardLink link;
     LinkMachine machine{link};
+    // Before the session, whose run judges by them until the session ends: the goal of a step
+    // over or out.
+    RunRules runRules;
     BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
     wxColour ioInputColour;
@@ -146,6 +160,8 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     bool startedByRun = false; // the run began with "Activar Start" on the user's behalf
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
+    StackWindow *stackWindow = nullptr;
+    InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
 
     static constexpr int presencePeriodMs = 1500;

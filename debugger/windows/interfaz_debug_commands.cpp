@@ -2,13 +2,17 @@
 // the action it names.
 #include "debugger/windows/interfaz_debug.h"
 
+#include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/history_window.h"
+#include "debugger/windows/instruction_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
+#include "session/step_over.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -44,9 +48,11 @@ bool stepToGoBackOver(const CommandContext &c) {
 
 const std::vector<Command> &windowCommands() {
     using W = Interfaz_Debug;
-    const char *const file = "Archivo";
-    const char *const run = "Ejecución";
-    const char *const view = "Ver";
+    // Alt and the letter after '&' open the menu; no two menus share one.
+    const char *const file = "&Archivo";
+    const char *const run = "&Ejecución";
+    const char *const view = "&Ver";
+    const char *const help = "A&yuda";
     static const std::vector<Command> rows = {
         {openSourceId,
          file,
@@ -68,6 +74,7 @@ const std::vector<Command> &windowCommands() {
          notBusy,
          false,
          &W::reassemble},
+        {quitId, file, true, "Salir", 0, nullptr, {{wxACCEL_CTRL, 'Q'}}, always, false, &W::quit},
         {connectId,
          run,
          false,
@@ -108,6 +115,26 @@ const std::vector<Command> &windowCommands() {
          boardFree,
          false,
          &W::stepCycle},
+        {stepOverId,
+         run,
+         false,
+         "Paso por encima",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, WXK_F10}},
+         boardFree,
+         false,
+         &W::stepOverCall},
+        {stepOutId,
+         run,
+         false,
+         "Salir de la subrutina",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, WXK_F11}},
+         boardFree,
+         false,
+         &W::stepOutOfCall},
         {stepBackInstructionId,
          run,
          false,
@@ -180,6 +207,18 @@ const std::vector<Command> &windowCommands() {
          &W::showDiagnostics},
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
         {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
+        {stackId, view, false, "Pila", 0, nullptr, {}, always, false, &W::showStack},
+        {instructionSetId,
+         help,
+         false,
+         "Juego de instrucciones",
+         0,
+         nullptr,
+         {},
+         always,
+         false,
+         &W::showInstructionSet},
+        {aboutId, help, false, "Acerca de", 0, nullptr, {}, always, false, &W::showAbout},
         // The form's own buttons: the form gives them their labels (the clock's changes).
         {changePortId,
          nullptr,
@@ -274,12 +313,35 @@ void Interfaz_Debug::applyCommands() {
         }
     }
     for (const auto &[id, control] : commandControls) {
-        control->Enable(commandRow(id).enabled(now));
+        const Command &command = commandRow(id);
+        const bool enabled = command.enabled(now);
+        control->Enable(enabled);
+        if (command.saysWhy && command.toolLabel != nullptr) {
+            // A greyed button says why in its tooltip, as its menu entry does in the status line.
+            const wxString why = enabled ? wxString() : utf8(errorText(now.stepBackRefusal).text);
+            const wxString tip =
+                why.empty() ? utf8(command.toolLabel) : utf8(command.toolLabel) + ": " + why;
+            if (control->GetToolTipText() != tip) {
+                control->SetToolTip(tip);
+            }
+        }
     }
     // The speed is the run control's; the list only shows it.
     const int speed = speedItem(session.runControl().speed());
     if (runBar.speedChoice->GetSelection() != speed) {
         runBar.speedChoice->SetSelection(speed);
+    }
+}
+
+void Interfaz_Debug::sayWhyGreyed(wxMenu *menu) {
+    const CommandContext now = commandContext();
+    for (const Command &command : windowCommands()) {
+        if (command.saysWhy && !command.enabled(now) && menu != nullptr &&
+            menu->FindItem(command.id) != nullptr) {
+            SetStatusText(utf8(command.label) + ": " + utf8(errorText(now.stepBackRefusal).text),
+                          0);
+            return;
+        }
     }
 }
 
@@ -304,6 +366,13 @@ void Interfaz_Debug::bindCommands() {
     const auto handler = [this](wxCommandEvent &event) {
         runCommand(static_cast<CommandId>(event.GetId()));
     };
+    // The toolkit does not highlight a greyed entry, so its help line would never be seen: the
+    // menu says why as it opens, once the frame has cleared the status line for the menu.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent &event) {
+        event.Skip();
+        wxMenu *menu = event.GetMenu();
+        CallAfter([this, menu] { sayWhyGreyed(menu); });
+    });
     Bind(wxEVT_MENU, handler, openSourceId, lastCommandId);
     Bind(wxEVT_BUTTON, handler, openSourceId, lastCommandId); // the toolbar's
 }
@@ -347,6 +416,21 @@ void Interfaz_Debug::stepCycle() {
     session.step(StepKind::cycle);
 }
 
+void Interfaz_Debug::stepOverCall() {
+    commitOpenEdit();
+    wxBusyCursor busy;
+    ::stepOver(session, runRules);
+}
+
+void Interfaz_Debug::stepOutOfCall() {
+    commitOpenEdit();
+    ::stepOut(session, runRules);
+}
+
+void Interfaz_Debug::quit() {
+    Close(); // as the window's own close box: what closing asks first is asked
+}
+
 void Interfaz_Debug::toggleClock() {
     wxBusyCursor busy;
     session.setClock(session.mode() != SessionMode::freeClock);
@@ -388,6 +472,27 @@ void Interfaz_Debug::showDiagnostics() {
 void Interfaz_Debug::showHistory() {
     historyWindow->Show();
     historyWindow->follow();
+}
+
+void Interfaz_Debug::showStack() {
+    stackWindow->Show();
+    stackWindow->follow();
+}
+
+void Interfaz_Debug::showInstructionSet() {
+    if (instructionWindow == nullptr) {
+        instructionWindow = new InstructionWindow(this);
+        instructionWindow->CentreOnScreen(); // wide: it fits a small screen only whole
+        shareShortcuts(instructionWindow, this);
+    }
+    instructionWindow->Show();
+    instructionWindow->Raise();
+}
+
+void Interfaz_Debug::showAbout() {
+    showMessage(utf8("DebugKYR " KYR_VERSION "\n\nDepurador del procesador KYR de 8 bits: paso a "
+                     "paso, hacia atrás, con la placa o sin ella."),
+                "Acerca de");
 }
 
 void Interfaz_Debug::showTiming() {

@@ -7,6 +7,7 @@
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/windows/history_window.h"
 #include "session/session_texts.h"
+#include "session/step_over.h"
 
 #include <wx/app.h>
 
@@ -59,9 +60,11 @@ void Interfaz_Debug::commitOpenEdit() {
 void Interfaz_Debug::startRun(bool toCursor) {
     commitOpenEdit();
     if (!toCursor) {
-        session.continueRun();
+        // Without the goal of a step over or out that ended short of it.
+        ::continueRun(session, runRules);
         return;
     }
+    runRules.begin(RunRules::Goal::none, session.state().data); // likewise
     const int row = session.cursor() != BoardSession::noRow ? session.cursor()
                                                             : listingGrid->GetGridCursorRow();
     session.runToRow(row);

@@ -120,6 +120,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     }
     if (!assembled) {
         if (!quiet) {
+            labels.clear();
             form.asmPicker->SetPath(wxEmptyString);
         }
     } else {
@@ -130,6 +131,10 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
             form.binPicker->SetPath(wxEmptyString);
         } else {
             images.disassemble(image, *files);
+            // The assembler in process, for the labels only: the image is kyrasm's.
+            std::ifstream in(sourcePath, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            labels = assemble_text(text).labels;
             views.showSource(source, map);
         }
         window.disconnect(false);
@@ -168,6 +173,20 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     }
     showDiagnostics(diagnostics);
     return assembled;
+}
+
+std::string SourceAssembly::labelOf(unsigned address) const {
+    const assembled_label *under = nullptr;
+    for (const assembled_label &label : labels) {
+        if (label.value <= address && (under == nullptr || label.value > under->value)) {
+            under = &label;
+        }
+    }
+    if (under == nullptr) {
+        return {};
+    }
+    return address == under->value ? under->name
+                                   : under->name + "+" + std::to_string(address - under->value);
 }
 
 void SourceAssembly::reassemble() {

@@ -3,6 +3,8 @@
 // diagnostics, in their window and at their source lines.
 #pragma once
 
+#include "asm/assemble_text.h"
+
 #include "debugger/windows/consola_log.h"
 #include "debugger/windows/file_window.h"
 #include "debugger/windows/interfaz.h"
@@ -27,6 +29,10 @@ class SourceAssembly {
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
 
+    // A program address after the labels of the source last assembled: "sum", "sum+2", or ""
+    // before the first label.
+    std::string labelOf(unsigned address) const;
+
     consolaLog *const diagnosticsWindow;
     // Its place was brought back from the last run: it opens there, not where it would first.
     void diagnosticsPlacedBefore() { diagnosticsPlaced = true; }
@@ -46,6 +52,7 @@ class SourceAssembly {
     ProgramImages &images;
     wxListCtrl *logList;
     FileWindowActions window;
-    wxString lastSource; // the source Ctrl+R assembles again
+    wxString lastSource;                 // the source Ctrl+R assembles again
+    std::vector<assembled_label> labels; // of the program loaded from a source
     bool diagnosticsPlaced = false;
 };

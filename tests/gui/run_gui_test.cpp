@@ -337,6 +337,9 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_NORMAL, WXK_F8, activateStartId},
         {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
         {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
+        {wxACCEL_CTRL, WXK_F10, stepOverId},
+        {wxACCEL_CTRL, WXK_F11, stepOutId},
+        {wxACCEL_CTRL, 'Q', quitId},
     };
     const std::vector<Shortcut> shortcuts = windowShortcuts();
     ASSERT_EQ(shortcuts.size(), std::size(expected));

@@ -62,6 +62,8 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(portName)
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(historyWindow)
+    KYR_EXPOSE(stackWindow)
+    KYR_EXPOSE(instructionWindow)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
@@ -160,6 +162,9 @@ struct DebuggerWindowAccess {
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
+    }
+    void sayWhyGreyed(wxMenu *menu) const {
+        w.sayWhyGreyed(menu);
     }
     // A command of the menus, the toolbar or the keyboard.
     void command(int id) const {

@@ -22,7 +22,13 @@ const mnemonic_info *find_mnemonic(const std::string &upper_name);
 // The source form, as "ADDI Ra, k".
 std::string source_form(const mnemonic_info &m);
 
-// Markdown texts for a hover.
+// The word's sixteen bits: the opcode's five, then a, b and k where the form puts them
+// ("01100aaa kkkkkkkk").
+std::string encoding_pattern(const mnemonic_info &m);
+// Its clock cycles, FETCH included: "4", or "3 si salta, 2 si no".
+std::string cycle_text(const mnemonic_info &m);
+
+// Markdown texts for a hover, and for the debugger's instruction reference.
 std::string mnemonic_hover(const mnemonic_info &m);
 std::string register_hover(unsigned number);
 // The number as written; empty when the assembler refuses it.

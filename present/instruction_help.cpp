@@ -1,4 +1,4 @@
-#include "lsp/instruction_help.h"
+#include "present/instruction_help.h"
 
 #include "isa/isa.h"
 #include "present/micro_operation.h"
@@ -62,7 +62,8 @@ bool uses(const operand_form &form, operand_part part) {
     return form.first == part || form.second == part;
 }
 
-// The word's sixteen bits: the opcode's five, then a, b and k where the form puts them.
+} // namespace
+
 std::string encoding_pattern(const mnemonic_info &m) {
     std::string bits;
     for (int bit = 4; bit >= 0; --bit) {
@@ -86,6 +87,8 @@ std::string encoding_pattern(const mnemonic_info &m) {
     }
     return bits;
 }
+
+namespace {
 
 std::string sentence(control_word word) {
     StateRecord record{};
@@ -126,6 +129,15 @@ std::string source_form(const mnemonic_info &m) {
     return text;
 }
 
+std::string cycle_text(const mnemonic_info &m) {
+    const micro_program &program = micro_program_for(m.opcode);
+    const std::size_t cycles = 1 + program.length;
+    if (program.last_step_if_branch_taken) {
+        return std::to_string(cycles) + " si salta, " + std::to_string(cycles - 1) + " si no";
+    }
+    return std::to_string(cycles);
+}
+
 std::string mnemonic_hover(const mnemonic_info &m) {
     std::string text = "**" + source_form(m) + "**";
     if (m.same_as != nullptr) {
@@ -134,13 +146,7 @@ std::string mnemonic_hover(const mnemonic_info &m) {
     text += "\n\n" + std::string(m.effect) + "\n\n";
     text += "Codificación: `" + encoding_pattern(m) + "`\n\n";
     const micro_program &program = micro_program_for(m.opcode);
-    const std::size_t cycles = 1 + program.length;
-    if (program.last_step_if_branch_taken) {
-        text += "Ciclos: " + std::to_string(cycles) + " si salta, " + std::to_string(cycles - 1) +
-                " si no\n\n";
-    } else {
-        text += "Ciclos: " + std::to_string(cycles) + "\n\n";
-    }
+    text += "Ciclos: " + cycle_text(m) + "\n\n";
     text += "1. FETCH: `" + sentence(fetch_word) + "`\n";
     for (std::size_t i = 0; i < program.length; ++i) {
         text += std::to_string(i + 2) + ". `" + sentence(program.steps[i]) + "`";
