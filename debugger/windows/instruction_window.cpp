@@ -1,6 +1,7 @@
 #include "debugger/windows/instruction_window.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/windows/kept_window.h"
 #include "present/instruction_help.h"
 
 #include <wx/listctrl.h>
@@ -55,14 +56,7 @@ InstructionWindow::InstructionWindow(wxWindow *parent)
     SetSizerAndFit(sizer);
     rows->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent &event) { showRow(event.GetIndex()); });
     showRow(0);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
-        if (event.CanVeto()) {
-            event.Veto();
-            Hide(); // opened again from "Ayuda"
-            return;
-        }
-        event.Skip();
-    });
+    keepWhenClosed(*this); // opened again from "Ayuda"
 }
 
 void InstructionWindow::showRow(long row) {

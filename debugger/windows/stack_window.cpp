@@ -1,6 +1,7 @@
 #include "debugger/windows/stack_window.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/windows/kept_window.h"
 #include "session/board_session.h"
 #include "session/call_stack.h"
 
@@ -21,14 +22,7 @@ StackWindow::StackWindow(wxWindow *parent, BoardSession &session,
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rows, 1, wxEXPAND | wxALL, 5);
     SetSizerAndFit(sizer);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
-        if (event.CanVeto()) {
-            event.Veto();
-            Hide(); // opened again from "Ver"
-            return;
-        }
-        event.Skip();
-    });
+    keepWhenClosed(*this); // opened again from "Ver"
 }
 
 void StackWindow::stateChanged() {
