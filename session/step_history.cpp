@@ -94,12 +94,7 @@ void StepHistory::prepareAny(StepKind kind, const StateRecord &record, const Dat
     if (!chunk) {
         chunk = std::make_unique<Kept[]>(chunkSize);
     }
-    Kept &kept = chunk[next % chunkSize];
-    pending = &kept;
-    kept.record = record;
-    kept.cycles = cycles;
-    kept.instructions = instructions;
-    kept.kind = kind;
+    startPending(chunk[next % chunkSize], kind, record, cycles, instructions);
 }
 
 void StepHistory::add(Machine &machine, const MachineState *after) {

@@ -60,12 +60,7 @@ class StepHistory {
             return;
         }
         pendingImage = false;
-        Kept &kept = chunk[next % chunkSize];
-        pending = &kept;
-        kept.record = record;
-        kept.cycles = cycles;
-        kept.instructions = instructions;
-        kept.kind = kind;
+        startPending(chunk[next % chunkSize], kind, record, cycles, instructions);
     }
     // The step's request went through: it is kept, with the registers `machine` found before
     // it, where it keeps them. `after`: the state read that followed, if it came.
@@ -145,6 +140,15 @@ class StepHistory {
         Saved saved = Saved::none;
     };
     static_assert(sizeof(Kept) <= 64);
+    // The slot of the step now prepared, filled with what is known before it.
+    void startPending(Kept &kept, StepKind kind, const StateRecord &record, std::uint64_t cycles,
+                      std::uint64_t instructions) {
+        pending = &kept;
+        kept.record = record;
+        kept.cycles = cycles;
+        kept.instructions = instructions;
+        kept.kind = kind;
+    }
 
     // A run's steps are written straight into the ring, past the steps held, and handed over
     // to the readers a batch (of one kind) at a time. The ring grows a chunk at a time as steps
