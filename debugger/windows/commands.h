@@ -20,6 +20,8 @@ enum CommandId : int {
     stopRunId,
     breakpointId,
     connectId,
+    restartWithDataId,
+    disconnectId,
     activateStartId,
     stepBackInstructionId,
     stepBackCycleId,
@@ -43,6 +45,7 @@ struct CommandContext {
     SessionMode mode = SessionMode::disconnected;
     bool busy = false;          // a run or a replay holds the board
     bool programChosen = false; // a program image is chosen, to be loaded by "Conectar"
+    bool dataChosen = false;    // a data file is chosen in "Datos:"
     SessionError stepBackRefusal = SessionError::none;
 };
 

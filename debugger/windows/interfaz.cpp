@@ -50,10 +50,12 @@ wxTextCtrl *newField(wxWindow *parent, int width, long style) {
                           style);
 }
 
-wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const wxString &wildcard) {
-    auto *picker = new wxFilePickerCtrl(parent, id, wxEmptyString, "Select a file", wildcard,
-                                        wxDefaultPosition, wxSize(710, 50),
-                                        wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const char *title,
+                            const char *wildcard) {
+    auto *picker =
+        new wxFilePickerCtrl(parent, id, wxEmptyString, wxString::FromUTF8(title),
+                             wxString::FromUTF8(wildcard), wxDefaultPosition, wxSize(710, 50),
+                             wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
     picker->SetMinSize(wxSize(710, 30));
     return picker;
 }
@@ -135,7 +137,8 @@ wxSizer *interfaz::buildConnectionBox() {
     portLabel = newLabel(box, "Puerto Serie:");
     addControl(connectionGrid, portLabel);
     // Enter in the field does what "Cambiar" does.
-    portText = newField(box, 150, wxTE_PROCESS_ENTER);
+    portText = new wxComboBox(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1), 0,
+                              nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     portText->SetMinSize(wxSize(150, -1));
     addControl(connectionGrid, portText);
     changePortButton = new wxButton(box, wxID_ANY, "Cambiar");
@@ -157,19 +160,17 @@ wxSizer *interfaz::buildFilesBox() {
     wxStaticBoxSizer *files = boxSizer(formPanel, "Importar Ficheros", wxSize(-1, 140));
     wxWindow *box = files->GetStaticBox();
     wxFlexGridSizer *filesGrid = gridSizer(3, 2);
-    const wxString binaries = "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
     binLabel = newLabel(box, wxString::FromUTF8("Código (BIN):"));
     addControl(filesGrid, binLabel);
-    binPicker = newPicker(box, binPickerId, binaries);
+    binPicker = newPicker(box, binPickerId, binTitle, binariesWildcard);
     addControl(filesGrid, binPicker);
     asmLabel = newLabel(box, wxString::FromUTF8("Código (ASM):"));
     addControl(filesGrid, asmLabel);
-    asmPicker =
-        newPicker(box, asmPickerId, "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
+    asmPicker = newPicker(box, asmPickerId, asmTitle, sourcesWildcard);
     addControl(filesGrid, asmPicker);
     dataLabel = newLabel(box, "Datos:");
     addControl(filesGrid, dataLabel);
-    dataPicker = newPicker(box, wxID_ANY, binaries);
+    dataPicker = newPicker(box, wxID_ANY, dataTitle, binariesWildcard);
     addControl(filesGrid, dataPicker);
     addSizer(files, filesGrid);
     return files;

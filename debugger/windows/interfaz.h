@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
@@ -17,6 +18,15 @@
 
 constexpr wxWindowID binPickerId = 1000;
 constexpr wxWindowID asmPickerId = 1001;
+
+// The pickers' dialogs: their titles and the files they offer.
+inline const char *const binTitle = "Código (BIN)";
+inline const char *const asmTitle = "Código (ASM)";
+inline const char *const dataTitle = "Datos";
+inline const char *const binariesWildcard =
+    "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
+inline const char *const sourcesWildcard =
+    "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*";
 
 class interfaz : public wxFrame {
   public:
@@ -32,7 +42,7 @@ class interfaz : public wxFrame {
     wxScrolledWindow *formPanel; // every control of the form
     wxPanel *sourcePanel;        // the source view, under the splitter's sash
     wxStaticText *portLabel;
-    wxTextCtrl *portText;
+    wxComboBox *portText; // any name may be typed; the machine's ports are offered
     wxButton *changePortButton;
     wxStaticText *statusLabel;
     wxTextCtrl *statusText;

@@ -83,6 +83,11 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void reassemble();
     void changePort();
     void connect();
+    // "Reiniciar con los datos del fichero": the data file read again, sent with the program,
+    // and the program started.
+    void restartWithData();
+    // "Desconectar": the board let go, for other programs to use.
+    void disconnectBoard();
     void activateStart();
     void stepInstruction();
     void stepCycle();
@@ -132,6 +137,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
     void showDisconnected(bool clearPrograms);
+    // Each picker's Browse through the debugger's own dialog: titled in Spanish and opened in the
+    // folder of the file the user works on.
+    void bindBrowseButtons();
+    // The machine's serial ports and the built-in board in the list of "Puerto Serie:", the
+    // name typed kept.
+    void offerPorts();
 
     wxTimer presenceTimer;
     consolaLog *logWindow;

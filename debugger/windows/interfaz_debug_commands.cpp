@@ -37,6 +37,9 @@ bool boardFree(const CommandContext &c) {
 bool programToLoad(const CommandContext &c) {
     return c.mode != SessionMode::running && c.programChosen;
 }
+bool programAndDataToLoad(const CommandContext &c) {
+    return programToLoad(c) && !c.busy && c.dataChosen;
+}
 bool runGoingOn(const CommandContext &c) {
     return c.busy;
 }
@@ -85,6 +88,26 @@ const std::vector<Command> &windowCommands() {
          programToLoad,
          false,
          &W::connect},
+        {restartWithDataId,
+         run,
+         false,
+         "Reiniciar con los datos del fichero",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5}},
+         programAndDataToLoad,
+         false,
+         &W::restartWithData},
+        {disconnectId,
+         run,
+         false,
+         "Desconectar",
+         6,
+         "Desconectar",
+         {{wxACCEL_SHIFT, WXK_F6}},
+         boardFree,
+         false,
+         &W::disconnectBoard},
         {activateStartId,
          run,
          false,
@@ -286,6 +309,7 @@ CommandContext Interfaz_Debug::commandContext() const {
     now.mode = session.mode();
     now.busy = session.busy();
     now.programChosen = !binPicker->GetPath().empty();
+    now.dataChosen = !dataPicker->GetPath().empty();
     now.stepBackRefusal = session.stepBackRefusal();
     return now;
 }
@@ -362,6 +386,7 @@ void Interfaz_Debug::bindCommands() {
         {stopRunId, runBar.stopButton},
         {stepBackInstructionId, runBar.backInstructionButton},
         {stepBackCycleId, runBar.backCycleButton},
+        {disconnectId, runBar.disconnectButton},
     };
     const auto handler = [this](wxCommandEvent &event) {
         runCommand(static_cast<CommandId>(event.GetId()));
@@ -399,6 +424,27 @@ void Interfaz_Debug::connect() {
         changePort();
     }
     session.connect();
+}
+
+void Interfaz_Debug::restartWithData() {
+    wxBusyCursor busy;
+    // The file's bytes, not what the board's memory holds now: the run starts over from them.
+    if (!images->reloadDataFile()) {
+        return;
+    }
+    // Connected, the data went with the program at once and the board waits for its start.
+    if (!session.boardReady()) {
+        connect(); // which sends the program with the data just read
+    }
+    if (session.boardReady()) {
+        session.activateStart();
+    }
+}
+
+void Interfaz_Debug::disconnectBoard() {
+    // The program, its listing and the pickers stay: one "Conectar" takes the board again.
+    showDisconnected(false);
+    SetStatusText(utf8("Desconectado: la placa queda libre para otros programas."), 0);
 }
 
 void Interfaz_Debug::activateStart() {

@@ -64,7 +64,7 @@ RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase 
     : window(mainWindow), config(store) {
     wxMenuBar *menus = window.GetMenuBar();
     wxMenu *fileMenu = menus->GetMenu(menus->FindMenu("Archivo"));
-    fileMenu->AppendSeparator();
+    // The file history draws its own line above its first file: one more here would double it.
     recentFiles.UseMenu(fileMenu);
     window.Bind(
         wxEVT_MENU,

@@ -23,8 +23,9 @@ class SourceAssembly {
     // "Abrir fuente...", and a file named on the command line: as if chosen in its picker.
     void chooseSource();
     void openFile(const wxString &path);
-    // Ctrl+R: the last source assembled again; on success loaded, connected as before and
-    // started, with no box; on failure the previous program and the connection stay.
+    // Ctrl+R: the last source assembled again and the data file read again; on success loaded,
+    // connected as before and started, with no box; on failure the previous program and the
+    // connection stay.
     void reassemble();
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
@@ -38,9 +39,12 @@ class SourceAssembly {
     void diagnosticsPlacedBefore() { diagnosticsPlaced = true; }
 
   private:
-    // Assembles and loads `source`; true when it assembled. `quiet` (Ctrl+R) shows no box and
-    // leaves the previous program in place when the source fails.
-    bool sourceChosen(const wxString &source, bool quiet);
+    // How an assembly is told: the box the picker's own choice shows, the status line for a
+    // file opened by name (a menu, the recent files, the command line), or as quietly as Ctrl+R,
+    // which leaves the previous program in place when the source fails.
+    enum class Told { box, statusLine, quiet };
+    // Assembles and loads `source`; true when it assembled.
+    bool sourceChosen(const wxString &source, Told told);
     // The diagnostics in their window, and their lines marked in the source view.
     void showDiagnostics(const wxString &diagnostics);
     void goToDiagnostic(long item);
@@ -55,4 +59,5 @@ class SourceAssembly {
     wxString lastSource;                 // the source Ctrl+R assembles again
     std::vector<assembled_label> labels; // of the program loaded from a source
     bool diagnosticsPlaced = false;
+    bool openingByName = false; // the picker's event comes from openFile, not from its Browse
 };

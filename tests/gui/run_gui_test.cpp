@@ -334,6 +334,8 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_CTRL, 'O', openSourceId},
         {wxACCEL_CTRL, 'R', reassembleId},
         {wxACCEL_NORMAL, WXK_F6, connectId},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, restartWithDataId},
+        {wxACCEL_SHIFT, WXK_F6, disconnectId},
         {wxACCEL_NORMAL, WXK_F8, activateStartId},
         {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
         {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
