@@ -1,5 +1,7 @@
 #include "debugger/windows/kept_window.h"
 
+#include "debugger/app/app_icon.h"
+
 #include <wx/frame.h>
 
 void hideInsteadOfClosing(wxFrame &window, wxCloseEvent &event) {
@@ -12,6 +14,7 @@ void hideInsteadOfClosing(wxFrame &window, wxCloseEvent &event) {
 }
 
 void keepWhenClosed(wxFrame &window) {
+    window.SetIcon(applicationIcon());
     window.Bind(wxEVT_CLOSE_WINDOW,
                 [&window](wxCloseEvent &event) { hideInsteadOfClosing(window, event); });
 }

@@ -7,5 +7,6 @@ class wxFrame;
 
 // Hides `window` when the close may be refused; else lets it close.
 void hideInsteadOfClosing(wxFrame &window, wxCloseEvent &event);
-// Makes every user's closing of `window` hide it.
+// Makes every user's closing of `window` hide it, and gives it the application's icon, as every
+// secondary window carries it (in the task bar and the window switcher too).
 void keepWhenClosed(wxFrame &window);
