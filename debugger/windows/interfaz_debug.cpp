@@ -153,7 +153,11 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::showDisconnected(bool clearPrograms) {
-    session.disconnect();
+    if (clearPrograms) {
+        session.dropProgram(); // the counters of its last run go with it
+    } else {
+        session.disconnect();
+    }
     if (clearPrograms) {
         binPicker->SetPath(wxEmptyString);
         asmPicker->SetPath(wxEmptyString);
@@ -164,7 +168,9 @@ void Interfaz_Debug::showDisconnected(bool clearPrograms) {
 void Interfaz_Debug::onPresenceTimer() {
     session.checkPresence();
     if (!session.connected()) {
-        showDisconnected(true);
+        // The program, its listing and the pickers stay: once the board is back, "Conectar"
+        // is all it takes.
+        showDisconnected(false);
     }
 }
 
