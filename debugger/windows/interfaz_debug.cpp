@@ -153,7 +153,7 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::showDisconnected(bool clearPrograms) {
-    if (clearPrograms) {
+    if (clearPrograms && session.hasProgram()) {
         session.dropProgram(); // the counters of its last run go with it
     } else {
         session.disconnect();

@@ -129,6 +129,9 @@ void Interfaz_Debug::runEnded(RunEnd) {
 
 void Interfaz_Debug::failed(SessionError error) {
     const ErrorText words = errorText(error);
+    if (error == SessionError::replayFailed) {
+        showRunStatus(); // the replay's progress is over
+    }
     if (words.title != nullptr) {
         showMessage(utf8(words.text), words.title);
     } else {
