@@ -169,8 +169,9 @@ void Interfaz_Debug::onPresenceTimer() {
     session.checkPresence();
     if (!session.connected()) {
         // The program, its listing and the pickers stay: once the board is back, "Conectar"
-        // is all it takes.
+        // is all it takes. The listing takes breakpoints meanwhile, as after a load.
         showDisconnected(false);
+        listingGrid->Enable(!binPicker->GetPath().empty());
     }
 }
 

@@ -147,6 +147,7 @@ TEST(Connecting, PresenceCheckDropsASilentBoard) {
     EXPECT_EQ(utf8(w->asmPicker()->GetPath()), "/tmp/program.asm");
     EXPECT_FALSE(w->cycleButton()->IsEnabled());
     EXPECT_TRUE(w->connectButton()->IsEnabled());
+    EXPECT_TRUE(w->listingGrid()->IsEnabled());
     EXPECT_FALSE(w->presenceTimer().IsRunning());
     EXPECT_TRUE(takeMessages().empty());
     board.script(128, {{0xFF}, 0, {}});

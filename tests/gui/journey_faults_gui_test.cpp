@@ -144,6 +144,25 @@ TEST(Journeys, StatusRowAndCounters) {
              w->command(stepBackInstructionId);
          },
          "", 2, "Instrucciones: 2   Ciclos: 6"},
+        {"2: back after stopping the free clock", Board::builtIn, true,
+         [](DebuggerWindow &w) {
+             temp_dir dir;
+             write_file(dir.file("loop.asm"), "LDI R1, 5\nloop: ADDI R1, 1\nJMP loop\n");
+             choose(w->asmPicker(), dir.file("loop.asm"));
+             w->click(w->connectButton());
+             w->click(w->startButton());
+             w->click(w->clockButton());
+             pumpEvents(300ms);
+             w->click(w->clockButton());
+             w->command(stepBackInstructionId);
+             pumpEvents(300ms);
+             EXPECT_FALSE(w->clockRunning());
+             EXPECT_EQ(utf8(w->clockButton()->GetLabel()), "Habilitar Reloj");
+             const StateRecord back = w->stateRecord();
+             w->command(stepInstructionId); // from where the clock was: on to the next FETCH
+             EXPECT_NE(w->stateRecord(), back);
+         },
+         "", -2, nullptr},
         {"22: a source that fails after a run", Board::builtIn, true,
          [](DebuggerWindow &w) {
              w->command(continueId);
