@@ -49,6 +49,9 @@ class BoardSession {
     // A new program image; breakpoints belong to `identity` (its file) and stay while it does.
     SessionError setProgram(const CodeMemoryImage &program, const std::string &identity);
     bool hasProgram() const { return programSet; }
+    // The program is given up (its file did not load): disconnected, and nothing of its runs
+    // (counters, history, the listing's mark) is shown any more.
+    void dropProgram();
     // A whole data memory (a file): sent at once while connected, with the program.
     SessionError setData(const DataMemoryImage &data);
     // One cell written by the user: sent at once, or after the run that holds the board.
@@ -116,8 +119,9 @@ class BoardSession {
     int markedRow() const { return marked; }
     RunControl &runControl() { return control; }
     const RunControl &runControl() const { return control; }
-    // Counters that follow the free clock, where the board allows it.
-    bool countersKnown() const { return !(mode_ == SessionMode::freeClock && !freeClockSeen); }
+    // Counters that follow the free clock, where the board allows it: where it does not, they
+    // are unknown until they start over, the clock stopped or not.
+    bool countersKnown() const { return !countsUnknown; }
     Machine &machine() { return board; }
     // What carries the runs: where it is slices (the web page), the front end lends it time.
     RunCarrier &runCarrier() { return worker; }
@@ -167,6 +171,7 @@ class BoardSession {
     int marked = noRow;
     int cursorRow = noRow;
     bool freeClockSeen = false;
+    bool countsUnknown = false; // a free clock nobody could follow ran since they started
     MachinePeek freeClockBase;
 
     struct Edit {

@@ -7,6 +7,7 @@
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/display_leds.h"
+#include "debugger/views/row_double_click.h"
 #include "debugger/views/source_view.h"
 #include "present/byte_text.h"
 #include "present/memory_text.h"
@@ -225,11 +226,9 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
         const int address = sourceView->addressAt(row);
         return address >= 0 && this->session.runControl().hasBreakpoint(address);
     }));
-    const auto toggle = [this](wxGridEvent &event) {
-        this->session.toggleBreakpoint(sourceView->addressAt(event.GetRow()));
-    };
-    sourceView->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
-    sourceView->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
+    bindRowDoubleClick(sourceView, [this](int row) {
+        this->session.toggleBreakpoint(sourceView->addressAt(row));
+    });
     // Every field gets its font now, before the first layout, and the height a change mark's bold
     // font needs: a field that grew later would move the window's controls under a run.
     for (const MarkedField &f : markedFields()) {

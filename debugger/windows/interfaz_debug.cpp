@@ -164,7 +164,11 @@ void Interfaz_Debug::OnConnect(wxCommandEvent &) {
 }
 
 void Interfaz_Debug::showDisconnected(bool clearPrograms) {
-    session.disconnect();
+    if (clearPrograms && session.hasProgram()) {
+        session.dropProgram(); // the counters of its last run go with it
+    } else {
+        session.disconnect();
+    }
     if (clearPrograms) {
         binPicker->SetPath(wxEmptyString);
         asmPicker->SetPath(wxEmptyString);
@@ -215,7 +219,10 @@ void Interfaz_Debug::offerPorts() {
 void Interfaz_Debug::onPresenceTimer() {
     session.checkPresence();
     if (!session.connected()) {
-        showDisconnected(true);
+        // The program, its listing and the pickers stay: once the board is back, "Conectar"
+        // is all it takes. The listing takes breakpoints meanwhile, as after a load.
+        showDisconnected(false);
+        listingGrid->Enable(!binPicker->GetPath().empty());
     }
 }
 

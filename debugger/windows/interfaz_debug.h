@@ -174,6 +174,9 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     StackWindow *stackWindow = nullptr;
     InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
+    // A replay's progress: when it began, and when the status line last showed it.
+    std::chrono::steady_clock::time_point replayBegan, replayShown;
+    static constexpr std::chrono::milliseconds replayLookPeriod{100};
 
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;

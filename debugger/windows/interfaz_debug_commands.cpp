@@ -47,6 +47,24 @@ bool stepToGoBackOver(const CommandContext &c) {
     return c.stepBackRefusal == SessionError::none;
 }
 
+// Why a command's rule refuses it now, in the session's words; `none` where nothing is worth
+// saying (no run to stop).
+SessionError whyRefused(const Command &command, const CommandContext &c) {
+    if (command.saysWhy) {
+        return c.stepBackRefusal;
+    }
+    if (command.enabled == runGoingOn) {
+        return SessionError::none;
+    }
+    if (c.busy || c.mode == SessionMode::running) {
+        return SessionError::busy;
+    }
+    if (!c.programChosen) {
+        return SessionError::noProgram;
+    }
+    return c.mode == SessionMode::disconnected ? SessionError::notConnected : SessionError::none;
+}
+
 } // namespace
 
 const std::vector<Command> &windowCommands() {
@@ -319,8 +337,15 @@ void Interfaz_Debug::perform(CommandId id) {
 }
 
 void Interfaz_Debug::runCommand(CommandId id) {
-    if (commandRow(id).enabled(commandContext())) {
+    const Command &command = commandRow(id);
+    const CommandContext now = commandContext();
+    if (command.enabled(now)) {
         perform(id);
+        return;
+    }
+    // A key does nothing where its command is greyed: the status line says why.
+    if (const SessionError why = whyRefused(command, now); why != SessionError::none) {
+        SetStatusText(utf8(command.label) + ": " + utf8(errorText(why).text), 0);
     }
 }
 
