@@ -8,15 +8,30 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-struct Column {
-    const char *title; // UTF-8
-    int width;
-};
+// UTF-8 titles; each column is at least as wide as its title, and as its widest row shown.
+const char *const columnTitles[] = {"Nº", "Dirección", "Instrucción", "Cambios (antes→después)"};
+// Room the list leaves around a column's text.
+constexpr int columnPadding = 16;
+// The changes' column is never narrower than this, so that the list keeps its shape at first.
+constexpr int leastChangesWidth = 420;
 
-const Column columns[] = {
-    {"Nº", 70}, {"Dirección", 70}, {"Instrucción", 150}, {"Cambios (antes→después)", 420}};
+wxString columnText(const HistoryRowText &text, long column) {
+    switch (column) {
+    case 0:
+        return wxString::FromUTF8(text.number);
+    case 1:
+        return wxString::FromUTF8(text.address);
+    case 2:
+        return wxString::FromUTF8(text.instruction);
+    default:
+        return wxString::FromUTF8(text.changes);
+    }
+}
 
 } // namespace
 
@@ -26,8 +41,34 @@ class HistoryList : public wxListCtrl {
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(720, 360),
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
           session(session) {
-        for (const Column &column : columns) {
-            AppendColumn(utf8(column.title), wxLIST_FORMAT_LEFT, column.width);
+        for (long column = 0; column < long(std::size(columnTitles)); ++column) {
+            const wxString title = utf8(columnTitles[column]);
+            AppendColumn(title, wxLIST_FORMAT_LEFT, textWidth(title));
+        }
+        SetColumnWidth(3, std::max(GetColumnWidth(3), leastChangesWidth));
+        // Rows about to be drawn, after a scroll too: the columns widen for them first.
+        Bind(wxEVT_LIST_CACHE_HINT, [this](wxListEvent &event) {
+            event.Skip();
+            const long from = event.GetCacheFrom(), to = event.GetCacheTo();
+            CallAfter([this, from, to] { fitColumns(from, to); });
+        });
+    }
+
+    // Widens the columns that rows `from` to `to` do not fit in; none narrows, so that nothing
+    // jumps while a run goes on.
+    void fitColumns(long from, long to) {
+        const long count = long(session.history().size());
+        int widths[std::size(columnTitles)] = {};
+        for (long item = std::max(from, 0L); item <= to && item < count; ++item) {
+            const HistoryRowText text = historyRowText(session.history().row(std::size_t(item)));
+            for (long column = 0; column < long(std::size(columnTitles)); ++column) {
+                widths[column] = std::max(widths[column], textWidth(columnText(text, column)));
+            }
+        }
+        for (long column = 0; column < long(std::size(columnTitles)); ++column) {
+            if (widths[column] > GetColumnWidth(column)) {
+                SetColumnWidth(column, widths[column]);
+            }
         }
     }
 
@@ -37,20 +78,12 @@ class HistoryList : public wxListCtrl {
         if (index >= session.history().size()) {
             return {};
         }
-        const HistoryRowText text = historyRowText(session.history().row(index));
-        switch (column) {
-        case 0:
-            return wxString::FromUTF8(text.number);
-        case 1:
-            return wxString::FromUTF8(text.address);
-        case 2:
-            return wxString::FromUTF8(text.instruction);
-        default:
-            return wxString::FromUTF8(text.changes);
-        }
+        return columnText(historyRowText(session.history().row(index)), column);
     }
 
   private:
+    int textWidth(const wxString &text) const { return GetTextExtent(text).x + columnPadding; }
+
     BoardSession &session;
 };
 
@@ -81,6 +114,8 @@ void HistoryWindow::follow() {
     rows->SetItemCount(count);
     if (count > 0) {
         rows->EnsureVisible(count - 1);
+        // The newest rows are those in sight now; the number grows with them.
+        rows->fitColumns(std::max(0L, count - 1 - rows->GetCountPerPage()), count - 1);
     }
     rows->Refresh();
 }
