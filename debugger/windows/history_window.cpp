@@ -5,10 +5,12 @@
 #include "present/history_row.h"
 #include "session/board_session.h"
 
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -65,12 +67,28 @@ class HistoryList : public wxListCtrl {
                 widths[column] = std::max(widths[column], textWidth(columnText(text, column)));
             }
         }
+        bool wider = false;
         for (long column = 0; column < long(std::size(columnTitles)); ++column) {
             if (widths[column] > GetColumnWidth(column)) {
                 SetColumnWidth(column, widths[column]);
+                wider = true;
             }
         }
+        if (wider && widened) {
+            widened();
+        }
     }
+
+    // What the columns need beyond the list's width now, in pixels.
+    int missingWidth() const {
+        int total = 0;
+        for (long column = 0; column < long(std::size(columnTitles)); ++column) {
+            total += GetColumnWidth(column);
+        }
+        return total - GetClientSize().x;
+    }
+
+    std::function<void()> widened; // after a column widened
 
   protected:
     wxString OnGetItemText(long item, long column) const override {
@@ -99,6 +117,21 @@ HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
         session.stepBackTo(static_cast<std::size_t>(event.GetIndex()));
     });
     keepWhenClosed(*this); // opened again from "Ver"
+    // Wider columns widen the window with them, as far as its screen allows.
+    rows->widened = [this] {
+        const int missing = rows->missingWidth();
+        if (missing <= 0) {
+            return;
+        }
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect screen =
+            wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        const wxRect place = GetScreenRect();
+        const int width = std::min(place.width + missing, screen.GetRight() + 1 - place.x);
+        if (width > place.width) {
+            SetSize(width, place.height);
+        }
+    };
 }
 
 wxWindow *HistoryWindow::list() const {

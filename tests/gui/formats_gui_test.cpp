@@ -201,21 +201,23 @@ TEST(DataGridEntries, TheStatusLineSaysWhyAndANegativeDecimalIsTaken) {
 
 TEST(HistoryWindow, WritesFirstAndColumnsAsWideAsTheirRows) {
     temp_dir dir;
-    write_file(dir.file("store.asm"), "LDI R1, 42\nSTS $40, R1\nSTOP\n");
+    write_file(dir.file("store.asm"), "LDI R1, 42\nLDI R2, 1\nSTS $40, R1\nSTOP\n");
     DebuggerWindow w(BoardLink::builtinDevice);
     choose(w->asmPicker(), dir.file("store.asm"));
     takeMessages();
     w->click(w->connectButton());
     w->click(w->startButton());
     w->command(historyId);
-    w->click(w->instructionButton());
-    w->click(w->instructionButton());
+    for (int i = 0; i < 3; ++i) {
+        w->click(w->instructionButton());
+    }
     pumpEvents(300ms);
     auto *list = static_cast<wxListCtrl *>(w->historyWindow()->list());
-    ASSERT_EQ(list->GetItemCount(), 2);
-    const std::string store = utf8(list->GetItemText(1, 3));
-    EXPECT_EQ(store.rfind("M[$40] 00→2A, ", 0), 0u) << store;
-    EXPECT_LT(store.find("PC 01→02"), store.find("IR ")) << store;
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // The store's row, longer than the list was wide at first.
+    const std::string store = utf8(list->GetItemText(2, 3));
+    EXPECT_EQ(store.rfind("M[$40] 00→2A, AC 01→2A, PC 02→03, MAR 00→40, MDR 00→2A, IR ", 0), 0u)
+        << store;
     for (int column = 0; column < 4; ++column) {
         for (long row = 0; row < list->GetItemCount(); ++row) {
             EXPECT_GT(list->GetColumnWidth(column),
@@ -223,6 +225,11 @@ TEST(HistoryWindow, WritesFirstAndColumnsAsWideAsTheirRows) {
                 << column << " " << row;
         }
     }
+    int columnsWidth = 0;
+    for (int column = 0; column < 4; ++column) {
+        columnsWidth += list->GetColumnWidth(column);
+    }
+    EXPECT_LE(columnsWidth, list->GetClientSize().x) << "the window widens with its columns";
     // The columns fit rows that come later, and none narrows.
     const int changesWidth = list->GetColumnWidth(3);
     w->click(w->instructionButton());
