@@ -13,7 +13,7 @@ HistoryRowText historyRowText(const HistoryStep &step) {
     text.instruction =
         disassemble_word(static_cast<std::uint8_t>(ir >> 8), static_cast<std::uint8_t>(ir & 0xFF)) +
         (step.cycle ? " (ciclo)" : "");
-    text.changes = changesText(
-        stateChanges(step.recordBefore, step.dataBefore, step.recordAfter, step.dataAfter));
+    text.changes = changesText(inReadingOrder(
+        stateChanges(step.recordBefore, step.dataBefore, step.recordAfter, step.dataAfter)));
     return text;
 }

@@ -2,7 +2,6 @@
 
 #include "debugger/app/window_text.h"
 #include "present/byte_text.h"
-#include "present/memory_text.h"
 
 #include <wx/dc.h>
 
@@ -79,7 +78,7 @@ void DataGridMarks::goTo(std::uint8_t address) {
 
 wxString DataGridMarks::toolTip(int row) const {
     const std::uint8_t value = data[row];
-    wxString text = utf8("Valor con signo: ") + signedValueText(value);
+    wxString text = wxString::FromUTF8(memoryValueTip(value, valueFormat));
     if (row == rows->sp) {
         text += utf8("\nSP apunta aquí");
     }
@@ -87,6 +86,11 @@ wxString DataGridMarks::toolTip(int row) const {
         text += utf8("\nMAR apunta aquí");
     }
     return text;
+}
+
+void DataGridMarks::setValueFormat(NumberFormat format) {
+    valueFormat = format;
+    refreshToolTip();
 }
 
 void DataGridMarks::refreshToolTip() {

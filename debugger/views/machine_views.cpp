@@ -9,6 +9,7 @@
 #include "debugger/views/display_leds.h"
 #include "debugger/views/row_double_click.h"
 #include "debugger/views/source_view.h"
+#include "debugger/views/whole_rows.h"
 #include "present/byte_text.h"
 #include "present/memory_text.h"
 #include "present/micro_operation.h"
@@ -54,12 +55,6 @@ wxBoxSizer *wrapInRow(wxWindow *existing, int rowFlags) {
 }
 
 } // namespace
-namespace {
-wxString hexText(std::uint8_t value) {
-    return "$" + formatHexByte(value);
-}
-} // namespace
-
 void MachineViews::enableStateViews(bool enable) {
     for (wxCheckBox *check : form.signalChecks()) {
         check->Enable(enable);
@@ -89,24 +84,13 @@ void MachineViews::showState(bool repaintWindow) {
 }
 
 void MachineViews::fillRegisterFields() {
+    // markedFields() lists them in the order they are written: R0 to R7, the buses, AC, PC, SP,
+    // MDR, MAR, SR and IR last.
     const StateRecord &stateRecord = session.state().record;
-    wxTextCtrl *const general[] = {form.r0Text, form.r1Text, form.r2Text, form.r3Text,
-                                   form.r4Text, form.r5Text, form.r6Text, form.r7Text};
-    for (unsigned i = 0; i < 8; ++i) {
-        general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
+    const auto fields = markedFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i].field->SetValue(valueFormats->fieldText(i, stateRecord));
     }
-    form.aluAText->SetValue(hexText(stateRecord[record_byte::ALU_A]));
-    form.aluBText->SetValue(hexText(stateRecord[record_byte::ALU_B]));
-    form.busCText->SetValue(hexText(stateRecord[record_byte::BUS_C]));
-    form.aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
-    form.acText->SetValue(hexText(stateRecord[record_byte::AC]));
-    form.pcText->SetValue(hexText(stateRecord[record_byte::PC]));
-    form.spText->SetValue(hexText(stateRecord[record_byte::SP]));
-    form.mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
-    form.marText->SetValue(hexText(stateRecord[record_byte::MAR]));
-    form.srText->SetValue(hexText(stateRecord[record_byte::SR]));
-    form.irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
-                          formatHexByte(stateRecord[record_byte::IR_LOW]));
 }
 
 void MachineViews::showControlSignals(bool repaintWindow) {
@@ -185,6 +169,8 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     : form(form), session(session), log(std::move(log)) {
     this->session.addObserver(this);
     dataMarks = std::make_unique<DataGridMarks>(form.dataGrid, session.state().data);
+    scrollByWholeRows(form.dataGrid);
+    scrollByWholeRows(form.listingGrid);
 
     flagsText = new wxStaticText(form.srText->GetParent(), wxID_ANY, "----");
     flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
@@ -240,6 +226,16 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
         f.field->SetMinSize(least);
     }
     fieldMarks.assign(markedFields().size(), false);
+    std::vector<ValueFormats::Field> shown;
+    for (const MarkedField &f : markedFields()) {
+        shown.push_back({f.field, f.byte, f.count});
+    }
+    valueFormats = std::make_unique<ValueFormats>(shown, form.dataGrid, [this] {
+        dataMarks->setValueFormat(valueFormats->memoryFormat());
+        fillRegisterFields();
+        this->form.formPanel->Layout(); // a field may have widened, or narrowed again
+        this->form.formPanel->FitInside();
+    });
     form.splitUnderForm();
 }
 

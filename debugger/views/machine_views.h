@@ -2,6 +2,7 @@
 #pragma once
 
 #include "debugger/views/data_grid_marks.h"
+#include "debugger/views/value_formats.h"
 #include "debugger/windows/interfaz.h"
 #include "session/board_session.h"
 
@@ -47,6 +48,7 @@ class MachineViews : private SessionObserver {
     wxColour currentRowColour{255, 197, 0};
     wxColour plainRowColour{255, 255, 255};
     std::unique_ptr<DataGridMarks> dataMarks;
+    std::unique_ptr<ValueFormats> valueFormats; // the fields' and the memory tips' formats
     wxStaticText *flagsText = nullptr;
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;

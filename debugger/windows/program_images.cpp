@@ -112,6 +112,9 @@ void ProgramImages::dataCellChanged(wxGridEvent &event) {
         grid->SetCellValue(row, 1, edit.decText);
     }
     if (!edit.accepted) {
+        form.SetStatusText(wxString::FromUTF8(dataCellStatus(static_cast<std::uint8_t>(row), edit)),
+                           0);
+        wxBell();
         return;
     }
     wxBusyCursor busy;
@@ -141,7 +144,9 @@ void ProgramImages::saveDataMemory() {
     if (!file.writeFrom(dataImage.data(), dataImage.size())) {
         showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
                     "Error.");
+        return;
     }
+    form.SetStatusText(utf8("Memoria de datos guardada en ") + *path, 0);
 }
 
 // ---- where the dialogs open

@@ -24,6 +24,8 @@ const char *const sourceKey = "fuente";
 const char *const dataKey = "datos";
 const char *const speedKey = "velocidad";
 const char *const sourceHeightKey = "alturaFuente";
+const char *const fieldFormatsKey = "formatosRegistros"; // a letter per field
+const char *const memoryFormatKey = "formatoMemoria";
 const char *const recentPath = "/recientes";
 // Among the recent files, those chosen as data ("datos1", ...): a data file is no program.
 const char *const dataFileKey = "datos%d";
@@ -150,6 +152,15 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         window.applyCommands(); // the list shows it
     }
 
+    if (config.Read(fieldFormatsKey, &text)) {
+        window.views->valueFormats->restoreFieldKeys(text.utf8_string());
+    }
+    if (config.Read(memoryFormatKey, &text) && text.size() == 1) {
+        if (const std::optional<NumberFormat> format = numberFormatOfKey(char(text[0]))) {
+            window.views->valueFormats->setMemoryFormat(*format);
+        }
+    }
+
     const std::vector<ScreenRect> areas = screens();
     for (const auto &[name, frame] : placedWindows()) {
         if (const std::optional<ScreenRect> stored =
@@ -188,6 +199,9 @@ void RememberedSettings::save() {
     config.Write(sourceKey, window.asmPicker->GetPath());
     config.Write(dataKey, window.dataPicker->GetPath());
     config.Write(speedKey, long(speedItem(window.session.runControl().speed())));
+    config.Write(fieldFormatsKey, wxString(window.views->valueFormats->fieldKeys()));
+    config.Write(memoryFormatKey,
+                 wxString(1, numberFormatRow(window.views->valueFormats->memoryFormat()).key));
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {

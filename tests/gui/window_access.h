@@ -85,6 +85,9 @@ struct DebuggerWindowAccess {
     std::unique_ptr<DataGridMarks> &dataMarks() const {
         return w.views->dataMarks;
     }
+    ValueFormats *valueFormats() const {
+        return w.views->valueFormats.get();
+    }
 
     consolaLog *diagnosticsWindow() const {
         return w.assembly->diagnosticsWindow;
