@@ -34,10 +34,6 @@ class DataGridMarks {
     // The tip under the pointer again, after its cell changed.
     void refreshToolTip();
 
-    static const wxColour changedColour;
-    static const wxColour spColour;
-    static const wxColour marColour;
-
   private:
     void OnGridMotion(wxMouseEvent &event);
 

@@ -1,5 +1,6 @@
 #include "debugger/windows/interfaz.h"
 
+#include "debugger/views/view_colours.h"
 #include "debugger/windows/compact_fields.h"
 #include "present/micro_operation.h"
 
@@ -77,7 +78,6 @@ void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
     grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
 }
 
-const wxColour registerBackground(255, 255, 128);
 // The source view never shrinks below a few lines.
 constexpr int sourcePaneLeast = 110;
 
@@ -261,7 +261,9 @@ wxSizer *interfaz::buildRegistersBox() {
     for (int i = 0; i < 8; ++i) {
         addRegister(i == 0 ? -1 : 0, *generalLabels[i], wxString::Format("R%d", i),
                     *generalFields[i], 40, i == 7 ? 0 : wxTE_READONLY);
-        (*generalFields[i])->SetBackgroundColour(registerBackground);
+        // The yellow with its own dark text: a dark theme's light text would vanish on it.
+        (*generalFields[i])->SetBackgroundColour(viewColours().registerBackground);
+        (*generalFields[i])->SetForegroundColour(viewColours().registerText);
     }
     addSizer(registers, registerGrid);
     return registers;
