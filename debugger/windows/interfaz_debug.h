@@ -163,6 +163,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     StackWindow *stackWindow = nullptr;
     InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
+    bool logShownAtStart = false; // with "-debug", once the main window is shown
 
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;

@@ -3,15 +3,19 @@
 // a window manager on a 1366 x 768 screen (with_window_manager.sh), where title bars take room.
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/views/source_view.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/remembered_settings.h"
 #include "present/datapath/datapath_values.h"
 #include "present/micro_operation.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
+#include "tests/support/files.h"
 #include "tests/support/picture_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statbox.h>
@@ -289,6 +293,49 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
 
     resize(start);
     EXPECT_EQ(geometry(), atStart);
+}
+
+// Under a window manager too, the secondary windows open where the last run left them, and not
+// over the toolbar at the screen's corner; the main window's own place stays its own.
+TEST(ScreenLayout, SecondaryWindowsOpenWhereTheLastRunLeftThem) {
+    temp_dir dir;
+    const wxString stored = wxString::FromUTF8(dir.file("settings.conf"));
+    const auto settings = [&] {
+        return std::make_unique<wxFileConfig>("DebugKYR", "KYR", stored, wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE);
+    };
+    const wxRect history(310, 220, 760, 420), log(420, 260, 520, 240);
+    {
+        auto config = settings();
+        config->Write("/ventanas/historial", wxString::Format("%d,%d,%d,%d", history.x, history.y,
+                                                              history.width, history.height));
+        config->Write("/ventanas/log",
+                      wxString::Format("%d,%d,%d,%d", log.x, log.y, log.width, log.height));
+        config->Flush();
+    }
+    auto config = settings();
+    DebuggerWindow w("/dev/kyr-none");
+    w.window().Hide(); // the settings come back before the main window is shown, as at start-up
+    pumpEvents(100ms);
+    w.window().rememberSettings(*config, false, false);
+    w.window().Show();
+    pumpEvents(300ms);
+    w->command(historyId);
+    w->logWindow()->Show();
+    pumpEvents(800ms);
+    const std::pair<wxWindow *, wxRect> places[] = {{w->historyWindow(), history},
+                                                    {w->logWindow(), log}};
+    for (const auto &[window, place] : places) {
+        const wxRect shown = window->GetScreenRect();
+        EXPECT_LE(std::abs(shown.x - place.x), 2) << describe(window);
+        EXPECT_LE(std::abs(shown.y - place.y), 2) << describe(window);
+        EXPECT_EQ(shown.GetSize(), place.GetSize()) << describe(window);
+    }
+    // What is stored is what comes back: a save without moving anything stores the same places.
+    w->settings()->save();
+    EXPECT_EQ(
+        utf8(config->Read("/ventanas/historial", "")),
+        utf8(wxString::Format("%d,%d,%d,%d", history.x, history.y, history.width, history.height)));
 }
 
 } // namespace
