@@ -5,6 +5,9 @@
 #include "present/micro_operation.h"
 
 #include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include <algorithm>
 #include <wx/statbox.h>
 
 namespace {
@@ -120,10 +123,21 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
 
     formPanel->SetSizer(root);
     formPanel->SetScrollRate(10, 10);
+    keepScrollBarsInSight();
     auto *frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(splitter, 1, wxEXPAND);
     SetSizer(frameSizer);
     bindEvents(true);
+    // Before the splitter's own handling, which moves the sash with the size.
+    splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        const int before = splitterHeight;
+        splitterHeight = event.GetSize().y;
+        if (splitterHeight < before && splitter->IsSplit() &&
+            splitter->GetSashPosition() >= formPanel->GetSizer()->GetMinSize().y) {
+            CallAfter([this] { keepFormWhole(); });
+        }
+    });
 }
 
 wxSizer *interfaz::buildConnectionBox() {
@@ -323,6 +337,15 @@ wxSize interfaz::contentMinSize() const {
     wxSize least = formPanel->GetSizer()->GetMinSize();
     least.y += splitter->GetSashSize() + sourcePanel->GetSizer()->GetMinSize().y;
     return least;
+}
+
+void interfaz::keepFormWhole() {
+    const int least = formPanel->GetSizer()->GetMinSize().y;
+    const int room = splitter->GetClientSize().y - splitter->GetSashSize() - sourcePaneLeast;
+    const int wanted = std::min(least, room);
+    if (splitter->GetSashPosition() < wanted) {
+        splitter->SetSashPosition(wanted);
+    }
 }
 
 void interfaz::sashUnderForm() {

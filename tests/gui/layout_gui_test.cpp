@@ -22,6 +22,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -336,6 +338,64 @@ TEST(ScreenLayout, SecondaryWindowsOpenWhereTheLastRunLeftThem) {
     EXPECT_EQ(
         utf8(config->Read("/ventanas/historial", "")),
         utf8(wxString::Format("%d,%d,%d,%d", history.x, history.y, history.width, history.height)));
+}
+
+// The form stands whole above the source view where the screen has room for both; in a window
+// too low for that, the form scrolls with a scroll bar in sight, and scrolled to the end it shows
+// the micro-instruction line and the display LEDs. The datapath window, opened first after such
+// a scroll, is placed beside the form scrolled back, clear of the registers.
+TEST(ScreenLayout, TheFormStandsWholeOrScrollsAndTheDatapathStaysClear) {
+    FakeBoard board;
+    board.answerEverything(distinctRecordPayload(0x3C, 11));
+    DebuggerWindow w(board.device());
+    pumpEvents(500ms);
+    w->click(w->connectButton());
+    wxScrolledWindow *form = w->formPanel();
+    std::vector<wxWindow *> lastLine = {w->microInstructionLabel()};
+    for (wxWindow *control : w->microInstructionLabel()->GetParent()->GetChildren()) {
+        lastLine.push_back(control); // "DISP" and its LEDs
+    }
+    // Whole in height; in width at least partly, the form may scroll that way too.
+    const auto expectInSight = [&](bool whole) {
+        const wxRect pane = clientOnScreen(form);
+        for (wxWindow *control : lastLine) {
+            const wxRect r = control->GetScreenRect();
+            EXPECT_TRUE(whole ? pane.Contains(r)
+                              : r.y >= pane.y && r.GetBottom() <= pane.GetBottom() &&
+                                    pane.Intersects(r))
+                << describe(control) << " in a form pane of " << pane.height;
+        }
+    };
+    expectInSight(true);
+
+    // Lower by what the source view can give and 40 pixels more: the form is cut by those.
+    Interfaz_Debug &frame = w.window();
+    auto *splitter = static_cast<wxSplitterWindow *>(form->GetParent());
+    const int formLeast = form->GetSizer()->GetMinSize().y;
+    const int formMost =
+        splitter->GetClientSize().y - splitter->GetSashSize() - splitter->GetMinimumPaneSize();
+    const wxSize low(frame.GetSize().x, frame.GetSize().y - (formMost - formLeast) - 40);
+    // At the screen's corner, as at a start, whatever place the tests before left.
+    frame.Move(wxDisplay(&frame).GetClientArea().GetTopLeft());
+    frame.SetSize(low);
+    pumpEvents(500ms, [&] { return frame.GetSize() == low; });
+    pumpEvents(100ms);
+    ASSERT_LT(form->GetClientSize().y, form->GetSizer()->GetMinSize().y);
+    EXPECT_TRUE(form->HasScrollbar(wxVERTICAL));
+    EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(form->GetHandle())))
+        << "a scroll bar shown only under the pointer";
+    form->Scroll(form->GetScrollRange(wxHORIZONTAL), form->GetScrollRange(wxVERTICAL));
+    pumpEvents(300ms);
+    expectInSight(false);
+
+    w->click(w->datapathButton());
+    pumpEvents(500ms);
+    EXPECT_EQ(form->GetViewStart().y, 0);
+    const wxRect shown = w->datapathWindow()->GetScreenRect();
+    EXPECT_FALSE(shown.Intersects(w->registersOnScreen()))
+        << describe(w->datapathWindow()) << " registers "
+        << wxString::Format("%d,%d %dx%d", w->registersOnScreen().x, w->registersOnScreen().y,
+                            w->registersOnScreen().width, w->registersOnScreen().height);
 }
 
 } // namespace

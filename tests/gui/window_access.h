@@ -64,6 +64,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(historyWindow)
     KYR_EXPOSE(stackWindow)
     KYR_EXPOSE(instructionWindow)
+    KYR_EXPOSE(formPanel)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
