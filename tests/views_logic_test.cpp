@@ -352,8 +352,18 @@ TEST(WindowPlacement, ScaledDownWhereOnlyASmallerWindowLeavesTheRegistersInSight
          383,
          764,
          361},
-        // No place at 70% or more: whole, covering as little of the registers as it can.
-        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 21, 0, 1001, 474},
+        // No place at 70% or more: at 70%, covering as little of the registers as it can.
+        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 321, 0, 701, 332},
+        // The main window on a laptop screen as under Windows, its registers too low for room
+        // above them and the source view under them: the 70% window over least of them.
+        {"no room above the registers",
+         {0, 0, 1366, 728},
+         {0, 0, 1366, 728},
+         {{10, 330, 1250, 80}, {845, 90, 220, 230}},
+         0,
+         0,
+         701,
+         332},
     };
     for (const auto &c : cases) {
         const ScaledPlacement p = placeScaled(c.main, picture, frame, 0.7, c.screen, c.keep);

@@ -26,8 +26,6 @@
 
 namespace {
 
-const wxColour dimmedColour(150, 150, 150);
-const wxColour badInputColour(255, 190, 190);
 const wxString listingUnknown = "Desconocido.";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
@@ -123,8 +121,8 @@ void MachineViews::paintSignalLabels() {
     const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxCheckBox *check : form.signalChecks()) {
         const wxColour &colour = !check->IsEnabled() ? disabled
-                                 : check->GetValue() ? *wxRED
-                                                     : *wxBLACK;
+                                 : check->GetValue() ? viewColours().signalOn
+                                                     : viewColours().signalOff;
         if (check->GetForegroundColour() != colour) { // restyling is slow
             check->SetForegroundColour(colour);
         }
@@ -147,17 +145,18 @@ void MachineViews::fillDataGrid() {
 
 void MachineViews::markCurrentRow(int row) {
     markingRow = true;
-    if (highlightedRow != noRow) {
-        form.listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
-    }
+    const int previous = highlightedRow;
     highlightedRow = row;
+    if (previous != noRow) {
+        paintListingRow(previous);
+    }
     if (row == noRow) {
         form.listingGrid->MakeCellVisible(0, 0);
         form.listingGrid->SetGridCursor(0, 0);
     } else {
         form.listingGrid->MakeCellVisible(row, 0);
         form.listingGrid->SetGridCursor(row, 0);
-        form.listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
+        paintListingRow(row);
     }
     form.listingGrid->ForceRefresh();
     sourceView->markAddress(row);
@@ -186,8 +185,9 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
     goToText->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
         event.Skip();
-        if (goToText->GetBackgroundColour() == badInputColour) {
+        if (goToText->GetBackgroundColour() == viewColours().badInputBackground) {
             goToText->SetBackgroundColour(wxNullColour); // a new try, not yet judged
+            goToText->SetForegroundColour(wxNullColour);
             goToText->Refresh();
         }
     });
@@ -218,9 +218,9 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     // Every field gets its font now, before the first layout, and the height a change mark's bold
     // font needs: a field that grew later would move the window's controls under a run.
     for (const MarkedField &f : markedFields()) {
-        styleField(f.field, true);
+        styleField(f.field, true, isGeneral(f));
         const int boldHeight = f.field->GetBestSize().y;
-        styleField(f.field, false);
+        styleField(f.field, false, isGeneral(f));
         wxSize least = f.field->GetMinSize();
         least.y = std::max(boldHeight, f.field->GetBestSize().y);
         f.field->SetMinSize(least);
@@ -254,11 +254,26 @@ std::array<MachineViews::MarkedField, 19> MachineViews::markedFields() const {
     }};
 }
 
-void MachineViews::styleField(wxTextCtrl *field, bool changed) {
+void MachineViews::styleField(wxTextCtrl *field, bool changed, bool yellow) {
     wxFont font = field->GetFont();
     font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
     field->SetFont(font);
-    field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+    const ViewColours &colours = viewColours();
+    if (yellow) {
+        field->SetForegroundColour(changed ? colours.registerChangedText : colours.registerText);
+    } else {
+        field->SetForegroundColour(changed ? colours.changedText : wxNullColour);
+    }
+}
+
+void MachineViews::paintListingRow(int row) {
+    const ViewColours &colours = viewColours();
+    const bool current = row == highlightedRow;
+    form.listingGrid->SetCellBackgroundColour(row, 0, current ? currentRowColour : plainRowColour);
+    form.listingGrid->SetCellTextColour(row, 0,
+                                        current                         ? colours.currentRowText
+                                        : unsigned(row) < listingLength ? colours.rowText
+                                                                        : colours.dimmedText);
 }
 
 void MachineViews::markChanges() {
@@ -275,14 +290,14 @@ void MachineViews::markChanges() {
         }
         if (fieldMarks[i] != changed) {
             fieldMarks[i] = changed;
-            styleField(fields[i].field, changed);
+            styleField(fields[i].field, changed, isGeneral(fields[i]));
         }
     }
     flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
     const bool flagsChanged = changes.byteChanged(record_byte::SR);
     if (flagsMarked != flagsChanged) {
         flagsMarked = flagsChanged;
-        flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
+        flagsText->SetForegroundColour(flagsChanged ? viewColours().changedText : wxNullColour);
     }
     displayLeds->setBytes(dataImage[display_low_address], dataImage[display_high_address]);
     dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
@@ -290,7 +305,8 @@ void MachineViews::markChanges() {
 
 void MachineViews::goToAddress() {
     const auto address = parseDataAddress(localText(goToText->GetValue()));
-    goToText->SetBackgroundColour(address ? wxNullColour : badInputColour);
+    goToText->SetBackgroundColour(address ? wxNullColour : viewColours().badInputBackground);
+    goToText->SetForegroundColour(address ? wxNullColour : viewColours().badInputText);
     goToText->Refresh();
     if (address) {
         dataMarks->goTo(*address);
@@ -319,11 +335,9 @@ void MachineViews::showSourceText(const wxString &source) {
 }
 
 void MachineViews::dimListingAfter(unsigned programLength) {
+    listingLength = programLength;
     for (int row = 0; row < 256; ++row) {
-        form.listingGrid->SetCellTextColour(row, 0,
-                                            unsigned(row) < programLength
-                                                ? form.listingGrid->GetDefaultCellTextColour()
-                                                : dimmedColour);
+        paintListingRow(row);
     }
     form.listingGrid->ForceRefresh();
 }
@@ -334,8 +348,11 @@ void MachineViews::labelRows(const wxColour &input, const wxColour &output) {
         form.dataGrid->SetRowLabelValue(r, label);
         if (r == 128 || r == 129 || r == 130 || r == 131) {
             const wxColour &colour = r < 130 ? input : output;
-            form.dataGrid->SetCellBackgroundColour(r, 0, colour);
-            form.dataGrid->SetCellBackgroundColour(r, 1, colour);
+            const wxColour &text = r < 130 ? viewColours().ioInputText : viewColours().ioOutputText;
+            for (int column : {0, 1}) {
+                form.dataGrid->SetCellBackgroundColour(r, column, colour);
+                form.dataGrid->SetCellTextColour(r, column, text);
+            }
         }
         form.listingGrid->SetRowLabelValue(r, label);
     }

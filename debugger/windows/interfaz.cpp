@@ -1,9 +1,13 @@
 #include "debugger/windows/interfaz.h"
 
+#include "debugger/views/view_colours.h"
 #include "debugger/windows/compact_fields.h"
 #include "present/micro_operation.h"
 
 #include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include <algorithm>
 #include <wx/statbox.h>
 
 namespace {
@@ -79,7 +83,6 @@ void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
     grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
 }
 
-const wxColour registerBackground(255, 255, 128);
 // The source view never shrinks below a few lines.
 constexpr int sourcePaneLeast = 110;
 
@@ -122,10 +125,21 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
 
     formPanel->SetSizer(root);
     formPanel->SetScrollRate(10, 10);
+    keepScrollBarsInSight();
     auto *frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(splitter, 1, wxEXPAND);
     SetSizer(frameSizer);
     bindEvents(true);
+    // Before the splitter's own handling, which moves the sash with the size.
+    splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        const int before = splitterHeight;
+        splitterHeight = event.GetSize().y;
+        if (splitterHeight < before && splitter->IsSplit() &&
+            splitter->GetSashPosition() >= formPanel->GetSizer()->GetMinSize().y) {
+            CallAfter([this] { keepFormWhole(); });
+        }
+    });
 }
 
 wxSizer *interfaz::buildConnectionBox() {
@@ -262,7 +276,9 @@ wxSizer *interfaz::buildRegistersBox() {
     for (int i = 0; i < 8; ++i) {
         addRegister(i == 0 ? -1 : 0, *generalLabels[i], wxString::Format("R%d", i),
                     *generalFields[i], 40, i == 7 ? 0 : wxTE_READONLY);
-        (*generalFields[i])->SetBackgroundColour(registerBackground);
+        // The yellow with its own dark text: a dark theme's light text would vanish on it.
+        (*generalFields[i])->SetBackgroundColour(viewColours().registerBackground);
+        (*generalFields[i])->SetForegroundColour(viewColours().registerText);
     }
     addSizer(registers, registerGrid);
     return registers;
@@ -322,6 +338,15 @@ wxSize interfaz::contentMinSize() const {
     wxSize least = formPanel->GetSizer()->GetMinSize();
     least.y += splitter->GetSashSize() + sourcePanel->GetSizer()->GetMinSize().y;
     return least;
+}
+
+void interfaz::keepFormWhole() {
+    const int least = formPanel->GetSizer()->GetMinSize().y;
+    const int room = splitter->GetClientSize().y - splitter->GetSashSize() - sourcePaneLeast;
+    const int wanted = std::min(least, room);
+    if (splitter->GetSashPosition() < wanted) {
+        splitter->SetSashPosition(wanted);
+    }
 }
 
 void interfaz::sashUnderForm() {

@@ -163,6 +163,12 @@ class interfaz : public wxFrame {
     void bindEvents(bool bind);
     // Shows the window as soon as it is asked to, at the size asked for.
     void showWithoutWaitingForTheFrame();
+    // The form's scroll bars stay drawn while it scrolls, not only under the pointer.
+    void keepScrollBarsInSight();
+    // A window made lower takes the height from the source view first, down to its least, as
+    // long as the form stood whole above the sash.
+    void keepFormWhole();
+    int splitterHeight = 0;
 
 #ifdef __WXGTK__
     bool frameSizesAwaited = false;

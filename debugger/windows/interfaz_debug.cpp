@@ -98,7 +98,14 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     logList->InsertColumn(0, utf8("Información Debug"), wxLIST_FORMAT_LEFT, 500);
     logList->InsertItem(0, utf8("Aplicación iniciada."));
     if (debugEnabled) {
-        logWindow->Show();
+        // Shown after the main window, so that the window manager stacks it on top, not behind.
+        Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+            event.Skip();
+            if (event.IsShown() && !logShownAtStart) {
+                logShownAtStart = true;
+                logWindow->Show();
+            }
+        });
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
     offerPorts();

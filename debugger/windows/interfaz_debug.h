@@ -177,6 +177,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     // A replay's progress: when it began, and when the status line last showed it.
     std::chrono::steady_clock::time_point replayBegan, replayShown;
     static constexpr std::chrono::milliseconds replayLookPeriod{100};
+    bool logShownAtStart = false; // with "-debug", once the main window is shown
 
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;

@@ -572,7 +572,11 @@ void Interfaz_Debug::showTiming() {
 }
 
 void Interfaz_Debug::showDatapath() {
-    // It opens clear of the register and bus fields and the listing, as far as the screen allows.
+    // It opens clear of the register and bus fields and the listing, as far as the screen allows,
+    // placed once: beside the form as it stands unscrolled, where the user finds it at first.
+    if (!datapathWindow->placed()) {
+        formPanel->Scroll(0, 0);
+    }
     wxRect registers = irText->GetScreenRect();
     for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
         registers.Union(field->GetScreenRect());

@@ -4,6 +4,7 @@
 #include "debugger/app/window_text.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/kept_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/window_placement.h"
@@ -166,7 +167,7 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         if (const std::optional<ScreenRect> stored =
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
-                frame->SetSize(r->x, r->y, r->width, r->height);
+                placeWhenShown(*frame, wxRect(r->x, r->y, r->width, r->height));
                 if (frame == window.assembly->diagnosticsWindow) {
                     window.assembly->diagnosticsPlacedBefore();
                 }

@@ -1,6 +1,7 @@
 // Runs, breakpoints and the shortcuts of the main window, against kyrsim.
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/source_view.h"
+#include "debugger/views/view_colours.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_board.h"
@@ -252,15 +253,15 @@ TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
                             w->listingGrid(), 1, 0);
     w->listingGrid()->GetEventHandler()->ProcessEvent(doubleClick);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
-    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
-    EXPECT_NE(labelColour(w->listingGrid(), 2), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
+    EXPECT_NE(labelColour(w->listingGrid(), 2), viewColours().breakpointLabel);
     EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(1, 0), wxColour(255, 197, 0));
 
     chooseSource(w, EXAMPLES_DIR "/multiply.asm"); // the same program again
     EXPECT_TRUE(w->run().hasBreakpoint(1));
     chooseSource(w, dir.file("other.asm"));
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
 }
 
 // One rule per command: its menu entry and its buttons, on the toolbar or the form, are enabled

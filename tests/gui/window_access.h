@@ -65,6 +65,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(stackWindow)
     KYR_EXPOSE(timingWindow)
     KYR_EXPOSE(instructionWindow)
+    KYR_EXPOSE(formPanel)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
