@@ -4,6 +4,7 @@
 #include "present/history_row.h"
 #include "present/memory_text.h"
 #include "present/source_map.h"
+#include "present/source_symbols.h"
 #include "present/status_flags.h"
 #include "session/change_tracker.h"
 #include "tests/support/run_process.h"
@@ -74,6 +75,45 @@ TEST(HistoryRow, NumberAddressInstructionFromTheIrAfterAndWhatChanged) {
         EXPECT_EQ(text.instruction, cycle ? "LDI R1, $06 (ciclo)" : "LDI R1, $06");
         EXPECT_EQ(text.changes, "AC 00→06, IR 0000→F906, M[$1F] 00→2A");
     }
+}
+
+TEST(SourceSymbols, LabelsWhereAddressesAreShown) {
+    const struct {
+        const char *listed, *name, *named;
+    } cases[] = {
+        {"BREQ $0B", "FIN", "BREQ FIN"},    {"STS $82, R1", "DISP", "STS DISP, R1"},
+        {"LDI R1, $06", "", "LDI R1, $06"}, {".OPCODE $48,$00", "X", ".OPCODE $48,$00"},
+        {"ADD R1, R2", "X", "ADD R1, R2"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(namedInstruction(c.listed, c.name), c.named) << c.listed;
+    }
+    HistoryStep step;
+    step.pc = 3;
+    step.recordAfter[record_byte::IR_HIGH] = 0x30; // BREQ $0B
+    step.recordAfter[record_byte::IR_LOW] = 0x0B;
+    EXPECT_EQ(historyRowText(step, "FIN").instruction, "BREQ FIN");
+
+    // TWO has the value of an instruction's address but stands before none.
+    const SourceSymbols symbols({{"TWO", 2, false}, {"LOOP", 1, true}, {"FIN", 4, true}},
+                                {"TWO", "FIN", "", "LOOP"}, {2, 3, 5, 6, 8});
+    const struct {
+        unsigned address;
+        const char *near, *at;
+    } places[] = {
+        {0, "", ""}, {1, "LOOP", "LOOP"}, {2, "LOOP+1", ""}, {4, "FIN", "FIN"}, {9, "FIN+5", ""}};
+    for (const auto &p : places) {
+        EXPECT_EQ(symbols.near(p.address), p.near) << p.address;
+        EXPECT_EQ(symbols.at(p.address), p.at) << p.address;
+    }
+    ASSERT_NE(symbols.find(" loop "), nullptr);
+    EXPECT_EQ(symbols.find("loop")->value, 1u);
+    EXPECT_EQ(symbols.find("LOO"), nullptr);
+    EXPECT_EQ(symbols.find(""), nullptr);
+    EXPECT_EQ(symbols.operandName(1), "FIN");
+    EXPECT_EQ(symbols.operandName(200), "");
+    EXPECT_EQ(symbols.lineOf(4), 8u);
+    EXPECT_EQ(symbols.lineOf(5), 0u);
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {
