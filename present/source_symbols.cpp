@@ -32,6 +32,15 @@ std::string SourceSymbols::at(unsigned address) const {
     return {};
 }
 
+std::string SourceSymbols::cellName(unsigned address) const {
+    for (const Label &label : labels) {
+        if (!label.onInstruction && label.value == address) {
+            return label.name;
+        }
+    }
+    return {};
+}
+
 const SourceSymbols::Label *SourceSymbols::find(const std::string &name) const {
     const std::size_t first = name.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -66,4 +75,15 @@ std::string namedInstruction(const std::string &listed, const std::string &opera
         return listed;
     }
     return listed.substr(0, at) + operandName + listed.substr(std::min(listed.size(), at + 3));
+}
+
+std::string listingTip(const std::string &listed, const SourceSymbols &symbols, unsigned row) {
+    const unsigned line = symbols.lineOf(row);
+    if (line == 0) {
+        return {};
+    }
+    const std::string label = symbols.at(row);
+    return (label.empty() ? std::string() : label + ": ") +
+           namedInstruction(listed, symbols.operandName(row)) + " (línea " + std::to_string(line) +
+           ")";
 }

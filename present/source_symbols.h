@@ -25,6 +25,8 @@ class SourceSymbols {
     std::string near(unsigned address) const;
     // The label written before the instruction at `address`, or "".
     std::string at(unsigned address) const;
+    // The .EQU that names a data cell, or "".
+    std::string cellName(unsigned address) const;
     // A label named in either case, surrounding blanks aside.
     const Label *find(const std::string &name) const;
     // The name the source wrote as the operand of the instruction at `address`, or "".
@@ -41,3 +43,7 @@ class SourceSymbols {
 // An instruction as kyrdis writes it, with its byte operand as the source named it: "BREQ FIN"
 // for "BREQ $0B". Without a name, the text as it is.
 std::string namedInstruction(const std::string &listed, const std::string &operandName);
+
+// A listing row's tooltip: its label, its instruction with the source's names and its source
+// line ("LOOP: BREQ FIN (línea 12)"); empty for a row that came from no line.
+std::string listingTip(const std::string &listed, const SourceSymbols &symbols, unsigned row);

@@ -110,10 +110,15 @@ TEST(SourceSymbols, LabelsWhereAddressesAreShown) {
     EXPECT_EQ(symbols.find("loop")->value, 1u);
     EXPECT_EQ(symbols.find("LOO"), nullptr);
     EXPECT_EQ(symbols.find(""), nullptr);
+    EXPECT_EQ(symbols.cellName(2), "TWO");
+    EXPECT_EQ(symbols.cellName(1), "") << "an instruction's label names no cell";
     EXPECT_EQ(symbols.operandName(1), "FIN");
     EXPECT_EQ(symbols.operandName(200), "");
     EXPECT_EQ(symbols.lineOf(4), 8u);
     EXPECT_EQ(symbols.lineOf(5), 0u);
+    EXPECT_EQ(listingTip("BREQ $04", symbols, 1), "LOOP: BREQ FIN (línea 3)");
+    EXPECT_EQ(listingTip("JMP $01", symbols, 3), "JMP LOOP (línea 6)");
+    EXPECT_EQ(listingTip("ST (R0), R0", symbols, 5), "") << "past the program";
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {

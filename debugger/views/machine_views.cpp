@@ -195,7 +195,8 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     goToText = new wxTextCtrl(corner, wxID_ANY, wxEmptyString, wxPoint(1, 1),
                               corner->GetClientSize() - wxSize(2, 2), wxTE_PROCESS_ENTER);
     goToText->SetHint("Ir a");
-    goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
+    goToText->SetToolTip(
+        utf8("Ir a la dirección (hexadecimal, por ejemplo $80) o a una etiqueta: Intro"));
     goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
     goToText->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
         event.Skip();
@@ -223,7 +224,7 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     // Breakpoints as in the listing: a double click on a line of code, a red row label.
     sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
         const int address = sourceView->addressAt(row);
-        return address >= 0 && this->session.runControl().hasBreakpoint(address);
+        return address >= 0 && this->session.breakpoints().has(address);
     }));
     const auto toggle = [this](wxGridEvent &event) {
         this->session.toggleBreakpoint(sourceView->addressAt(event.GetRow()));
@@ -294,15 +295,28 @@ void MachineViews::markChanges() {
 }
 
 void MachineViews::goToAddress() {
-    const auto address = parseDataAddress(localText(goToText->GetValue()));
-    goToText->SetBackgroundColour(address ? wxNullColour : badInputColour);
+    std::optional<std::uint8_t> address = parseDataAddress(localText(goToText->GetValue()));
+    const SourceSymbols::Label *label =
+        address || !symbols ? nullptr : symbols().find(goToText->GetValue().utf8_string());
+    goToText->SetBackgroundColour(address || label != nullptr ? wxNullColour : badInputColour);
     goToText->Refresh();
+    if (label != nullptr && label->onInstruction) {
+        // A program address: its row of the listing, the cursor left where it is.
+        const int row = static_cast<int>(label->value);
+        form.listingGrid->MakeCellVisible(row, 0);
+        form.listingGrid->SelectRow(row);
+        return;
+    }
+    if (label != nullptr) {
+        address = static_cast<std::uint8_t>(label->value); // an .EQU: a data cell
+    }
     if (address) {
         dataMarks->goTo(*address);
         return;
     }
     goToText->SelectAll();
-    form.SetStatusText(utf8("«Ir a»: dirección no válida; escriba de $00 a $FF, por ejemplo $80."),
+    form.SetStatusText(utf8("«Ir a»: ni dirección ni etiqueta; escriba de $00 a $FF (por ejemplo "
+                            "$80) o una etiqueta del programa."),
                        0);
     wxBell();
 }

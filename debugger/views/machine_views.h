@@ -3,6 +3,7 @@
 
 #include "debugger/views/data_grid_marks.h"
 #include "debugger/windows/interfaz.h"
+#include "present/source_symbols.h"
 #include "session/board_session.h"
 
 #include <array>
@@ -51,6 +52,8 @@ class MachineViews : private SessionObserver {
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
     SourceView *sourceView = nullptr;
+    // The labels "Ir a" takes besides addresses: the program's, once its source assembled.
+    std::function<const SourceSymbols &()> symbols;
 
   private:
     void stateChanged() override;

@@ -22,10 +22,11 @@ const Column columns[] = {
 
 class HistoryList : public wxListCtrl {
   public:
-    HistoryList(wxWindow *parent, BoardSession &session)
+    HistoryList(wxWindow *parent, BoardSession &session,
+                std::function<std::string(unsigned)> operandName)
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(720, 360),
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
-          session(session) {
+          session(session), operandName(std::move(operandName)) {
         for (const Column &column : columns) {
             AppendColumn(utf8(column.title), wxLIST_FORMAT_LEFT, column.width);
         }
@@ -37,7 +38,8 @@ class HistoryList : public wxListCtrl {
         if (index >= session.history().size()) {
             return {};
         }
-        const HistoryRowText text = historyRowText(session.history().row(index));
+        const HistoryStep step = session.history().row(index);
+        const HistoryRowText text = historyRowText(step, operandName(step.pc));
         switch (column) {
         case 0:
             return wxString::FromUTF8(text.number);
@@ -52,12 +54,14 @@ class HistoryList : public wxListCtrl {
 
   private:
     BoardSession &session;
+    std::function<std::string(unsigned)> operandName;
 };
 
-HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
+HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session,
+                             std::function<std::string(unsigned)> operandName)
     : wxFrame(parent, wxID_ANY, "Historial", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
-      session(session), rows(new HistoryList(this, session)) {
+      session(session), rows(new HistoryList(this, session, std::move(operandName))) {
     session.addObserver(this);
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rows, 1, wxEXPAND | wxALL, 5);

@@ -63,6 +63,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(historyWindow)
     KYR_EXPOSE(stackWindow)
+    KYR_EXPOSE(breakpointWindow)
     KYR_EXPOSE(instructionWindow)
 #undef KYR_EXPOSE
     // The views of the state.
