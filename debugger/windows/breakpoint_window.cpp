@@ -22,7 +22,7 @@ struct Column {
     int width;
 };
 
-const Column columns[] = {{"Tipo", 110},     {"Dirección", 80},  {"Línea", 55},
+const Column columns[] = {{"Tipo", 135},     {"Dirección", 80},  {"Línea", 55},
                           {"Etiqueta", 100}, {"Condición", 170}, {"Veces", 60}};
 
 // The two ways a cell is watched, in the order of the choice.
@@ -40,7 +40,7 @@ BreakpointWindow::BreakpointWindow(wxWindow *parent, BoardSession &session,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       session(session), symbols(std::move(symbols)) {
     auto *panel = new wxPanel(this); // the tab order and the background of a dialog
-    rows = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(600, 200),
+    rows = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(625, 200),
                           wxLC_REPORT | wxLC_SINGLE_SEL);
     rows->EnableCheckBoxes();
     for (const Column &column : columns) {
