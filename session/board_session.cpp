@@ -275,6 +275,7 @@ SessionError BoardSession::activateStart() {
     }
     control.resetCounters();
     control.forgetEnd();
+    table.countAfresh();
     started = true;
     back.history().restart(current.data);
     if (mode_ == SessionMode::freeClock) {

@@ -176,6 +176,13 @@ void BreakpointTable::setWatchEnabled(std::uint8_t address, bool enabled) {
 }
 
 void BreakpointTable::apply() {
+    handOn();
+    if (changed) {
+        changed();
+    }
+}
+
+void BreakpointTable::handOn() {
     // A plain breakpoint stops a run on the control's mark alone; one with a condition or a
     // hit count is the rules' to judge, and has no mark.
     std::vector<RunRules::Breakpoint> judged;
@@ -207,8 +214,5 @@ void BreakpointTable::apply() {
     if (rules != nullptr) {
         rules->setBreakpoints(std::move(judged));
         rules->setWatches(std::move(watched));
-    }
-    if (changed) {
-        changed();
     }
 }

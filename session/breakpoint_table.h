@@ -50,6 +50,8 @@ class BreakpointTable {
     // (empty: taken). A row with no breakpoint refuses nothing and changes nothing.
     std::string setCondition(int row, const std::string &text);
     std::string setHits(int row, const std::string &text);
+    // The program starts over: the hits are counted from none again.
+    void countAfresh() { handOn(); }
     // "Quitar todos": every breakpoint and every watch.
     void clear();
     // Every breakpoint, not the watches: a program from another file.
@@ -63,7 +65,9 @@ class BreakpointTable {
   private:
     Breakpoint *entry(int row);
     Watch *findWatch(std::uint8_t address);
-    // The run control and the rules as the list says, then `changed`.
+    // The run control and the rules as the list says, which counts the hits from none.
+    void handOn();
+    // handOn, then `changed`.
     void apply();
 
     RunControl &control;

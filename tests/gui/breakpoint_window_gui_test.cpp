@@ -75,8 +75,14 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     wxGrid *listing = w->listingGrid();
     wxGridEvent click(listing->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, listing, 0x12, 0);
     listing->GetEventHandler()->ProcessEvent(click);
-    w->command(breakpointListId);
+    // Opened by its key, pressed for real.
+    w.window().Raise();
+    listing->SetFocus();
+    pumpEvents(100ms);
+    wxUIActionSimulator keys;
+    keys.Char('B', wxMOD_CONTROL | wxMOD_ALT);
     BreakpointWindow *window = w->breakpointWindow();
+    pumpEvents(2s, [&] { return window->IsShown(); });
     ASSERT_TRUE(window->IsShown());
     wxListCtrl *list = window->list();
     ASSERT_EQ(list->GetItemCount(), 1);
@@ -111,9 +117,12 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     press(window->applyButton());
     EXPECT_EQ(rowText(list, 0)[4], "");
     EXPECT_EQ(rowText(list, 0)[5], "2");
-    continueFromStart(w);
-    EXPECT_EQ(pc(w), 0x12);
-    EXPECT_EQ(reg(w, 5), 0x11);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start); // "Activar Start" counts from none again
+        continueFromStart(w);
+        EXPECT_EQ(pc(w), 0x12);
+        EXPECT_EQ(reg(w, 5), 0x11);
+    }
 
     // Its box, clicked as a user clicks it, disables it: the run goes to STOP.
     window->Raise();
