@@ -187,8 +187,10 @@ void BreakpointWindow::follow() {
             rows->EnsureVisible(at);
         }
     }
-    if (!found) {
-        current.reset(); // removed
+    if (!found && current) {
+        current.reset(); // removed, here or elsewhere
+        conditionText->ChangeValue(wxEmptyString);
+        hitsText->ChangeValue(wxEmptyString);
     }
     filling = false;
     const bool chosen = selected().has_value();
