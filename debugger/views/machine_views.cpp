@@ -181,7 +181,8 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     goToText = new wxTextCtrl(corner, wxID_ANY, wxEmptyString, wxPoint(1, 1),
                               corner->GetClientSize() - wxSize(2, 2), wxTE_PROCESS_ENTER);
     goToText->SetHint("Ir a");
-    goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
+    goToText->SetToolTip(
+        utf8("Ir a la dirección (hexadecimal, por ejemplo $80) o a una etiqueta: Intro"));
     goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
     goToText->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
         event.Skip();
@@ -210,7 +211,7 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     // Breakpoints as in the listing: a double click on a line of code, a red row label.
     sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
         const int address = sourceView->addressAt(row);
-        return address >= 0 && this->session.runControl().hasBreakpoint(address);
+        return address >= 0 && this->session.breakpoints().has(address);
     }));
     bindRowDoubleClick(sourceView, [this](int row) {
         this->session.toggleBreakpoint(sourceView->addressAt(row));
@@ -304,16 +305,30 @@ void MachineViews::markChanges() {
 }
 
 void MachineViews::goToAddress() {
-    const auto address = parseDataAddress(localText(goToText->GetValue()));
-    goToText->SetBackgroundColour(address ? wxNullColour : viewColours().badInputBackground);
-    goToText->SetForegroundColour(address ? wxNullColour : viewColours().badInputText);
+    std::optional<std::uint8_t> address = parseDataAddress(localText(goToText->GetValue()));
+    const SourceSymbols::Label *label =
+        address || !symbols ? nullptr : symbols().find(goToText->GetValue().utf8_string());
+    const bool understood = address || label != nullptr;
+    goToText->SetBackgroundColour(understood ? wxNullColour : viewColours().badInputBackground);
+    goToText->SetForegroundColour(understood ? wxNullColour : viewColours().badInputText);
     goToText->Refresh();
+    if (label != nullptr && label->onInstruction) {
+        // A program address: its row of the listing, the cursor left where it is.
+        const int row = static_cast<int>(label->value);
+        form.listingGrid->MakeCellVisible(row, 0);
+        form.listingGrid->SelectRow(row);
+        return;
+    }
+    if (label != nullptr) {
+        address = static_cast<std::uint8_t>(label->value); // an .EQU: a data cell
+    }
     if (address) {
         dataMarks->goTo(*address);
         return;
     }
     goToText->SelectAll();
-    form.SetStatusText(utf8("«Ir a»: dirección no válida; escriba de $00 a $FF, por ejemplo $80."),
+    form.SetStatusText(utf8("«Ir a»: ni dirección ni etiqueta; escriba de $00 a $FF (por ejemplo "
+                            "$80) o una etiqueta del programa."),
                        0);
     wxBell();
 }

@@ -5,6 +5,7 @@
 #include "debugger/views/value_formats.h"
 #include "debugger/views/view_colours.h"
 #include "debugger/windows/interfaz.h"
+#include "present/source_symbols.h"
 #include "session/board_session.h"
 
 #include <array>
@@ -54,6 +55,8 @@ class MachineViews : private SessionObserver {
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
     SourceView *sourceView = nullptr;
+    // The labels "Ir a" takes besides addresses: the program's, once its source assembled.
+    std::function<const SourceSymbols &()> symbols;
 
   private:
     void stateChanged() override;

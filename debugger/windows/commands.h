@@ -37,7 +37,8 @@ enum CommandId : int {
     stackId,
     instructionSetId,
     aboutId,
-    lastCommandId = aboutId,
+    breakpointListId,
+    lastCommandId = breakpointListId,
 };
 
 // What a command's rule looks at.

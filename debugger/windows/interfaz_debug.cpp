@@ -6,6 +6,7 @@
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/board_panel.h"
+#include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
@@ -70,14 +71,19 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                     [this](const wxString &line) { logDebug(line); }};
     images = std::make_unique<ProgramImages>(*this, session, *views, logList, actions);
     assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
-    historyWindow = new HistoryWindow(this, session);
+    historyWindow = new HistoryWindow(this, session, [this](unsigned address) {
+        return assembly->sourceSymbols().operandName(address);
+    });
     timingWindow = new TimingWindow(this, session);
     stackWindow = new StackWindow(this, session,
                                   [this](unsigned address) { return assembly->labelOf(address); });
+    const auto symbols = [this]() -> const SourceSymbols & { return assembly->sourceSymbols(); };
+    breakpointWindow = new BreakpointWindow(this, session, symbols);
+    views->symbols = symbols;
     bindViews();
-    for (wxFrame *window :
-         std::initializer_list<wxFrame *>{logWindow, assembly->diagnosticsWindow, datapathWindow,
-                                          historyWindow, timingWindow, stackWindow}) {
+    for (wxFrame *window : std::initializer_list<wxFrame *>{
+             logWindow, assembly->diagnosticsWindow, datapathWindow, historyWindow, timingWindow,
+             stackWindow, breakpointWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
     growToContents();

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class BreakpointWindow;
 class HistoryWindow;
 class TimingWindow;
 class StackWindow;
@@ -105,6 +106,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showHistory();
     void showTiming();
     void showStack();
+    void showBreakpoints();
     void showInstructionSet();
     void showAbout();
     // The status line says why the first greyed command of `menu` that says why is greyed.
@@ -151,7 +153,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     BoardLink link;
     LinkMachine machine{link};
     // Before the session, whose run judges by them until the session ends: the goal of a step
-    // over or out.
+    // over or out, and the session's breakpoints with a condition or a hit count and its watches.
     RunRules runRules;
     BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
@@ -172,6 +174,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
     StackWindow *stackWindow = nullptr;
+    BreakpointWindow *breakpointWindow = nullptr;
     InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
     // A replay's progress: when it began, and when the status line last showed it.

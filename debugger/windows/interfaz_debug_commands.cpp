@@ -5,6 +5,7 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/instruction_window.h"
 #include "debugger/windows/program_images.h"
@@ -249,6 +250,16 @@ const std::vector<Command> &windowCommands() {
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
         {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
         {stackId, view, false, "Pila", 0, nullptr, {}, always, false, &W::showStack},
+        {breakpointListId,
+         view,
+         false,
+         "Puntos de ruptura",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL | wxACCEL_ALT, 'B'}},
+         always,
+         false,
+         &W::showBreakpoints},
         {instructionSetId,
          help,
          false,
@@ -548,6 +559,12 @@ void Interfaz_Debug::showHistory() {
 void Interfaz_Debug::showStack() {
     stackWindow->Show();
     stackWindow->follow();
+}
+
+void Interfaz_Debug::showBreakpoints() {
+    breakpointWindow->Show();
+    breakpointWindow->Raise();
+    breakpointWindow->follow();
 }
 
 void Interfaz_Debug::showInstructionSet() {

@@ -40,6 +40,14 @@ wxString boxed(const wxString &diagnostics) {
     return wxString::FromUTF8(boxedDiagnostics(diagnostics.utf8_string()));
 }
 
+SourceSymbols symbolsOf(const text_assembly &assembly) {
+    std::vector<SourceSymbols::Label> labels;
+    for (const assembled_label &label : assembly.labels) {
+        labels.push_back({label.name, label.value, label.on_instruction});
+    }
+    return SourceSymbols(std::move(labels), assembly.operand_labels, assembly.instruction_lines);
+}
+
 } // namespace
 
 SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineViews &views,
@@ -63,6 +71,7 @@ void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
     window.log("Se lanzo el evento Changed.");
     if (event.GetId() == binPickerId) {
         lastSource.clear();
+        symbols = {}; // an image names nothing
         images.programImageChosen();
     } else if (event.GetId() == asmPickerId) {
         lastSource = event.GetPath();
@@ -123,7 +132,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
     }
     if (!assembled) {
         if (!quiet) {
-            labels.clear();
+            symbols = {};
             form.asmPicker->SetPath(wxEmptyString);
         }
     } else {
@@ -137,7 +146,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
             // The assembler in process, for the labels only: the image is kyrasm's.
             std::ifstream in(sourcePath, std::ios::binary);
             const std::string text{std::istreambuf_iterator<char>(in), {}};
-            labels = assemble_text(text).labels;
+            symbols = symbolsOf(assemble_text(text));
             views.showSource(source, map);
         }
         window.disconnect(false);
@@ -177,20 +186,6 @@ bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
     }
     showDiagnostics(diagnostics);
     return assembled;
-}
-
-std::string SourceAssembly::labelOf(unsigned address) const {
-    const assembled_label *under = nullptr;
-    for (const assembled_label &label : labels) {
-        if (label.value <= address && (under == nullptr || label.value > under->value)) {
-            under = &label;
-        }
-    }
-    if (under == nullptr) {
-        return {};
-    }
-    return address == under->value ? under->name
-                                   : under->name + "+" + std::to_string(address - under->value);
 }
 
 void SourceAssembly::reassemble() {

@@ -8,6 +8,7 @@
 #include "debugger/windows/consola_log.h"
 #include "debugger/windows/file_window.h"
 #include "debugger/windows/interfaz.h"
+#include "present/source_symbols.h"
 #include "session/board_session.h"
 
 class MachineViews;
@@ -32,7 +33,9 @@ class SourceAssembly {
 
     // A program address after the labels of the source last assembled: "sum", "sum+2", or ""
     // before the first label.
-    std::string labelOf(unsigned address) const;
+    std::string labelOf(unsigned address) const { return symbols.near(address); }
+    // The labels and operand names of the program loaded from a source; none for an image.
+    const SourceSymbols &sourceSymbols() const { return symbols; }
 
     consolaLog *const diagnosticsWindow;
     // Its place was brought back from the last run: it opens there, not where it would first.
@@ -56,8 +59,8 @@ class SourceAssembly {
     ProgramImages &images;
     wxListCtrl *logList;
     FileWindowActions window;
-    wxString lastSource;                 // the source Ctrl+R assembles again
-    std::vector<assembled_label> labels; // of the program loaded from a source
+    wxString lastSource;   // the source Ctrl+R assembles again
+    SourceSymbols symbols; // of the program loaded from a source
     bool diagnosticsPlaced = false;
     bool openingByName = false; // the picker's event comes from openFile, not from its Browse
 };

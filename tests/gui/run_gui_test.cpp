@@ -343,6 +343,7 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_CTRL, WXK_F10, stepOverId},
         {wxACCEL_CTRL, WXK_F11, stepOutId},
         {wxACCEL_CTRL, 'Q', quitId},
+        {wxACCEL_CTRL | wxACCEL_ALT, 'B', breakpointListId},
     };
     const std::vector<Shortcut> shortcuts = windowShortcuts();
     ASSERT_EQ(shortcuts.size(), std::size(expected));

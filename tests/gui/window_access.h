@@ -64,6 +64,7 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(historyWindow)
     KYR_EXPOSE(stackWindow)
     KYR_EXPOSE(timingWindow)
+    KYR_EXPOSE(breakpointWindow)
     KYR_EXPOSE(instructionWindow)
     KYR_EXPOSE(formPanel)
 #undef KYR_EXPOSE
