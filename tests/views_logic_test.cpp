@@ -163,6 +163,8 @@ TEST(NumberFormat, MemoryTipsNamesAndKeys) {
         EXPECT_EQ(&numberFormatRow(row.format), &row);
     }
     EXPECT_EQ(numberFormatOfKey('x'), std::nullopt);
+}
+
 TEST(SourceSymbols, LabelsWhereAddressesAreShown) {
     const struct {
         const char *listed, *name, *named;

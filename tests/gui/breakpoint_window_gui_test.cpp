@@ -3,7 +3,7 @@
 // shows in the window, a condition or a hit count decides where "Continuar" stops, a box
 // disables it, a watched cell stops the run that writes it, and "Quitar todos" clears it all.
 // Then the source's labels in "Historial", in the listing's tooltip and in "Ir a".
-#include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/view_colours.h"
 #include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "tests/gui/gui_support.h"
@@ -101,7 +101,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     press(window->applyButton());
     EXPECT_EQ(utf8(window->refusal()), "");
     EXPECT_EQ(rowText(list, 0)[4], "R5 == $11");
-    EXPECT_EQ(labelColour(listing, 0x12), BreakpointLabels::colour) << "still marked";
+    EXPECT_EQ(labelColour(listing, 0x12), viewColours().breakpointLabel) << "still marked";
     continueFromStart(w);
     EXPECT_EQ(pc(w), 0x12);
     EXPECT_EQ(reg(w, 5), 0x11) << "the first call, with R5 = $10, went by";
@@ -150,7 +150,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     EXPECT_EQ(rowText(list, 2),
               (std::vector<std::string>{"Dato escrito", "M[$11]", "", "", "", ""}));
     EXPECT_TRUE(w->run().hasBreakpoint(0x15)) << "shown in the listing too";
-    EXPECT_EQ(labelColour(listing, 0x15), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(listing, 0x15), viewColours().breakpointLabel);
     window->placeField()->SetValue("nada");
     press(window->breakButton());
     EXPECT_NE(utf8(window->refusal()).find("Dirección no válida"), std::string::npos);
@@ -183,7 +183,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_TRUE(w->session().breakpoints().watches().empty());
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(listing, 0x15), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(listing, 0x15), viewColours().breakpointLabel);
     continueFromStart(w);
     EXPECT_EQ(status(w), "Programa terminado (STOP)");
     EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
