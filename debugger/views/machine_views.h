@@ -12,7 +12,8 @@
 #include <vector>
 
 class DisplayLeds;
-class SourceView;
+class EditorBar;
+class SourceEditor;
 
 class MachineViews : private SessionObserver {
   public:
@@ -50,7 +51,8 @@ class MachineViews : private SessionObserver {
     wxStaticText *flagsText = nullptr;
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
-    SourceView *sourceView = nullptr;
+    SourceEditor *sourceView = nullptr;
+    EditorBar *editorBar = nullptr; // find and go to line, under the source
 
   private:
     void stateChanged() override;

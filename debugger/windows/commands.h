@@ -35,7 +35,12 @@ enum CommandId : int {
     stackId,
     instructionSetId,
     aboutId,
-    lastCommandId = aboutId,
+    saveSourceId,
+    undoId,
+    redoId,
+    findId,
+    goToLineId,
+    lastCommandId = goToLineId,
 };
 
 // What a command's rule looks at.

@@ -6,7 +6,7 @@
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/window_placement.h"
 #include "filecheck/file_check.h"
@@ -61,6 +61,12 @@ SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineVie
 
 void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
     window.log("Se lanzo el evento Changed.");
+    const bool code = event.GetId() == binPickerId || event.GetId() == asmPickerId;
+    if (code && mayLeaveSource && !mayLeaveSource()) {
+        form.asmPicker->SetPath(asmShown);
+        form.binPicker->SetPath(binShown);
+        return;
+    }
     if (event.GetId() == binPickerId) {
         lastSource.clear();
         images.programImageChosen();
@@ -68,6 +74,12 @@ void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
         lastSource = event.GetPath();
         sourceChosen(event.GetPath(), false);
     }
+    notePickers();
+}
+
+void SourceAssembly::notePickers() {
+    asmShown = form.asmPicker->GetPath();
+    binShown = form.binPicker->GetPath();
 }
 
 void SourceAssembly::chooseSource() {
@@ -189,9 +201,9 @@ std::string SourceAssembly::labelOf(unsigned address) const {
                                    : under->name + "+" + std::to_string(address - under->value);
 }
 
-void SourceAssembly::reassemble() {
+bool SourceAssembly::reassemble() {
     if (lastSource.empty() || session.busy()) {
-        return;
+        return false;
     }
     const bool reconnect = session.connected();
     const bool assembled = sourceChosen(lastSource, true);
@@ -203,11 +215,14 @@ void SourceAssembly::reassemble() {
         }
     }
     form.SetStatusText(said, 0);
+    notePickers();
+    return assembled;
 }
 
 void SourceAssembly::reopen(const wxString &source) {
     lastSource = source;
     sourceChosen(source, true);
+    notePickers();
 }
 
 void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
@@ -217,7 +232,13 @@ void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
     for (const std::string &line : listedDiagnostics(text)) {
         list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line));
     }
-    views.sourceView->markErrors(diagnosticLines(text));
+    // The editor's own check of the text just assembled marks the lines; the cursor goes to the
+    // first one in error, in sight.
+    SourceEditor *editor = views.sourceView;
+    editor->checkNow();
+    if (editor->firstErrorLine() > 0) {
+        editor->goToLine(editor->firstErrorLine());
+    }
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
         if (!diagnosticsPlaced) {
             placeDiagnostics();

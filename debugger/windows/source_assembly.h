@@ -10,6 +10,8 @@
 #include "debugger/windows/interfaz.h"
 #include "session/board_session.h"
 
+#include <functional>
+
 class MachineViews;
 class ProgramImages;
 
@@ -24,14 +26,20 @@ class SourceAssembly {
     void chooseSource();
     void openFile(const wxString &path);
     // Ctrl+R: the last source assembled again; on success loaded, connected as before and
-    // started, with no box; on failure the previous program and the connection stay.
-    void reassemble();
+    // started, with no box; on failure the previous program and the connection stay. True when
+    // it assembled.
+    bool reassemble();
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
 
     // A program address after the labels of the source last assembled: "sum", "sum+2", or ""
     // before the first label.
     std::string labelOf(unsigned address) const;
+
+    // The source file the editor shows, which Ctrl+R assembles; empty for none.
+    const wxString &source() const { return lastSource; }
+    // Asked before another file takes the editor's place: false keeps the source as it is.
+    std::function<bool()> mayLeaveSource;
 
     consolaLog *const diagnosticsWindow;
     // Its place was brought back from the last run: it opens there, not where it would first.
@@ -45,6 +53,7 @@ class SourceAssembly {
     void showDiagnostics(const wxString &diagnostics);
     void goToDiagnostic(long item);
     void placeDiagnostics();
+    void notePickers();
 
     interfaz &form;
     BoardSession &session;
@@ -55,4 +64,6 @@ class SourceAssembly {
     wxString lastSource;                 // the source Ctrl+R assembles again
     std::vector<assembled_label> labels; // of the program loaded from a source
     bool diagnosticsPlaced = false;
+    // What the code pickers showed after the last choice: put back when a choice is taken back.
+    wxString asmShown, binShown;
 };
