@@ -31,6 +31,8 @@ wxString saveFailure(int error) {
         return utf8("la carpeta es de solo lectura");
     case ENOSPC:
         return utf8("el disco está lleno");
+    case EFBIG:
+        return utf8("pasa del tamaño de fichero que el sistema permite");
     case ENOENT:
         return utf8("su carpeta ya no existe");
     default:
