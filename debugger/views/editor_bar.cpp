@@ -21,12 +21,12 @@ EditorBar::EditorBar(wxWindow *parent, SourceEditor *editor,
     label = new wxStaticText(this, wxID_ANY, "Buscar:");
     field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1),
                            wxTE_PROCESS_ENTER);
-    previous = new wxButton(this, wxID_ANY, "Anterior", wxDefaultPosition, wxDefaultSize,
-                            wxBU_EXACTFIT);
-    next = new wxButton(this, wxID_ANY, "Siguiente", wxDefaultPosition, wxDefaultSize,
-                        wxBU_EXACTFIT);
-    auto *shut = new wxButton(this, wxID_ANY, "Cerrar", wxDefaultPosition, wxDefaultSize,
-                              wxBU_EXACTFIT);
+    previous =
+        new wxButton(this, wxID_ANY, "Anterior", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    next =
+        new wxButton(this, wxID_ANY, "Siguiente", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto *shut =
+        new wxButton(this, wxID_ANY, "Cerrar", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     shut->SetToolTip(utf8("Cerrar (Esc)"));
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);

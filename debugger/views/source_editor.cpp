@@ -37,15 +37,13 @@ struct Palette {
 // Colours that read on the theme's own background, light or dark.
 Palette paletteFor(const wxColour &background) {
     if (background.GetLuminance() < 0.5) {
-        return {{110, 170, 255}, {220, 150, 255}, {255, 180, 100}, {90, 210, 200},
-                {255, 130, 200}, {120, 200, 120}, {255, 110, 110}, {255, 190, 190},
-                {90, 30, 30},    {255, 225, 150}, {80, 65, 20},    {255, 90, 90},
-                {230, 180, 60}};
+        return {{110, 170, 255}, {220, 150, 255}, {255, 180, 100}, {90, 210, 200}, {255, 130, 200},
+                {120, 200, 120}, {255, 110, 110}, {255, 190, 190}, {90, 30, 30},   {255, 225, 150},
+                {80, 65, 20},    {255, 90, 90},   {230, 180, 60}};
     }
-    return {{0, 0, 170},     {128, 0, 128},   {160, 70, 0},    {0, 110, 110},
-            {170, 0, 110},   {0, 120, 0},     {200, 0, 0},     {150, 0, 0},
-            {255, 228, 228}, {120, 90, 0},    {255, 245, 210}, {220, 0, 0},
-            {200, 140, 0}};
+    return {{0, 0, 170},     {128, 0, 128}, {160, 70, 0}, {0, 110, 110},   {170, 0, 110},
+            {0, 120, 0},     {200, 0, 0},   {150, 0, 0},  {255, 228, 228}, {120, 90, 0},
+            {255, 245, 210}, {220, 0, 0},   {200, 140, 0}};
 }
 
 int styleOf(token_kind kind) {
@@ -81,8 +79,9 @@ wxString decoded(const std::string &bytes) {
 const struct {
     int id;
     const char *label;
-} editMenu[] = {{wxID_UNDO, "Deshacer"}, {wxID_REDO, "Rehacer"},         {wxID_SEPARATOR, ""},
-                {wxID_CUT, "Cortar"},    {wxID_COPY, "Copiar"},          {wxID_PASTE, "Pegar"},
+} editMenu[] = {{wxID_UNDO, "Deshacer"}, {wxID_REDO, "Rehacer"},
+                {wxID_SEPARATOR, ""},    {wxID_CUT, "Cortar"},
+                {wxID_COPY, "Copiar"},   {wxID_PASTE, "Pegar"},
                 {wxID_SEPARATOR, ""},    {wxID_SELECTALL, "Seleccionar todo"}};
 
 } // namespace
@@ -199,7 +198,8 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
         }
     });
 
-    Bind(wxEVT_STC_STYLENEEDED, [this](wxStyledTextEvent &event) { styleFrom(event.GetPosition()); });
+    Bind(wxEVT_STC_STYLENEEDED,
+         [this](wxStyledTextEvent &event) { styleFrom(event.GetPosition()); });
     Bind(wxEVT_STC_MARGINCLICK, &SourceEditor::marginClicked, this);
     Bind(wxEVT_STC_MODIFIED, &SourceEditor::textChanged, this);
     const auto savePoint = [this](wxStyledTextEvent &) {
@@ -209,7 +209,8 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     };
     Bind(wxEVT_STC_SAVEPOINTREACHED, savePoint);
     Bind(wxEVT_STC_SAVEPOINTLEFT, savePoint);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent &) { checkNow(); }, checkTimer.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent &) { checkNow(); }, checkTimer.GetId());
     // The marked line stays in sight when the window's layout changes the editor's height.
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
         event.Skip();

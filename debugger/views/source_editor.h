@@ -80,9 +80,9 @@ class SourceEditor : public wxStyledTextCtrl {
 
     std::function<bool(int)> hasBreakpoint;
     std::function<void(int)> toggleBreakpoint;
-    std::vector<int> anchors;              // by address: the handle of its line's anchor, or -1
-    std::map<int, wxString> errorLines;    // by line from 0: its errors' messages
-    int markedHandle = -1;                 // the current-instruction marker, -1 for none
+    std::vector<int> anchors;           // by address: the handle of its line's anchor, or -1
+    std::map<int, wxString> errorLines; // by line from 0: its errors' messages
+    int markedHandle = -1;              // the current-instruction marker, -1 for none
     wxTimer checkTimer;
     bool loading = false; // the text is being replaced: no check, no modification news
 };

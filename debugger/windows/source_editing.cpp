@@ -61,7 +61,8 @@ SourceEditing::SourceEditing(interfaz &form, BoardSession &session, MachineViews
         }
         event.Skip();
     });
-    form.Bind(wxEVT_TIMER, [this](wxTimerEvent &) { checkDisk(); }, diskTimer.GetId());
+    form.Bind(
+        wxEVT_TIMER, [this](wxTimerEvent &) { checkDisk(); }, diskTimer.GetId());
     diskTimer.Start(diskPollMs);
 }
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "debugger/datapath/ventana_imagen.h"
-#include "debugger/windows/interfaz_debug.h"
-#include "debugger/windows/remembered_settings.h"
 #include "debugger/views/editor_bar.h"
 #include "debugger/views/source_editor.h"
+#include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/source_editing.h"
 
