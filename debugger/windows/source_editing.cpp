@@ -11,6 +11,8 @@
 #include "filecheck/replacing_file.h"
 #include "present/source_map.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -194,8 +196,10 @@ void SourceEditing::goToLine() {
 // ---- changes made elsewhere
 
 void SourceEditing::checkDisk() {
-    // A run holds the program; a question already open waits for its answer.
-    if (checking || session.busy() || !editor.holdsSource() || !known) {
+    // A run holds the program; a question or a box already open waits for its answer.
+    const wxEventLoopBase *main = wxTheApp->GetMainLoop();
+    if (checking || (main != nullptr && wxEventLoopBase::GetActive() != main) || session.busy() ||
+        !editor.holdsSource() || !known) {
         return;
     }
     const std::optional<DiskStamp> now = stampOnDisk();
