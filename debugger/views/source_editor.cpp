@@ -149,7 +149,10 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     SetMarginCursor(addressMargin, wxSTC_CURSORARROW);
     MarkerDefine(anchorMarker, wxSTC_MARK_EMPTY);
     MarkerDefine(breakpointMarker, wxSTC_MARK_CIRCLE, wxColour(150, 0, 0), wxColour(220, 0, 0));
-    MarkerDefine(currentMarker, wxSTC_MARK_BACKGROUND, markColour, markColour);
+    // On a dark theme the listing's orange, darkened: its light text stays readable.
+    const wxColour currentLine =
+        background.GetLuminance() < 0.5 ? markColour.ChangeLightness(45) : markColour;
+    MarkerDefine(currentMarker, wxSTC_MARK_BACKGROUND, currentLine, currentLine);
     MarkerDefine(arrowMarker, wxSTC_MARK_SHORTARROW, wxColour(120, 80, 0), markColour);
     IndicatorSetStyle(errorIndicator, wxSTC_INDIC_SQUIGGLE);
     IndicatorSetForeground(errorIndicator, colours.squiggle);
