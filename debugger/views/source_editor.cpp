@@ -243,6 +243,8 @@ void SourceEditor::showSource(const std::string &bytes, const SourceMap &map) {
     }
     SetSavePoint();
     loading = false;
+    // New lines end as the file's do.
+    SetEOLMode(bytes.find("\r\n") != std::string::npos ? wxSTC_EOL_CRLF : wxSTC_EOL_LF);
     const int digits = static_cast<int>(std::to_string(std::max(GetLineCount(), 100)).size());
     SetMarginWidth(lineNumberMargin,
                    TextWidth(wxSTC_STYLE_LINENUMBER, "_" + wxString(digits, '9')));

@@ -166,6 +166,26 @@ TEST(Editor, CtrlSSavesWholeOrNotAtAll) {
     EXPECT_EQ(files, 1) << "no temporary file left behind";
 }
 
+// A line added to a file written on Windows ends as its other lines do, and so on Linux.
+TEST(Editor, NewLinesEndAsTheFilesOthersDo) {
+    const struct {
+        const char *before, *after;
+    } cases[] = {{"STOP\r\n", "STOP\r\nSTOP\r\n"}, {"STOP\n", "STOP\nSTOP\n"}};
+    temp_dir dir;
+    DebuggerWindow w("/dev/kyr-none");
+    for (const auto &c : cases) {
+        const std::string path = dir.file(c.before[4] == '\r' ? "crlf.asm" : "lf.asm");
+        write_file(path, c.before);
+        chooseSource(w, path);
+        SourceEditor *editor = w->sourceView();
+        editor->DocumentEnd();
+        editor->AddText("STOP");
+        editor->CmdKeyExecute(wxSTC_CMD_NEWLINE);
+        w->command(saveSourceId);
+        EXPECT_EQ(read_file(path), c.after);
+    }
+}
+
 TEST(Editor, AChangeOnDiskIsReloadedWithTheBreakpointsOnTheirLines) {
     temp_dir dir;
     const std::string path = dir.file("p.asm");
