@@ -49,6 +49,28 @@ bool askYesNo(const wxString &text, const wxString &caption) {
     return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
+Answer askChoice(const wxString &text, const wxString &caption, const wxString &first,
+                 const wxString &second, bool canCancel) {
+    if (presenter().choice) {
+        return presenter().choice(text, caption, canCancel);
+    }
+    wxMessageDialog box(nullptr, text, caption,
+                        wxYES_NO | (canCancel ? wxCANCEL : 0) | wxYES_DEFAULT | wxICON_QUESTION);
+    if (canCancel) {
+        box.SetYesNoCancelLabels(first, second, wxString::FromUTF8("Cancelar"));
+    } else {
+        box.SetYesNoLabels(first, second);
+    }
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return Answer::first;
+    case wxID_NO:
+        return Answer::second;
+    default:
+        return canCancel ? Answer::cancel : Answer::second;
+    }
+}
+
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
                                     const wxString &wildcard, const wxString &folder) {
     if (presenter().savePath) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+// Which button of a question with named buttons was pressed.
+enum class Answer { first, second, cancel };
+
 struct DialogPresenter {
     std::function<void(const wxString &text, const wxString &caption)> message;
     // The chosen path, or nothing when the user cancels.
@@ -20,6 +23,8 @@ struct DialogPresenter {
         openPath;
     // true for "yes".
     std::function<bool(const wxString &text, const wxString &caption)> question;
+    // A question with named buttons; `canCancel` when it has a third one, "Cancelar".
+    std::function<Answer(const wxString &text, const wxString &caption, bool canCancel)> choice;
 };
 
 // A modal box with only an OK button and no parent window.
@@ -28,6 +33,10 @@ void showMessage(const wxString &text, const wxString &caption);
 void showMessage(const wxString &text);
 // A modal box with the buttons "yes" and "no", "no" as default; true for "yes".
 bool askYesNo(const wxString &text, const wxString &caption);
+// A modal box whose buttons say what they do: `first` (the default) and `second`, and
+// "Cancelar" when `canCancel`; closing it is "Cancelar", or `second` without one.
+Answer askChoice(const wxString &text, const wxString &caption, const wxString &first,
+                 const wxString &second, bool canCancel);
 // A save dialog asking before it overwrites a file, opened in `folder`; no default name.
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
                                     const wxString &wildcard,

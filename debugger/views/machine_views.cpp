@@ -5,10 +5,9 @@
 #include "debugger/views/machine_views.h"
 
 #include "debugger/app/window_text.h"
-#include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/display_leds.h"
-#include "debugger/views/row_double_click.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/editor_bar.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/views/whole_rows.h"
 #include "present/byte_text.h"
 #include "present/memory_text.h"
@@ -205,17 +204,19 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
 
     // The source takes a row of its own under the others: the window has no width to spare.
     auto *source = new wxStaticBoxSizer(wxVERTICAL, form.sourcePanel, utf8("Código fuente"));
-    sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
-    source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
+    // Breakpoints as in the listing: a click in the margin of a line of code.
+    sourceView = new SourceEditor(
+        source->GetStaticBox(), currentRowColour,
+        [this](int address) { return this->session.breakpoints().has(address); },
+        [this](int address) { this->session.toggleBreakpoint(address); });
+    source->Add(makeSourceHeader(source->GetStaticBox(), sourceView), 0,
+                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    source->Add(sourceView, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    editorBar = new EditorBar(source->GetStaticBox(), sourceView,
+                              [this](const wxString &said) { this->form.SetStatusText(said, 0); });
+    source->Add(editorBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    source->AddSpacer(5);
     form.sourcePanel->SetSizer(source);
-    // Breakpoints as in the listing: a double click on a line of code, a red row label.
-    sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
-        const int address = sourceView->addressAt(row);
-        return address >= 0 && this->session.breakpoints().has(address);
-    }));
-    bindRowDoubleClick(sourceView, [this](int row) {
-        this->session.toggleBreakpoint(sourceView->addressAt(row));
-    });
     // Every field gets its font now, before the first layout, and the height a change mark's bold
     // font needs: a field that grew later would move the window's controls under a run.
     for (const MarkedField &f : markedFields()) {
@@ -341,12 +342,12 @@ void MachineViews::showSource(const wxString &source, const std::string &mapPath
         dimListingAfter(imageProgramLength(session.program()));
         return;
     }
-    sourceView->showSource(splitLines(fileContent(localText(source))), *map);
+    sourceView->showSource(fileContent(localText(source)), *map);
     dimListingAfter(map->programLength());
 }
 
 void MachineViews::showSourceText(const wxString &source) {
-    sourceView->showSource(splitLines(fileContent(localText(source))), SourceMap());
+    sourceView->showSource(fileContent(localText(source)), SourceMap());
 }
 
 void MachineViews::dimListingAfter(unsigned programLength) {
@@ -415,5 +416,5 @@ void MachineViews::dataEdited(unsigned) {
 
 void MachineViews::breakpointsChanged() {
     form.listingGrid->GetGridRowLabelWindow()->Refresh();
-    sourceView->GetGridRowLabelWindow()->Refresh();
+    sourceView->showBreakpoints();
 }

@@ -15,7 +15,8 @@
 #include <vector>
 
 class DisplayLeds;
-class SourceView;
+class EditorBar;
+class SourceEditor;
 
 class MachineViews : private SessionObserver {
   public:
@@ -54,7 +55,8 @@ class MachineViews : private SessionObserver {
     wxStaticText *flagsText = nullptr;
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
-    SourceView *sourceView = nullptr;
+    SourceEditor *sourceView = nullptr;
+    EditorBar *editorBar = nullptr; // find and go to line, under the source
     // The labels "Ir a" takes besides addresses: the program's, once its source assembled.
     std::function<const SourceSymbols &()> symbols;
 

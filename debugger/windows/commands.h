@@ -38,7 +38,12 @@ enum CommandId : int {
     instructionSetId,
     aboutId,
     breakpointListId,
-    lastCommandId = breakpointListId,
+    saveSourceId,
+    undoId,
+    redoId,
+    findId,
+    goToLineId,
+    lastCommandId = goToLineId,
 };
 
 // What a command's rule looks at.

@@ -11,6 +11,7 @@
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 #include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 
@@ -71,6 +72,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                     [this](const wxString &line) { logDebug(line); }};
     images = std::make_unique<ProgramImages>(*this, session, *views, logList, actions);
     assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
+    editing = std::make_unique<SourceEditing>(*this, session, *views, *assembly);
     historyWindow = new HistoryWindow(this, session, [this](unsigned address) {
         return assembly->sourceSymbols().operandName(address);
     });

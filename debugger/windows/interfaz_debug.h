@@ -30,6 +30,7 @@ class InstructionWindow;
 class ProgramImages;
 class RememberedSettings;
 class SourceAssembly;
+class SourceEditing;
 class VentanaImagen;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
@@ -82,6 +83,11 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void applyCommands();
     void openSource();
     void reassemble();
+    void saveSource();
+    void undo();
+    void redo();
+    void find();
+    void goToLine();
     void changePort();
     void connect();
     // "Reiniciar con los datos del fichero": the data file read again, sent with the program,
@@ -163,6 +169,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     std::unique_ptr<MachineViews> views;
     std::unique_ptr<ProgramImages> images;
     std::unique_ptr<SourceAssembly> assembly;
+    std::unique_ptr<SourceEditing> editing;
     std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;

@@ -5,11 +5,13 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/instruction_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 #include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
@@ -72,6 +74,7 @@ const std::vector<Command> &windowCommands() {
     using W = Interfaz_Debug;
     // Alt and the letter after '&' open the menu; no two menus share one.
     const char *const file = "&Archivo";
+    const char *const edit = "E&ditar";
     const char *const run = "&Ejecución";
     const char *const view = "&Ver";
     const char *const help = "A&yuda";
@@ -86,6 +89,16 @@ const std::vector<Command> &windowCommands() {
          notBusy,
          false,
          &W::openSource},
+        {saveSourceId,
+         file,
+         false,
+         "Guardar fuente",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'S'}},
+         always,
+         false,
+         &W::saveSource},
         {reassembleId,
          file,
          false,
@@ -97,6 +110,46 @@ const std::vector<Command> &windowCommands() {
          false,
          &W::reassemble},
         {quitId, file, true, "Salir", 0, nullptr, {{wxACCEL_CTRL, 'Q'}}, always, false, &W::quit},
+        {undoId,
+         edit,
+         false,
+         "Deshacer",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'Z'}},
+         always,
+         false,
+         &W::undo},
+        {redoId,
+         edit,
+         false,
+         "Rehacer",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'Y'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}},
+         always,
+         false,
+         &W::redo},
+        {findId,
+         edit,
+         true,
+         "Buscar...",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'F'}},
+         always,
+         false,
+         &W::find},
+        {goToLineId,
+         edit,
+         false,
+         "Ir a la línea...",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'G'}},
+         always,
+         false,
+         &W::goToLine},
         {connectId,
          run,
          false,
@@ -445,7 +498,27 @@ void Interfaz_Debug::openSource() {
 }
 
 void Interfaz_Debug::reassemble() {
-    assembly->reassemble();
+    editing->saveAndAssemble();
+}
+
+void Interfaz_Debug::saveSource() {
+    editing->save();
+}
+
+void Interfaz_Debug::undo() {
+    editing->undo();
+}
+
+void Interfaz_Debug::redo() {
+    editing->redo();
+}
+
+void Interfaz_Debug::find() {
+    editing->find();
+}
+
+void Interfaz_Debug::goToLine() {
+    editing->goToLine();
 }
 
 void Interfaz_Debug::changePort() {
@@ -544,6 +617,11 @@ void Interfaz_Debug::stopRun() {
 }
 
 void Interfaz_Debug::toggleBreakpoint() {
+    // In the editor, the line of its cursor; elsewhere the listing's row.
+    if (SourceEditor *editor = views->sourceView; FindFocus() == editor) {
+        session.toggleBreakpoint(editor->addressAt(editor->GetCurrentLine()));
+        return;
+    }
     session.toggleBreakpoint(listingGrid->GetGridCursorRow());
 }
 

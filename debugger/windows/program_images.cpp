@@ -5,7 +5,7 @@
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/consola_log.h"
 #include "filecheck/file_check.h"
 #include "present/data_cell.h"

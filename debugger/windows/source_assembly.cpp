@@ -6,7 +6,7 @@
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/window_placement.h"
 #include "filecheck/file_check.h"
@@ -69,6 +69,12 @@ SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineVie
 
 void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
     window.log("Se lanzo el evento Changed.");
+    const bool code = event.GetId() == binPickerId || event.GetId() == asmPickerId;
+    if (code && mayLeaveSource && !mayLeaveSource()) {
+        form.asmPicker->SetPath(asmShown);
+        form.binPicker->SetPath(binShown);
+        return;
+    }
     if (event.GetId() == binPickerId) {
         lastSource.clear();
         symbols = {}; // an image names nothing
@@ -77,6 +83,12 @@ void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
         lastSource = event.GetPath();
         sourceChosen(event.GetPath(), openingByName ? Told::statusLine : Told::box);
     }
+    notePickers();
+}
+
+void SourceAssembly::notePickers() {
+    asmShown = form.asmPicker->GetPath();
+    binShown = form.binPicker->GetPath();
 }
 
 void SourceAssembly::chooseSource() {
@@ -188,9 +200,9 @@ bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
     return assembled;
 }
 
-void SourceAssembly::reassemble() {
+bool SourceAssembly::reassemble() {
     if (lastSource.empty() || session.busy()) {
-        return;
+        return false;
     }
     const bool reconnect = session.connected();
     const bool assembled = sourceChosen(lastSource, Told::quiet);
@@ -205,11 +217,14 @@ void SourceAssembly::reassemble() {
         }
     }
     form.SetStatusText(said, 0);
+    notePickers();
+    return assembled;
 }
 
 void SourceAssembly::reopen(const wxString &source) {
     lastSource = source;
     sourceChosen(source, Told::quiet);
+    notePickers();
 }
 
 void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
@@ -219,7 +234,13 @@ void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
     for (const std::string &line : listedDiagnostics(text)) {
         list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line));
     }
-    views.sourceView->markErrors(diagnosticLines(text));
+    // The editor's own check of the text just assembled marks the lines; the cursor goes to the
+    // first one in error, in sight.
+    SourceEditor *editor = views.sourceView;
+    editor->checkNow();
+    if (editor->firstErrorLine() > 0) {
+        editor->goToLine(editor->firstErrorLine());
+    }
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
         if (!diagnosticsPlaced) {
             placeDiagnostics();

@@ -11,6 +11,8 @@
 #include "present/source_symbols.h"
 #include "session/board_session.h"
 
+#include <functional>
+
 class MachineViews;
 class ProgramImages;
 
@@ -26,8 +28,8 @@ class SourceAssembly {
     void openFile(const wxString &path);
     // Ctrl+R: the last source assembled again and the data file read again; on success loaded,
     // connected as before and started, with no box; on failure the previous program and the
-    // connection stay.
-    void reassemble();
+    // connection stay. True when it assembled.
+    bool reassemble();
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
 
@@ -36,6 +38,11 @@ class SourceAssembly {
     std::string labelOf(unsigned address) const { return symbols.near(address); }
     // The labels and operand names of the program loaded from a source; none for an image.
     const SourceSymbols &sourceSymbols() const { return symbols; }
+
+    // The source file the editor shows, which Ctrl+R assembles; empty for none.
+    const wxString &source() const { return lastSource; }
+    // Asked before another file takes the editor's place: false keeps the source as it is.
+    std::function<bool()> mayLeaveSource;
 
     consolaLog *const diagnosticsWindow;
     // Its place was brought back from the last run: it opens there, not where it would first.
@@ -52,6 +59,7 @@ class SourceAssembly {
     void showDiagnostics(const wxString &diagnostics);
     void goToDiagnostic(long item);
     void placeDiagnostics();
+    void notePickers();
 
     interfaz &form;
     BoardSession &session;
@@ -63,4 +71,6 @@ class SourceAssembly {
     SourceSymbols symbols; // of the program loaded from a source
     bool diagnosticsPlaced = false;
     bool openingByName = false; // the picker's event comes from openFile, not from its Browse
+    // What the code pickers showed after the last choice: put back when a choice is taken back.
+    wxString asmShown, binShown;
 };

@@ -51,6 +51,11 @@ bool &nextAnswer() {
     return answer;
 }
 
+Answer &nextChoice() {
+    static Answer answer = Answer::first;
+    return answer;
+}
+
 void installMessageRecorder() {
     DialogPresenter recorder;
     recorder.message = [](const wxString &text, const wxString &caption) {
@@ -72,6 +77,12 @@ void installMessageRecorder() {
         messages().push_back({utf8(caption), utf8(text)});
         const bool answer = nextAnswer();
         nextAnswer() = true;
+        return answer;
+    };
+    recorder.choice = [](const wxString &text, const wxString &caption, bool) {
+        messages().push_back({utf8(caption), utf8(text)});
+        const Answer answer = nextChoice();
+        nextChoice() = Answer::first;
         return answer;
     };
     setDialogPresenter(recorder);

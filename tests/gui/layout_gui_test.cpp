@@ -2,7 +2,7 @@
 // line whole, the datapath picture whole, extra room for the grids. CTest also runs these under
 // a window manager on a 1366 x 768 screen (with_window_manager.sh), where title bars take room.
 #include "debugger/datapath/ventana_imagen.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/remembered_settings.h"
 #include "present/datapath/datapath_values.h"
@@ -238,10 +238,10 @@ TEST(ScreenLayout, TheSashGivesTheSourceViewMoreRows) {
     wxSplitterWindow *splitter =
         dynamic_cast<wxSplitterWindow *>(w->sourceView()->GetParent()->GetParent()->GetParent());
     ASSERT_NE(splitter, nullptr);
-    const int rows = visibleRows(w->sourceView());
+    const int rows = w->sourceView()->LinesOnScreen();
     splitter->SetSashPosition(splitter->GetSashPosition() - 200);
     pumpEvents(300ms);
-    EXPECT_GE(visibleRows(w->sourceView()), rows + 6);
+    EXPECT_GE(w->sourceView()->LinesOnScreen(), rows + 6);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(w->sourceView()->GetScreenRect()));
 }
 

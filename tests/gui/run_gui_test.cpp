@@ -1,6 +1,6 @@
 // Runs, breakpoints and the shortcuts of the main window, against kyrsim.
 #include "debugger/views/breakpoint_labels.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/views/view_colours.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/child_process.h"
@@ -344,6 +344,12 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_CTRL, WXK_F11, stepOutId},
         {wxACCEL_CTRL, 'Q', quitId},
         {wxACCEL_CTRL | wxACCEL_ALT, 'B', breakpointListId},
+        {wxACCEL_CTRL, 'S', saveSourceId},
+        {wxACCEL_CTRL, 'Z', undoId},
+        {wxACCEL_CTRL, 'Y', redoId},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', redoId},
+        {wxACCEL_CTRL, 'F', findId},
+        {wxACCEL_CTRL, 'G', goToLineId},
     };
     const std::vector<Shortcut> shortcuts = windowShortcuts();
     ASSERT_EQ(shortcuts.size(), std::size(expected));
@@ -524,7 +530,7 @@ TEST(Reassembling, DiagnosticsStayInTheirWindow) {
     activated.SetEventObject(list);
     activated.m_itemIndex = 0;
     list->GetEventHandler()->ProcessEvent(activated);
-    EXPECT_EQ(w->sourceView()->GetGridCursorRow(), 1);
+    EXPECT_EQ(w->sourceView()->GetCurrentLine(), 1);
     EXPECT_TRUE(w->sourceView()->hasError(1));
     writeFile(source, "STOP\n");
     w->command(reassembleId);

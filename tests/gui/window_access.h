@@ -2,9 +2,12 @@
 #pragma once
 
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/editor_bar.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/interfaz_debug.h"
 #include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 
 #include <wx/window.h>
 
@@ -81,8 +84,14 @@ struct DebuggerWindowAccess {
     wxTextCtrl *goToText() const {
         return w.views->goToText;
     }
-    SourceView *sourceView() const {
+    SourceEditor *sourceView() const {
         return w.views->sourceView;
+    }
+    EditorBar *editorBar() const {
+        return w.views->editorBar;
+    }
+    SourceEditing &editing() const {
+        return *w.editing;
     }
     std::unique_ptr<DataGridMarks> &dataMarks() const {
         return w.views->dataMarks;
