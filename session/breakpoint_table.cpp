@@ -122,6 +122,23 @@ std::string BreakpointTable::setHits(int row, const std::string &text) {
     return {};
 }
 
+void BreakpointTable::move(const std::vector<std::pair<int, int>> &moves) {
+    std::vector<Breakpoint> moved;
+    for (const auto &[from, to] : moves) {
+        const Breakpoint *breakpoint = find(from);
+        const bool taken = std::any_of(moved.begin(), moved.end(),
+                                       [to = to](const Breakpoint &b) { return b.row == to; });
+        if (breakpoint != nullptr && isRow(to) && !taken) {
+            moved.push_back(*breakpoint);
+            moved.back().row = to;
+        }
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const Breakpoint &a, const Breakpoint &b) { return a.row < b.row; });
+    rows = std::move(moved);
+    apply();
+}
+
 void BreakpointTable::clear() {
     rows.clear();
     cells.clear();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BreakpointTable {
@@ -52,6 +53,10 @@ class BreakpointTable {
     std::string setHits(int row, const std::string &text);
     // The program starts over: the hits are counted from none again.
     void countAfresh() { handOn(); }
+    // The program assembled again: each breakpoint at the first address of a pair goes to the
+    // second, with its state, condition and hit count; the others go. The first pair to reach an
+    // address wins it.
+    void move(const std::vector<std::pair<int, int>> &moves);
     // "Quitar todos": every breakpoint and every watch.
     void clear();
     // Every breakpoint, not the watches: a program from another file.

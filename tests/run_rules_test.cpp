@@ -382,4 +382,29 @@ TEST(BreakpointTable, AContinueStopsWhereTheListSays) {
     EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::halted);
 }
 
+// The program assembled again: the breakpoints go with their lines, each with all it has.
+TEST(BreakpointTable, MovesWithAllItHas) {
+    RunControl control;
+    RunRules rules;
+    int told = 0;
+    BreakpointTable table(control, [&told] { ++told; });
+    table.judgeBy(&rules);
+    for (int row : {2, 5, 9, 12}) {
+        table.toggle(row);
+    }
+    table.setCondition(5, "R1 == 3");
+    table.setEnabled(9, false);
+    told = 0;
+    // 5 and 12 both reach 7: the first wins; 2 has no line any more.
+    table.move({{5, 7}, {9, 10}, {12, 7}, {40, 41}});
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(table.breakpoints().size(), 2u);
+    EXPECT_EQ(table.breakpoints()[0].row, 7);
+    EXPECT_EQ(table.breakpoints()[0].condition, "R1 == 3");
+    EXPECT_EQ(table.breakpoints()[1].row, 10);
+    EXPECT_FALSE(table.breakpoints()[1].enabled);
+    EXPECT_TRUE(rules.hasBreakpoint(7));
+    EXPECT_TRUE(control.breakpoints().empty()) << "one judged by the rules, one disabled";
+}
+
 } // namespace

@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <system_error>
 
 namespace {
@@ -130,28 +129,25 @@ void SourceEditing::saveAndAssemble() {
     if (editor.holdsSource() && !save()) {
         return; // the file is not what the editor shows: assembling it would mislead
     }
-    assembleKeeping(editor.breakpointRows());
+    std::vector<std::pair<int, int>> kept;
+    for (int row : editor.breakpointRows()) {
+        kept.emplace_back(editor.addressAt(row), row);
+    }
+    assembleKeeping(kept);
 }
 
-void SourceEditing::assembleKeeping(const std::vector<int> &rows) {
+void SourceEditing::assembleKeeping(const std::vector<std::pair<int, int>> &kept) {
     if (!assembly.reassemble()) {
         return; // the program and its breakpoints stay as they were
     }
-    std::set<int> wanted;
-    for (int row : rows) {
-        if (const int address = editor.addressAt(row); address >= 0) {
-            wanted.insert(address);
+    // The session's own list moves them: a condition, a hit count or a cleared box goes along.
+    std::vector<std::pair<int, int>> moves;
+    for (const auto &[address, row] : kept) {
+        if (const int now = editor.addressAt(row); address >= 0 && now >= 0) {
+            moves.emplace_back(address, now);
         }
     }
-    // Through the session's own toggle, as a click does.
-    for (int address : session.runControl().breakpoints()) {
-        if (wanted.erase(address) == 0) {
-            session.toggleBreakpoint(address);
-        }
-    }
-    for (int address : wanted) {
-        session.toggleBreakpoint(address);
-    }
+    session.breakpoints().move(moves);
 }
 
 bool SourceEditing::mayLeaveSource() {
@@ -225,13 +221,13 @@ void SourceEditing::reloadFromDisk() {
     const std::vector<std::string> before = splitLines(editor.sourceBytes());
     const std::vector<std::string> after = splitLines(fileBytes(localText(assembly.source())));
     const std::vector<int> to = followLines(before, after);
-    std::vector<int> rows;
+    std::vector<std::pair<int, int>> kept;
     for (int row : editor.breakpointRows()) {
         if (row < static_cast<int>(to.size()) && to[row] >= 0) {
-            rows.push_back(to[row]);
+            kept.emplace_back(editor.addressAt(row), to[row]);
         }
     }
-    assembleKeeping(rows);
+    assembleKeeping(kept);
     form.SetStatusText(utf8("Fuente cambiado en el disco: cargado de nuevo. ") +
                            form.GetStatusBar()->GetStatusText(0),
                        0);

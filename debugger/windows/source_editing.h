@@ -52,9 +52,10 @@ class SourceEditing {
     std::optional<DiskStamp> stampOnDisk() const;
     void showTitle();
     wxString sourceName() const;
-    // Assembled again; on success the breakpoints are set on the lines `rows` (from 0) of the
-    // text the editor shows afterwards.
-    void assembleKeeping(const std::vector<int> &rows);
+    // Assembled again; on success each breakpoint at the first address of a pair moves, with
+    // its condition and state, to the instruction on the second, a line (from 0) of the text the
+    // editor shows afterwards.
+    void assembleKeeping(const std::vector<std::pair<int, int>> &kept);
     void reloadFromDisk();
 
     interfaz &form;

@@ -3,6 +3,7 @@
 // shows in the window, a condition or a hit count decides where "Continuar" stops, a box
 // disables it, a watched cell stops the run that writes it, and "Quitar todos" clears it all.
 // Then the source's labels in "Historial", in the listing's tooltip and in "Ir a".
+#include "debugger/views/source_editor.h"
 #include "debugger/views/view_colours.h"
 #include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
@@ -253,6 +254,33 @@ TEST(BreakpointWindow, LabelsInTheHistoryTheListingsTooltipAndGoTo) {
     EXPECT_EQ(w->dataGrid()->GetGridCursorRow(), 0x20) << "an address is still an address";
     EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
     w.window().Hide();
+}
+
+// Saved and assembled again (Ctrl+R) with a line added above: the breakpoint moves with its
+// line, and keeps its condition and its cleared box.
+TEST(BreakpointWindow, ABreakpointKeepsWhatItHasWhenItsLineMoves) {
+    temp_dir dir;
+    const std::string path = dir.file("p.asm");
+    write_file(path, "LDI R1, 1\nloop: ADDI R1, 1\nJMP loop\n");
+    DebuggerWindow w(BoardLink::builtinDevice);
+    choose(w->asmPicker(), path);
+    takeMessages();
+    w->session().toggleBreakpoint(1);
+    w->session().toggleBreakpoint(2);
+    BreakpointTable &table = w->session().breakpoints();
+    ASSERT_EQ(table.setCondition(1, "R1 == 5"), "");
+    table.setEnabled(2, false);
+    SourceEditor *editor = w->sourceView();
+    editor->InsertText(0, "LDI R2, 2\n");
+    w->command(reassembleId);
+    EXPECT_EQ(read_file(path), "LDI R2, 2\nLDI R1, 1\nloop: ADDI R1, 1\nJMP loop\n");
+    ASSERT_EQ(table.breakpoints().size(), 2u);
+    EXPECT_EQ(table.breakpoints()[0].row, 2);
+    EXPECT_EQ(table.breakpoints()[0].condition, "R1 == 5");
+    EXPECT_EQ(table.breakpoints()[1].row, 3);
+    EXPECT_FALSE(table.breakpoints()[1].enabled);
+    EXPECT_EQ(editor->breakpointRows(), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 } // namespace
