@@ -204,6 +204,7 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     // The source takes a row of its own under the others: the window has no width to spare.
     auto *source = new wxStaticBoxSizer(wxVERTICAL, form.sourcePanel, utf8("Código fuente"));
     sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
+    scrollByWholeRows(sourceView);
     source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
     form.sourcePanel->SetSizer(source);
     // Breakpoints as in the listing: a double click on a line of code, a red row label.
