@@ -5,6 +5,7 @@
 #include "present/memory_text.h"
 #include "present/number_format.h"
 #include "present/source_map.h"
+#include "present/source_symbols.h"
 #include "present/status_flags.h"
 #include "session/change_tracker.h"
 #include "tests/support/run_process.h"
@@ -162,6 +163,50 @@ TEST(NumberFormat, MemoryTipsNamesAndKeys) {
         EXPECT_EQ(&numberFormatRow(row.format), &row);
     }
     EXPECT_EQ(numberFormatOfKey('x'), std::nullopt);
+}
+
+TEST(SourceSymbols, LabelsWhereAddressesAreShown) {
+    const struct {
+        const char *listed, *name, *named;
+    } cases[] = {
+        {"BREQ $0B", "FIN", "BREQ FIN"},    {"STS $82, R1", "DISP", "STS DISP, R1"},
+        {"LDI R1, $06", "", "LDI R1, $06"}, {".OPCODE $48,$00", "X", ".OPCODE $48,$00"},
+        {"ADD R1, R2", "X", "ADD R1, R2"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(namedInstruction(c.listed, c.name), c.named) << c.listed;
+    }
+    HistoryStep step;
+    step.pc = 3;
+    step.recordAfter[record_byte::IR_HIGH] = 0x30; // BREQ $0B
+    step.recordAfter[record_byte::IR_LOW] = 0x0B;
+    EXPECT_EQ(historyRowText(step, "FIN").instruction, "BREQ FIN");
+
+    // TWO has the value of an instruction's address but stands before none.
+    const SourceSymbols symbols({{"TWO", 2, false}, {"LOOP", 1, true}, {"FIN", 4, true}},
+                                {"TWO", "FIN", "", "LOOP"}, {2, 3, 5, 6, 8});
+    const struct {
+        unsigned address;
+        const char *near, *at;
+    } places[] = {
+        {0, "", ""}, {1, "LOOP", "LOOP"}, {2, "LOOP+1", ""}, {4, "FIN", "FIN"}, {9, "FIN+5", ""}};
+    for (const auto &p : places) {
+        EXPECT_EQ(symbols.near(p.address), p.near) << p.address;
+        EXPECT_EQ(symbols.at(p.address), p.at) << p.address;
+    }
+    ASSERT_NE(symbols.find(" loop "), nullptr);
+    EXPECT_EQ(symbols.find("loop")->value, 1u);
+    EXPECT_EQ(symbols.find("LOO"), nullptr);
+    EXPECT_EQ(symbols.find(""), nullptr);
+    EXPECT_EQ(symbols.cellName(2), "TWO");
+    EXPECT_EQ(symbols.cellName(1), "") << "an instruction's label names no cell";
+    EXPECT_EQ(symbols.operandName(1), "FIN");
+    EXPECT_EQ(symbols.operandName(200), "");
+    EXPECT_EQ(symbols.lineOf(4), 8u);
+    EXPECT_EQ(symbols.lineOf(5), 0u);
+    EXPECT_EQ(listingTip("BREQ $04", symbols, 1), "LOOP: BREQ FIN (línea 3)");
+    EXPECT_EQ(listingTip("JMP $01", symbols, 3), "JMP LOOP (línea 6)");
+    EXPECT_EQ(listingTip("ST (R0), R0", symbols, 5), "") << "past the program";
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {
@@ -352,8 +397,18 @@ TEST(WindowPlacement, ScaledDownWhereOnlyASmallerWindowLeavesTheRegistersInSight
          383,
          764,
          361},
-        // No place at 70% or more: whole, covering as little of the registers as it can.
-        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 21, 0, 1001, 474},
+        // No place at 70% or more: at 70%, covering as little of the registers as it can.
+        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 321, 0, 701, 332},
+        // The main window on a laptop screen as under Windows, its registers too low for room
+        // above them and the source view under them: the 70% window over least of them.
+        {"no room above the registers",
+         {0, 0, 1366, 728},
+         {0, 0, 1366, 728},
+         {{10, 330, 1250, 80}, {845, 90, 220, 230}},
+         0,
+         0,
+         701,
+         332},
     };
     for (const auto &c : cases) {
         const ScaledPlacement p = placeScaled(c.main, picture, frame, 0.7, c.screen, c.keep);

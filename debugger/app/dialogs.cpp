@@ -39,7 +39,7 @@ void showMessage(const wxString &text, const wxString &caption) {
 }
 
 void showMessage(const wxString &text) {
-    showMessage(text, wxMessageBoxCaptionStr);
+    showMessage(text, "Mensaje");
 }
 
 bool askYesNo(const wxString &text, const wxString &caption) {
@@ -50,11 +50,11 @@ bool askYesNo(const wxString &text, const wxString &caption) {
 }
 
 std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
-                                    const wxString &wildcard) {
+                                    const wxString &wildcard, const wxString &folder) {
     if (presenter().savePath) {
-        return presenter().savePath(parent, message, wildcard);
+        return presenter().savePath(parent, message, wildcard, folder);
     }
-    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard,
+    wxFileDialog dialog(parent, message, folder, wxEmptyString, wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_CANCEL) {
         return std::nullopt;
@@ -63,12 +63,12 @@ std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
 }
 
 std::optional<wxString> askOpenPath(wxWindow *parent, const wxString &message,
-                                    const wxString &wildcard) {
+                                    const wxString &wildcard, const wxString &folder,
+                                    const wxString &name) {
     if (presenter().openPath) {
-        return presenter().openPath(parent, message, wildcard);
+        return presenter().openPath(parent, message, wildcard, folder);
     }
-    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(parent, message, folder, name, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_CANCEL) {
         return std::nullopt;
     }

@@ -37,10 +37,6 @@ class DataGridMarks {
     // How the tips write a cell's value: signed unless chosen.
     void setValueFormat(NumberFormat format);
 
-    static const wxColour changedColour;
-    static const wxColour spColour;
-    static const wxColour marColour;
-
   private:
     void OnGridMotion(wxMouseEvent &event);
 

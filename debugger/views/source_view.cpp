@@ -1,6 +1,7 @@
 #include "debugger/views/source_view.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/views/view_colours.h"
 #include "present/byte_text.h"
 
 #include <wx/dc.h>
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int addressColumn = 0;
 constexpr int textColumn = 1;
-const wxColour errorLabelColour(200, 0, 0);
-const wxColour errorRowColour(255, 224, 224);
 
 // Sources written on other systems may be Latin-1 rather than UTF-8.
 wxString sourceText(const std::string &line) {
@@ -56,7 +55,20 @@ SourceView::SourceView(wxWindow *parent, const wxColour &markColour, const wxCol
 }
 
 const wxColour &SourceView::rowColour(int row) const {
-    return row == marked ? markColour : hasError(row) ? errorRowColour : plainColour;
+    return row == marked   ? markColour
+           : hasError(row) ? viewColours().errorRowBackground
+                           : plainColour;
+}
+
+void SourceView::paintRow(int row) {
+    const ViewColours &colours = viewColours();
+    const wxColour &text = row == marked   ? colours.currentRowText
+                           : hasError(row) ? colours.errorRowText
+                                           : colours.rowText;
+    for (int column : {addressColumn, textColumn}) {
+        SetCellBackgroundColour(row, column, rowColour(row));
+        SetCellTextColour(row, column, text);
+    }
 }
 
 void SourceView::markErrors(const std::vector<DiagnosticLine> &errors) {
@@ -64,9 +76,7 @@ void SourceView::markErrors(const std::vector<DiagnosticLine> &errors) {
         const int row = error.line - 1;
         if (row < GetNumberRows()) {
             errorMessages[row] = wxString::FromUTF8(error.message);
-            for (int column : {addressColumn, textColumn}) {
-                SetCellBackgroundColour(row, column, rowColour(row));
-            }
+            paintRow(row);
         }
     }
     GetGridRowLabelWindow()->Refresh();
@@ -86,10 +96,10 @@ void SourceView::DrawRowLabel(wxDC &dc, int row) {
     }
     const wxRect label(0, GetRowTop(row), GetRowLabelSize(), GetRowHeight(row));
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(errorLabelColour));
+    dc.SetBrush(wxBrush(viewColours().errorLabel));
     dc.DrawRectangle(label);
     dc.SetFont(GetLabelFont());
-    dc.SetTextForeground(*wxWHITE);
+    dc.SetTextForeground(viewColours().errorLabelText);
     dc.DrawLabel(GetRowLabelValue(row), label, wxALIGN_CENTRE);
 }
 
@@ -134,16 +144,12 @@ void SourceView::markAddress(int address) {
     const int previous = marked;
     marked = -1;
     if (previous >= 0) {
-        for (int column : {addressColumn, textColumn}) {
-            SetCellBackgroundColour(previous, column, rowColour(previous));
-        }
+        paintRow(previous);
     }
     const int line = address >= 0 && address < 255 ? map.lineOf(unsigned(address)) : 0;
     marked = line > 0 && line <= GetNumberRows() ? line - 1 : -1;
     if (marked >= 0) {
-        for (int column : {addressColumn, textColumn}) {
-            SetCellBackgroundColour(marked, column, markColour);
-        }
+        paintRow(marked);
         MakeCellVisible(marked, textColumn);
     } else if (GetNumberRows() > 0) {
         MakeCellVisible(0, textColumn);

@@ -38,6 +38,8 @@ class SourceView : public wxGrid {
 
   private:
     const wxColour &rowColour(int row) const;
+    // A row's background and text together, as marked, wrong or plain.
+    void paintRow(int row);
     void showErrorTip(wxMouseEvent &event);
 
     SourceMap map;

@@ -39,10 +39,11 @@ wxString columnText(const HistoryRowText &text, long column) {
 
 class HistoryList : public wxListCtrl {
   public:
-    HistoryList(wxWindow *parent, BoardSession &session)
+    HistoryList(wxWindow *parent, BoardSession &session,
+                std::function<std::string(unsigned)> operandName)
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(720, 360),
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
-          session(session) {
+          session(session), operandName(std::move(operandName)) {
         for (long column = 0; column < long(std::size(columnTitles)); ++column) {
             const wxString title = utf8(columnTitles[column]);
             AppendColumn(title, wxLIST_FORMAT_LEFT, textWidth(title));
@@ -62,7 +63,7 @@ class HistoryList : public wxListCtrl {
         const long count = long(session.history().size());
         int widths[std::size(columnTitles)] = {};
         for (long item = std::max(from, 0L); item <= to && item < count; ++item) {
-            const HistoryRowText text = historyRowText(session.history().row(std::size_t(item)));
+            const HistoryRowText text = rowText(std::size_t(item));
             for (long column = 0; column < long(std::size(columnTitles)); ++column) {
                 widths[column] = std::max(widths[column], textWidth(columnText(text, column)));
             }
@@ -96,19 +97,26 @@ class HistoryList : public wxListCtrl {
         if (index >= session.history().size()) {
             return {};
         }
-        return columnText(historyRowText(session.history().row(index)), column);
+        return columnText(rowText(index), column);
     }
 
   private:
     int textWidth(const wxString &text) const { return GetTextExtent(text).x + columnPadding; }
 
+    HistoryRowText rowText(std::size_t index) const {
+        const HistoryStep step = session.history().row(index);
+        return historyRowText(step, operandName(step.pc));
+    }
+
     BoardSession &session;
+    std::function<std::string(unsigned)> operandName;
 };
 
-HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session)
+HistoryWindow::HistoryWindow(wxWindow *parent, BoardSession &session,
+                             std::function<std::string(unsigned)> operandName)
     : wxFrame(parent, wxID_ANY, "Historial", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
-      session(session), rows(new HistoryList(this, session)) {
+      session(session), rows(new HistoryList(this, session, std::move(operandName))) {
     session.addObserver(this);
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rows, 1, wxEXPAND | wxALL, 5);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class BreakpointWindow;
 class HistoryWindow;
 class TimingWindow;
 class StackWindow;
@@ -83,6 +84,11 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void reassemble();
     void changePort();
     void connect();
+    // "Reiniciar con los datos del fichero": the data file read again, sent with the program,
+    // and the program started.
+    void restartWithData();
+    // "Desconectar": the board let go, for other programs to use.
+    void disconnectBoard();
     void activateStart();
     void stepInstruction();
     void stepCycle();
@@ -100,6 +106,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showHistory();
     void showTiming();
     void showStack();
+    void showBreakpoints();
     void showInstructionSet();
     void showAbout();
     // The status line says why the first greyed command of `menu` that says why is greyed.
@@ -132,6 +139,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
     void showDisconnected(bool clearPrograms);
+    // Each picker's Browse through the debugger's own dialog: titled in Spanish and opened in the
+    // folder of the file the user works on.
+    void bindBrowseButtons();
+    // The machine's serial ports and the built-in board in the list of "Puerto Serie:", the
+    // name typed kept.
+    void offerPorts();
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -140,7 +153,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     BoardLink link;
     LinkMachine machine{link};
     // Before the session, whose run judges by them until the session ends: the goal of a step
-    // over or out.
+    // over or out, and the session's breakpoints with a condition or a hit count and its watches.
     RunRules runRules;
     BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
@@ -161,8 +174,13 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
     StackWindow *stackWindow = nullptr;
+    BreakpointWindow *breakpointWindow = nullptr;
     InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
+    // A replay's progress: when it began, and when the status line last showed it.
+    std::chrono::steady_clock::time_point replayBegan, replayShown;
+    static constexpr std::chrono::milliseconds replayLookPeriod{100};
+    bool logShownAtStart = false; // with "-debug", once the main window is shown
 
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;

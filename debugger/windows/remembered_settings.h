@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include <array>
+#include <set>
 #include <utility>
 
 class Interfaz_Debug;
@@ -25,11 +26,14 @@ class RememberedSettings {
     void save();
 
   private:
-    void remember(const wxString &file);
+    // `data`: chosen as the data memory, and opened as that from the list.
+    void remember(const wxString &file, bool data);
+    void openData(const wxString &file);
     // The windows whose places are kept, each with its key.
     std::array<std::pair<const char *, wxWindow *>, 4> placedWindows() const;
 
     Interfaz_Debug &window;
     wxConfigBase &config;
     wxFileHistory recentFiles;
+    std::set<wxString> dataFiles; // the recent files chosen as data
 };

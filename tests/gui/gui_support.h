@@ -32,6 +32,8 @@ std::vector<recorded_message> takeMessages();
 std::optional<wxString> &nextSavePath();
 // What the next open dialog answers, recorded as {"open dialog", message + " " + wildcard}.
 std::optional<wxString> &nextOpenPath();
+// The folder the last open or save dialog was to open in.
+std::string &lastDialogFolder();
 
 // The answer to the next yes/no question ("yes" unless set); the question is recorded among the
 // messages with its own caption.

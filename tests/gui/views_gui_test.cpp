@@ -4,6 +4,7 @@
 #include "debugger/views/data_grid_marks.h"
 #include "debugger/views/display_leds.h"
 #include "debugger/views/source_view.h"
+#include "debugger/views/view_colours.h"
 #include "present/source_map.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/child_process.h"
@@ -27,13 +28,13 @@ bytes payloadOf(const DataMemoryImage &data, const StateRecord &record) {
 }
 
 bool marked(wxTextCtrl *field) {
-    return field->GetForegroundColour() == DataGridMarks::changedColour &&
+    return field->GetForegroundColour() == viewColours().changedText &&
            field->GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
 }
 
 bool cellMarked(wxGrid *grid, int row) {
-    return grid->GetCellTextColour(row, 0) == DataGridMarks::changedColour &&
-           grid->GetCellTextColour(row, 1) == DataGridMarks::changedColour;
+    return grid->GetCellTextColour(row, 0) == viewColours().changedText &&
+           grid->GetCellTextColour(row, 1) == viewColours().changedText;
 }
 
 std::vector<int> markedFields(const DebuggerWindow &w) {
@@ -202,10 +203,10 @@ TEST(DataGridViews, FlagsOfASubtractionThatSetsNAndC) {
     }
     EXPECT_EQ(w->stateRecord()[1], 0xFF);
     EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
-    EXPECT_EQ(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+    EXPECT_EQ(w->flagsText()->GetForegroundColour(), viewColours().changedText);
     w->click(w->instructionButton()); // STOP leaves the flags as they are
     EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
-    EXPECT_NE(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+    EXPECT_NE(w->flagsText()->GetForegroundColour(), viewColours().changedText);
 }
 
 // The mnemonic a line of source or of the listing starts with, labels and comment left out.
@@ -335,23 +336,23 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 3); // line 4
     EXPECT_EQ(w->run().breakpoints().size(), 1u);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
-    EXPECT_EQ(labelColour(view, 3), BreakpointLabels::colour);
-    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(view, 3), viewColours().breakpointLabel);
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
 
     doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 0); // a comment: nothing
     doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 2); // a blank line: nothing
     EXPECT_EQ(w->run().breakpoints().size(), 1u);
-    EXPECT_NE(labelColour(view, 0), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(view, 0), viewColours().breakpointLabel);
 
     doubleClick(wxEVT_GRID_LABEL_LEFT_DCLICK, 3); // the label takes it away again
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(view, 3), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(view, 3), viewColours().breakpointLabel);
 
     // One set in the listing shows on its line.
     wxGridEvent inListing(w->listingGrid()->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, w->listingGrid(),
                           0, 0);
     w->listingGrid()->GetEventHandler()->ProcessEvent(inListing);
-    EXPECT_EQ(labelColour(view, 1), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(view, 1), viewColours().breakpointLabel);
 }
 
 } // namespace

@@ -63,7 +63,10 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(historyWindow)
     KYR_EXPOSE(stackWindow)
+    KYR_EXPOSE(timingWindow)
+    KYR_EXPOSE(breakpointWindow)
     KYR_EXPOSE(instructionWindow)
+    KYR_EXPOSE(formPanel)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
