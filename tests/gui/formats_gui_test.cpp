@@ -1,6 +1,7 @@
 // The values as the student chooses to read them, and the grid's and the history's own words:
 // the fields' and the memory tips' formats from their context menus, the reasons a cell entry
 // is refused, the history's order and columns, and grids that scroll by whole rows.
+#include "debugger/views/source_view.h"
 #include "debugger/windows/history_window.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
@@ -254,9 +255,19 @@ TEST(WholeRows, NoRowStaysHalfUnderTheLabelsAfterAScroll) {
     DebuggerWindow w("/dev/kyr-none");
     w.window().Show();
     pumpEvents(200ms);
-    for (wxGrid *grid : {w->listingGrid(), w->dataGrid()}) {
+    temp_dir dir;
+    std::string source;
+    for (int line = 0; line < 120; ++line) {
+        source += "LDI R1, " + std::to_string(line % 200) + "\n";
+    }
+    write_file(dir.file("long.asm"), source + "STOP\n");
+    choose(w->asmPicker(), dir.file("long.asm"));
+    takeMessages();
+    pumpEvents(100ms);
+    for (wxGrid *grid : {w->listingGrid(), w->dataGrid(), static_cast<wxGrid *>(w->sourceView())}) {
         const int rowHeight = grid->GetRowSize(0);
-        for (const int row : {40, 3, 200, 201, 199, 255, 0}) {
+        const int last = grid->GetNumberRows() - 1;
+        for (const int row : {40, 3, last - 55, last - 54, last - 56, last, 0}) {
             SCOPED_TRACE(row);
             grid->MakeCellVisible(row, 0);
             pumpEvents(20ms);
