@@ -270,7 +270,7 @@ void MachineViews::styleField(wxTextCtrl *field, bool changed, bool yellow) {
 
 void MachineViews::paintListingRow(int row) {
     const ViewColours &colours = viewColours();
-    const bool current = row == highlightedRow && highlightedRow != noRow;
+    const bool current = row == highlightedRow && row != noRow;
     form.listingGrid->SetCellBackgroundColour(row, 0, current ? currentRowColour : plainRowColour);
     form.listingGrid->SetCellTextColour(row, 0,
                                         current                         ? colours.currentRowText
