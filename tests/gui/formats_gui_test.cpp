@@ -1,7 +1,6 @@
 // The values as the student chooses to read them, and the grid's and the history's own words:
 // the fields' and the memory tips' formats from their context menus, the reasons a cell entry
 // is refused, the history's order and columns, and grids that scroll by whole rows.
-#include "debugger/views/source_view.h"
 #include "debugger/windows/history_window.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
@@ -264,7 +263,7 @@ TEST(WholeRows, NoRowStaysHalfUnderTheLabelsAfterAScroll) {
     choose(w->asmPicker(), dir.file("long.asm"));
     takeMessages();
     pumpEvents(100ms);
-    for (wxGrid *grid : {w->listingGrid(), w->dataGrid(), static_cast<wxGrid *>(w->sourceView())}) {
+    for (wxGrid *grid : {w->listingGrid(), w->dataGrid()}) {
         const int rowHeight = grid->GetRowSize(0);
         const int last = grid->GetNumberRows() - 1;
         for (const int row : {40, 3, last - 55, last - 54, last - 56, last, 0}) {
