@@ -99,7 +99,7 @@ class PageSession : public SessionObserver {
     val breakpoints() const {
         std::array<std::uint8_t, program_words> rows{};
         for (unsigned row = 0; row < program_words; ++row) {
-            rows[row] = session.runControl().hasBreakpoint(int(row));
+            rows[row] = session.breakpoints().has(int(row));
         }
         return copyOf(rows.data(), rows.size());
     }

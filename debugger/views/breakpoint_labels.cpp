@@ -4,15 +4,20 @@
 
 #include <wx/dc.h>
 
-BreakpointLabels::BreakpointLabels(std::function<bool(int row)> hasBreakpoint)
-    : hasBreakpoint(std::move(hasBreakpoint)) {}
+BreakpointLabels::BreakpointLabels(std::function<bool(int row)> hasBreakpoint,
+                                   std::function<bool(int row)> enabled)
+    : hasBreakpoint(std::move(hasBreakpoint)), enabled(std::move(enabled)) {}
 
 const wxGridRowHeaderRenderer &BreakpointLabels::GetRowHeaderRenderer(int row) {
-    return hasBreakpoint(row) ? marked : wxGridCellAttrProvider::GetRowHeaderRenderer(row);
+    if (!hasBreakpoint(row)) {
+        return wxGridCellAttrProvider::GetRowHeaderRenderer(row);
+    }
+    return !enabled || enabled(row) ? marked : disabled;
 }
 
 void BreakpointLabels::MarkedLabel::DrawBorder(const wxGrid &grid, wxDC &dc, wxRect &rect) const {
-    dc.SetBrush(wxBrush(viewColours().breakpointLabel));
+    dc.SetBrush(
+        wxBrush(enabled ? viewColours().breakpointLabel : viewColours().disabledBreakpointLabel));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
     wxGridRowHeaderRendererDefault::DrawBorder(grid, dc, rect);

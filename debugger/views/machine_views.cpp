@@ -209,6 +209,9 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
         source->GetStaticBox(), currentRowColour,
         [this](int address) { return this->session.breakpoints().has(address); },
         [this](int address) { this->session.toggleBreakpoint(address); });
+    sourceView->breakpointEnabled = [this](int address) {
+        return this->session.breakpoints().find(address)->enabled;
+    };
     source->Add(makeSourceHeader(source->GetStaticBox(), sourceView), 0,
                 wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     source->Add(sourceView, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);

@@ -136,7 +136,8 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     // addresses.
     SetMarginType(breakpointMargin, wxSTC_MARGIN_SYMBOL);
     SetMarginWidth(breakpointMargin, 16);
-    SetMarginMask(breakpointMargin, (1 << breakpointMarker) | (1 << arrowMarker));
+    SetMarginMask(breakpointMargin,
+                  (1 << breakpointMarker) | (1 << disabledBreakpointMarker) | (1 << arrowMarker));
     SetMarginSensitive(breakpointMargin, true);
     SetMarginType(lineNumberMargin, wxSTC_MARGIN_NUMBER);
     SetMarginMask(lineNumberMargin, 0);
@@ -149,6 +150,7 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     SetMarginCursor(addressMargin, wxSTC_CURSORARROW);
     MarkerDefine(anchorMarker, wxSTC_MARK_EMPTY);
     MarkerDefine(breakpointMarker, wxSTC_MARK_CIRCLE, wxColour(150, 0, 0), wxColour(220, 0, 0));
+    MarkerDefine(disabledBreakpointMarker, wxSTC_MARK_CIRCLE, wxColour(130, 130, 130), background);
     // On a dark theme the listing's orange, darkened: its light text stays readable.
     const wxColour currentLine =
         background.GetLuminance() < 0.5 ? markColour.ChangeLightness(45) : markColour;
@@ -462,10 +464,12 @@ int SourceEditor::markedRow() const {
 
 void SourceEditor::showBreakpoints() {
     MarkerDeleteAll(breakpointMarker);
+    MarkerDeleteAll(disabledBreakpointMarker);
     for (int address = 0; address < static_cast<int>(anchors.size()); ++address) {
         const int row = rowOf(address);
         if (row >= 0 && hasBreakpoint(address)) {
-            MarkerAdd(row, breakpointMarker);
+            const bool stops = !breakpointEnabled || breakpointEnabled(address);
+            MarkerAdd(row, stops ? breakpointMarker : disabledBreakpointMarker);
         }
     }
 }
@@ -473,8 +477,8 @@ void SourceEditor::showBreakpoints() {
 std::vector<int> SourceEditor::breakpointRows() const {
     std::vector<int> rows;
     auto *self = const_cast<SourceEditor *>(this);
-    for (int row = self->MarkerNext(0, 1 << breakpointMarker); row >= 0;
-         row = self->MarkerNext(row + 1, 1 << breakpointMarker)) {
+    const int either = (1 << breakpointMarker) | (1 << disabledBreakpointMarker);
+    for (int row = self->MarkerNext(0, either); row >= 0; row = self->MarkerNext(row + 1, either)) {
         rows.push_back(row);
     }
     return rows;

@@ -60,6 +60,9 @@ class SourceEditor : public wxStyledTextCtrl {
     // The lines (from 0) that carry a breakpoint now, after whatever was typed.
     std::vector<int> breakpointRows() const;
 
+    // Whether the breakpoint at a program address stops runs; a disabled one is drawn hollow
+    // and grey. None given: every one does.
+    std::function<bool(int address)> breakpointEnabled;
     // The file's text was shown again (a load, a reload, the same text after assembling).
     std::function<void()> textLoaded;
     // The text left or came back to its saved state.
@@ -67,7 +70,13 @@ class SourceEditor : public wxStyledTextCtrl {
 
     // Margins, styles and markers, for the header drawn over them and for tests.
     enum Margin { breakpointMargin = 0, lineNumberMargin = 1, addressMargin = 2 };
-    enum Marker { anchorMarker = 0, breakpointMarker = 1, currentMarker = 2, arrowMarker = 3 };
+    enum Marker {
+        anchorMarker = 0,
+        breakpointMarker = 1,
+        currentMarker = 2,
+        arrowMarker = 3,
+        disabledBreakpointMarker = 4,
+    };
     static constexpr int errorIndicator = 8;
     static constexpr int warningIndicator = 9;
     static constexpr int checkDelayMs = 40;

@@ -21,6 +21,7 @@ ViewColours viewColoursFor(bool dark) {
     c.registerChangedText = wxColour(170, 0, 0);
     c.breakpointLabel = wxColour(220, 40, 40);
     c.breakpointLabelText = white;
+    c.disabledBreakpointLabel = wxColour(150, 150, 150); // white text reads on it, as on the red
     c.errorRowText = dark ? wxColour(255, 235, 235) : black;
     c.errorRowBackground = dark ? wxColour(110, 28, 28) : wxColour(255, 224, 224);
     c.errorLabel = wxColour(200, 0, 0);

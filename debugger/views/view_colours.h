@@ -14,8 +14,8 @@ struct ViewColours {
     wxColour changedText;
     // R0 to R7: their fields keep their yellow on every theme.
     wxColour registerText, registerBackground, registerChangedText;
-    // The label of a row with a breakpoint.
-    wxColour breakpointLabel, breakpointLabelText;
+    // The label of a row with a breakpoint, and of one whose breakpoint is disabled.
+    wxColour breakpointLabel, breakpointLabelText, disabledBreakpointLabel;
     // A source line the assembler complained about, and its line number.
     wxColour errorRowText, errorRowBackground, errorLabel, errorLabelText;
     // Listing rows past the end of the program.

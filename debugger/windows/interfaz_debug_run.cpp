@@ -30,7 +30,8 @@ bool stoppedAtStop(const StateRecord &record) {
 
 void Interfaz_Debug::bindViews() {
     listingGrid->GetTable()->SetAttrProvider(
-        new BreakpointLabels([this](int row) { return session.breakpoints().has(row); }));
+        new BreakpointLabels([this](int row) { return session.breakpoints().has(row); },
+                             [this](int row) { return session.breakpoints().find(row)->enabled; }));
     // What a condition, a hit count or a watch stops is the rules' to judge, in every run.
     session.breakpoints().judgeBy(&runRules);
     session.runControl().setRules(&runRules);

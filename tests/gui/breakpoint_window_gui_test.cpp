@@ -136,6 +136,10 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     pumpEvents(2s, [&] { return !list->IsItemChecked(0); });
     ASSERT_FALSE(list->IsItemChecked(0));
     EXPECT_FALSE(w->session().breakpoints().find(0x12)->enabled);
+    // Greyed where it shows: the listing's row label and the source's margin (line 27).
+    EXPECT_EQ(labelColour(listing, 0x12), viewColours().disabledBreakpointLabel);
+    EXPECT_NE(w->sourceView()->MarkerGet(26) & (1 << SourceEditor::disabledBreakpointMarker), 0);
+    EXPECT_EQ(w->sourceView()->MarkerGet(26) & (1 << SourceEditor::breakpointMarker), 0);
     continueFromStart(w);
     EXPECT_EQ(status(w), "Programa terminado (STOP)");
 
