@@ -7,12 +7,13 @@
 //    clock holds whatever other programs leave of it), the best of three alternated runs each
 //    (goal: ratio at least 0.90);
 //  - replay: going back one instruction after 1,000 on kyrsim, which replays 999 (goal: at most
-//    0.5 s);
+//    0.5 s), and after a run of 45,000 (no goal: the cost per 1,000 the README gives);
 //  - trace: kyrrun --trace of 100,000 instructions on the model, in CPU time (goal: at most 1 s).
 #include "bench/kyrsim_process.h"
 #include "board/board_link.h"
 #include "board/link_machine.h"
 #include "session/board_session.h"
+#include "session/task_queue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -142,6 +143,47 @@ void replay() {
     stop_sim(sim);
 }
 
+// The replay a student meets: back one instruction after a run of 45,000 instructions (the
+// README's cost per 1,000 instructions comes from here).
+void replayAfterARun() {
+    const sim_process sim = start_sim("0");
+    if (sim.device.empty()) {
+        std::fprintf(stderr, "replay after a run: kyrsim did not start\n");
+        return;
+    }
+    {
+        BoardLink link(sim.device);
+        LinkMachine machine(link);
+        TaskQueue queue;
+        BoardSession session(machine,
+                             [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+        session.setProgram(endlessLoop, "loop");
+        session.connect();
+        session.activateStart();
+        session.continueRun();
+        constexpr std::uint64_t wanted = 45000;
+        while (session.runControl().instructions() < wanted) {
+            queue.runPending(std::chrono::milliseconds(5));
+            session.follow();
+        }
+        session.stop();
+        while (session.busy()) {
+            queue.runPending(std::chrono::milliseconds(5));
+        }
+        const std::uint64_t run = session.runControl().instructions();
+        const Clock::time_point begin = Clock::now();
+        const SessionError back = session.stepBack(StepKind::instruction);
+        const double took = seconds(Clock::now() - begin).count();
+        std::fprintf(stderr,
+                     "replay: back one instruction after a run of %llu on kyrsim took %.2f s, "
+                     "%.3f s per 1,000 instructions%s\n",
+                     static_cast<unsigned long long>(run), took,
+                     took * 1000 / static_cast<double>(run),
+                     back == SessionError::none ? "" : ", FAILED");
+    }
+    stop_sim(sim);
+}
+
 double cpuSecondsOf(const std::string &command) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -186,5 +228,6 @@ void trace() {
 int main() {
     memoryAndRecording();
     replay();
+    replayAfterARun();
     trace();
 }

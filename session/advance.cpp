@@ -1,6 +1,31 @@
 #include "session/advance.h"
 
+#include "isa/isa.h"
 #include "session/step_history.h"
+
+namespace {
+
+std::uint16_t wordAt(const CodeMemoryImage &code, int row) {
+    const auto at = static_cast<unsigned>(row) * 2;
+    return static_cast<std::uint16_t>(code[at] << 8 | code[at + 1]);
+}
+
+} // namespace
+
+void followFetchedRow(MachineState &state, const CodeMemoryImage &code) {
+    const StateRecord &record = state.record;
+    const unit_phase phase = phaseOf(record);
+    const std::uint16_t ir = instructionRegister(record);
+    if (phase == unit_phase::fetch ||
+        (phase == unit_phase::wait && opcode_of(record[record_byte::IR_HIGH]) != OP_STOP) ||
+        (state.fetchedRow >= 0 && wordAt(code, state.fetchedRow) == ir)) {
+        return;
+    }
+    const int before = (record[record_byte::PC] + 255) % 256;
+    if (wordAt(code, before) == ir) {
+        state.fetchedRow = before;
+    }
+}
 
 StepFailure advance(Machine &machine, StepKind kind, const CodeMemoryImage &code,
                     MachineState &state, RunControl &counters, StepOptions options) {

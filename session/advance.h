@@ -20,6 +20,11 @@ struct MachineState {
     int fetchedRow = -1;
 };
 
+// Where the row kept is not the one whose word the instruction register holds (a free clock's
+// states, seen now and then), the row before PC where that word is: PC has moved past it in
+// its FETCH. A STOP counts once the unit waits; an empty register before the first start does not.
+void followFetchedRow(MachineState &state, const CodeMemoryImage &code);
+
 // How a step is taken; the defaults are a user's step: counted, kept nowhere, read after it.
 struct StepOptions {
     // The state before is what the board had (not a free clock's old news), so the step adds

@@ -6,6 +6,7 @@
 
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
     : board(machine), dispatch(std::move(dispatch)),
+      table(control, [this] { tell([](SessionObserver &o) { o.breakpointsChanged(); }); }),
       worker(
           machine, control, [this] { this->dispatch([this] { runWoke(); }); }, &back.history()) {}
 
@@ -69,6 +70,8 @@ void BoardSession::took() {
     // One rule for steps, runs and the free clock: the row of the instruction fetched last.
     if (phaseOf(current.record) == unit_phase::fetch) {
         current.fetchedRow = current.record[record_byte::PC];
+    } else {
+        followFetchedRow(current, code); // the free clock's FETCH may not have been seen
     }
     marked = current.fetchedRow < 0 ? noRow : current.fetchedRow;
     tell([](SessionObserver &o) { o.stateChanged(); });
@@ -102,8 +105,7 @@ SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std:
     programSet = true;
     if (identity != programIdentity) {
         programIdentity = identity;
-        control.clearBreakpoints();
-        tell([](SessionObserver &o) { o.breakpointsChanged(); });
+        table.clearRows(); // which tells
     }
     control.forgetEnd();
     ready = started = false;
@@ -112,6 +114,21 @@ SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std:
     setMode(SessionMode::disconnected);
     tell([](SessionObserver &o) { o.programChanged(); });
     return SessionError::none;
+}
+
+void BoardSession::dropProgram() {
+    if (busy()) {
+        return;
+    }
+    disconnect();
+    programSet = false;
+    control.resetCounters();
+    control.forgetEnd();
+    countsUnknown = false;
+    back.history().restart(current.data);
+    marked = noRow;
+    current.fetchedRow = -1;
+    tell([](SessionObserver &o) { o.stateChanged(); });
 }
 
 SessionError BoardSession::setData(const DataMemoryImage &data) {
@@ -196,6 +213,7 @@ SessionError BoardSession::initialise() {
         return fail(SessionError::initialiseFailed);
     }
     control.resetCounters(); // the board starts over
+    countsUnknown = false;
     back.history().restart(current.data);
     ready = true;
     started = false;
@@ -275,10 +293,12 @@ SessionError BoardSession::activateStart() {
     }
     control.resetCounters();
     control.forgetEnd();
+    table.countAfresh();
     started = true;
+    countsUnknown = mode_ == SessionMode::freeClock && !freeClockSeen;
     back.history().restart(current.data);
     if (mode_ == SessionMode::freeClock) {
-        back.history().spoil(SessionError::stepBackAfterFreeClock);
+        back.history().freeClockStarts();
         tell([](SessionObserver &o) { o.stateChanged(); }); // the counters start over
         return SessionError::none;
     }
@@ -297,6 +317,7 @@ SessionError BoardSession::stepAs(StepKind kind, SessionError stepFailed) {
     if (const SessionError refused = refuseUnlessIdle(); refused != SessionError::none) {
         return refused;
     }
+    control.forgetEnd(); // the last run's end is no longer where the board is
     bool counted = true;
     const bool fresh = mode_ != SessionMode::freeClock; // the board is where it was left
     if (!fresh) {
@@ -339,8 +360,9 @@ SessionError BoardSession::setClock(bool on) {
         return fail(SessionError::clockOnFailed);
     }
     control.forgetEnd();
-    back.history().spoil(SessionError::stepBackAfterFreeClock);
+    back.history().freeClockStarts();
     freeClockSeen = board.peek(freeClockBase);
+    countsUnknown = countsUnknown || !freeClockSeen;
     setMode(SessionMode::freeClock);
     if (!freeClockSeen) {
         notify(SessionNotice::freeClockBlind);
@@ -493,8 +515,7 @@ void BoardSession::toggleBreakpoint(int row) {
     if (row < 0 || row > 255) {
         return;
     }
-    control.toggleBreakpoint(row);
-    tell([](SessionObserver &o) { o.breakpointsChanged(); });
+    table.toggle(row); // which tells
 }
 
 // ---- going back
@@ -527,11 +548,6 @@ SessionError BoardSession::goBack(StepBack::Target target) {
         return fail(landing.error); // the views keep what they show
     }
     took();
-    if (landing.clockRunning) {
-        freeClockSeen = board.peek(freeClockBase);
-        setMode(SessionMode::freeClock);
-    } else {
-        setMode(modeAfterState());
-    }
+    setMode(modeAfterState()); // the free clock stays stopped: the user goes back step by step
     return landing.error == SessionError::none ? landing.error : fail(landing.error);
 }

@@ -7,6 +7,7 @@
 
 #include "board/machine.h"
 #include "session/advance.h"
+#include "session/breakpoint_table.h"
 #include "session/change_tracker.h"
 #include "session/run_carrier.h"
 #include "session/run_control.h"
@@ -49,6 +50,9 @@ class BoardSession {
     // A new program image; breakpoints belong to `identity` (its file) and stay while it does.
     SessionError setProgram(const CodeMemoryImage &program, const std::string &identity);
     bool hasProgram() const { return programSet; }
+    // The program is given up (its file did not load): disconnected, and nothing of its runs
+    // (counters, history, the listing's mark) is shown any more.
+    void dropProgram();
     // A whole data memory (a file): sent at once while connected, with the program.
     SessionError setData(const DataMemoryImage &data);
     // One cell written by the user: sent at once, or after the run that holds the board.
@@ -97,6 +101,9 @@ class BoardSession {
 
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
+    // Every breakpoint and watch, however set; each change is told to the observers.
+    BreakpointTable &breakpoints() { return table; }
+    const BreakpointTable &breakpoints() const { return table; }
     // The row "Hasta el cursor" runs to, kept until the user picks another.
     void chooseCursor(int row) { cursorRow = row; }
     int cursor() const { return cursorRow; }
@@ -116,8 +123,9 @@ class BoardSession {
     int markedRow() const { return marked; }
     RunControl &runControl() { return control; }
     const RunControl &runControl() const { return control; }
-    // Counters that follow the free clock, where the board allows it.
-    bool countersKnown() const { return !(mode_ == SessionMode::freeClock && !freeClockSeen); }
+    // Counters that follow the free clock, where the board allows it: where it does not, they
+    // are unknown until they start over, the clock stopped or not.
+    bool countersKnown() const { return !countsUnknown; }
     Machine &machine() { return board; }
     // What carries the runs: where it is slices (the web page), the front end lends it time.
     RunCarrier &runCarrier() { return worker; }
@@ -167,6 +175,7 @@ class BoardSession {
     int marked = noRow;
     int cursorRow = noRow;
     bool freeClockSeen = false;
+    bool countsUnknown = false; // a free clock nobody could follow ran since they started
     MachinePeek freeClockBase;
 
     struct Edit {
@@ -180,6 +189,7 @@ class BoardSession {
     bool differenceTold = false;
     std::uint8_t noticeRow_ = 0;
     RunControl control;
+    BreakpointTable table;         // which tells the observers of each change
     StepBack back{board, control}; // before the worker, which records into its history
     RunCarrier worker;
 };

@@ -24,6 +24,7 @@ enum class SessionError {
     nothingToStepBack,      // no step since the program was started
     stepBackAfterFreeClock, // a replay cannot repeat what the free clock ran
     stepBackAfterEdit,      // ... nor a cell written by hand
+    stepBackOverFreeClock,  // what the free clock ran is kept nowhere, to go back over
     replayFailed,           // a request of the replay failed
     replayDiverged,         // the replay did not arrive where the step back meant to go
     replayStopped,          // the user stopped the replay on its way

@@ -43,7 +43,9 @@ const ErrorEntry errorTexts[] = {
      {"Error obteniendo datos del KYR, datos no actualizados.", "Error"}},
     {SessionError::notConnected, {"Sin placa conectada: pulse «Conectar».", nullptr}},
     {SessionError::busy, {"Espere: la placa está ejecutando el programa.", nullptr}},
-    {SessionError::noProgram, {"No hay programa cargado.", nullptr}},
+    {SessionError::noProgram,
+     {"No hay programa cargado: abra un fuente (Ctrl+O) o elija un binario en «Código (BIN):».",
+      nullptr}},
     {SessionError::waitingForStart, {"El programa espera «Activar Start».", nullptr}},
     {SessionError::nothingToStepBack,
      {"Nada que retroceder: no se ha ejecutado nada desde «Activar Start».", nullptr}},
@@ -51,6 +53,8 @@ const ErrorEntry errorTexts[] = {
      {"No se puede retroceder: el reloj libre ha funcionado desde la carga y esta placa solo "
       "retrocede repitiendo los pasos.",
       nullptr}},
+    {SessionError::stepBackOverFreeClock,
+     {"No se puede retroceder: los pasos del reloj libre no se pueden deshacer.", nullptr}},
     {SessionError::stepBackAfterEdit,
      {"No se puede retroceder: la memoria de datos se editó a mano desde la carga.", nullptr}},
     {SessionError::replayFailed,
@@ -119,5 +123,24 @@ std::string runEndText(RunEnd end, std::uint8_t pc) {
     }
     char text[80];
     std::snprintf(text, sizeof text, endTexts[i], formatHexByte(pc).c_str());
+    return text;
+}
+
+std::string replayProgressText(std::uint64_t done, std::uint64_t total,
+                               std::chrono::steady_clock::duration elapsed) {
+    char text[160];
+    int length = std::snprintf(text, sizeof text, "Retrocediendo: %llu de %llu pasos repetidos",
+                               static_cast<unsigned long long>(done),
+                               static_cast<unsigned long long>(total));
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    // Measured over a tenth of a second at least, the rate is worth telling.
+    if (done > 0 && done < total && seconds >= 0.1) {
+        const double left = seconds * static_cast<double>(total - done) / static_cast<double>(done);
+        length +=
+            left < 1
+                ? std::snprintf(text + length, sizeof text - length, ", falta menos de 1 s")
+                : std::snprintf(text + length, sizeof text - length, ", faltan unos %.0f s", left);
+    }
+    std::snprintf(text + length, sizeof text - length, " (Esc detiene)");
     return text;
 }

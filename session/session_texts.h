@@ -5,6 +5,8 @@
 #include "session/run_control.h"
 #include "session/session_error.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 struct ErrorText {
@@ -19,3 +21,6 @@ const char *noticeText(SessionNotice notice);
 std::string noticeText(SessionNotice notice, std::uint8_t row);
 // Why the last run ended, with the listing row it stopped on where the text names one.
 std::string runEndText(RunEnd end, std::uint8_t pc);
+// A replay's progress after `elapsed`: the steps repeated, and about how long the rest takes.
+std::string replayProgressText(std::uint64_t done, std::uint64_t total,
+                               std::chrono::steady_clock::duration elapsed);

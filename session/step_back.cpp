@@ -1,34 +1,65 @@
 #include "session/step_back.h"
 
+#include <optional>
 #include <vector>
 
 SessionError StepBack::refusal() const {
+    const std::optional<std::uint64_t> freeClock = steps.freeClockAfter();
+    const bool snapshots = machine.capabilities().snapshots;
     if (steps.size() == 0) {
-        return SessionError::nothingToStepBack;
+        // What the free clock ran is no step to go back over, and the words say so.
+        if (!freeClock) {
+            return SessionError::nothingToStepBack;
+        }
+        return snapshots ? SessionError::stepBackOverFreeClock
+                         : SessionError::stepBackAfterFreeClock;
     }
-    return machine.capabilities().snapshots ? SessionError::none : steps.replayRefusal();
+    if (!snapshots) {
+        return steps.replayRefusal();
+    }
+    // The last step was taken before the free clock ran: going back over it would undo all
+    // that the clock ran at once.
+    if (freeClock && steps.requestsBefore(steps.size() - 1) < *freeClock) {
+        return SessionError::stepBackOverFreeClock;
+    }
+    return SessionError::none;
+}
+
+bool StepBack::stoppedTheFreeClock(std::size_t index) const {
+    const StepHistory::Step step = steps.at(index);
+    return step.saved && step.snapshot.clockRunning;
 }
 
 StepBack::Target StepBack::lastStep(StepKind kind) const {
     std::size_t index = steps.size() - 1;
     const StepHistory::Step last = steps.at(index);
     if (kind == StepKind::cycle) {
+        if (last.saved && last.snapshot.clockRunning) {
+            return {index, 0}; // back to where the clock was stopped
+        }
         // An instruction step is gone back over to its last cycle: to its start, then on.
         const std::uint64_t cycles = counters.cycles() - last.cycles;
         return {index, last.kind == StepKind::instruction && cycles > 1 ? cycles - 1 : 0};
     }
-    while (index > 0 && phaseOf(steps.at(index).before.record) != unit_phase::fetch) {
-        --index; // cycle steps inside the instruction
+    // Cycle steps inside the instruction; the step that stopped the free clock began where the
+    // clock was, and what came before it is not this instruction.
+    while (index > 0 && phaseOf(steps.at(index).before.record) != unit_phase::fetch &&
+           !stoppedTheFreeClock(index)) {
+        --index;
     }
     return {index, 0};
 }
 
 int StepBack::rowOfStep(std::size_t index) const {
-    // An instruction takes at most 16 cycles: its FETCH is not further back.
+    // An instruction takes at most 16 cycles: its FETCH is not further back, nor before the
+    // free clock.
     for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
         const StateRecord &record = steps.at(i).before.record;
         if (phaseOf(record) == unit_phase::fetch) {
             return record[record_byte::PC];
+        }
+        if (stoppedTheFreeClock(i)) {
+            break;
         }
     }
     return -1;
@@ -39,16 +70,30 @@ StepBack::Landing StepBack::goBack(Target target, const CodeMemoryImage &code, M
     const StepHistory::Step step = steps.at(target.index);
     std::uint64_t requests = steps.requestsBefore(target.index);
     SessionError result = SessionError::none;
-    if (step.saved && machine.restore(step.snapshot)) {
+    MachineSnapshot snapshot = step.snapshot;
+    const bool clockWasRunning = snapshot.clockRunning;
+    snapshot.clockRunning = false; // where the user left the free clock, it stays stopped
+    if (step.saved && machine.restore(snapshot)) {
         state = step.before;
+        if (clockWasRunning) {
+            // The last look at the free clock came a little before the step: the machine as
+            // it was put back is shown.
+            MachineState read;
+            if (machine.readState(read.data, read.record) == 0) {
+                state = read;
+            }
+        }
         state.fetchedRow = rowOfStep(target.index);
+        if (state.fetchedRow < 0) {
+            followFetchedRow(state, code);
+        }
         counters.setCounts(step.cycles, step.instructions);
     } else {
         replayStarts();
         result = replay(requests, step.before, code, state); // its steps follow the row too
     }
     if (result == SessionError::replayFailed) {
-        return {result, false}; // the board is read again later
+        return {result}; // the board is read again later
     }
     steps.rewind(requests);
     for (std::uint64_t cycles = target.cycles; cycles > 0 && result == SessionError::none;
@@ -59,7 +104,7 @@ StepBack::Landing StepBack::goBack(Target target, const CodeMemoryImage &code, M
         }
     }
     counters.forgetEnd();
-    return {result, step.saved && step.snapshot.clockRunning};
+    return {result};
 }
 
 SessionError StepBack::replay(std::uint64_t &requests, const MachineState &expected,

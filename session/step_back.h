@@ -24,10 +24,9 @@ class StepBack {
         std::size_t index = 0;
         std::uint64_t cycles = 0;
     };
-    // What a step back came to: `clockRunning`, the machine was put back with its free clock on.
+    // What a step back came to.
     struct Landing {
         SessionError error = SessionError::none;
-        bool clockRunning = false;
     };
 
     StepBack(Machine &machine, RunControl &counters) : machine(machine), counters(counters) {}
@@ -46,8 +45,9 @@ class StepBack {
     SessionError refusal() const;
     // Back over the last instruction (to its FETCH) or the last cycle.
     Target lastStep(StepKind kind) const;
-    // Puts the machine, and `state` with it, back to `target`; `replayStarts` is called before
-    // the steps are repeated. After `replayFailed` `state` is as it was.
+    // Puts the machine, and `state` with it, back to `target`, its free clock stopped: a step
+    // taken while it ran goes back to where it was stopped. `replayStarts` is called before the
+    // steps are repeated. After `replayFailed` `state` is as it was.
     Landing goBack(Target target, const CodeMemoryImage &code, MachineState &state,
                    const std::function<void()> &replayStarts);
 
@@ -57,6 +57,8 @@ class StepBack {
                         const CodeMemoryImage &code, MachineState &state);
     // The row of the last FETCH at or before the step held at `index`; -1 where none is held.
     int rowOfStep(std::size_t index) const;
+    // The step held at `index` was taken while the free clock ran: it stopped the clock.
+    bool stoppedTheFreeClock(std::size_t index) const;
 
     Machine &machine;
     RunControl &counters;

@@ -44,6 +44,18 @@ void StepHistory::restart(const DataMemoryImage &startData) {
     codes.clear();
     startData_ = startData;
     spoiled = SessionError::none;
+    freeClockAfter_.reset();
+}
+
+void StepHistory::freeClockStarts() {
+    spoil(SessionError::stepBackAfterFreeClock);
+    const std::lock_guard<std::mutex> hold(mutex);
+    freeClockAfter_ = requested.size();
+}
+
+std::optional<std::uint64_t> StepHistory::freeClockAfter() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return freeClockAfter_;
 }
 
 void StepHistory::spoil(SessionError why) {
@@ -373,4 +385,7 @@ void StepHistory::rewind(std::uint64_t requests) {
         unshown.pop_back();
     }
     requested.truncate(requests);
+    if (freeClockAfter_ && requests < *freeClockAfter_) {
+        freeClockAfter_.reset(); // back before the free clock: what it ran is forgotten
+    }
 }

@@ -24,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,10 @@ class StepHistory {
     // Something the requests do not repeat has happened: replay is refused, saying `why`.
     void spoil(SessionError why);
     SessionError replayRefusal() const;
+    // The free clock goes on: replay is refused, and what it runs is kept nowhere, so that the
+    // steps before it are no step back away. Where it has, the requests made before it.
+    void freeClockStarts();
+    std::optional<std::uint64_t> freeClockAfter() const;
     const DataMemoryImage &startData() const { return startData_; }
 
     // Before a step: what there is to keep of it, from `state` (the last read) and the counters.
@@ -297,4 +302,5 @@ class StepHistory {
     bool chained = false; // batching, and the last step's state read came
     DataMemoryImage startData_{};
     SessionError spoiled = SessionError::none;
+    std::optional<std::uint64_t> freeClockAfter_; // requests since the start when it went on
 };

@@ -43,9 +43,10 @@ void simulated_board::catchUp(time_point now) {
         return;
     }
     for (std::uint64_t due = clock.due(now); due > 0; --due) {
+        // Counted as steps count them: an edge in WAIT runs nothing.
         freeRun.instructions += cpu.phase == unit_phase::fetch;
+        freeRun.cycles += cpu.phase != unit_phase::wait;
         clock_cycle(cpu);
-        ++freeRun.cycles;
     }
 }
 

@@ -5,7 +5,11 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/listing_tips.h"
+#include "debugger/views/row_double_click.h"
 #include "debugger/windows/history_window.h"
+#include "debugger/windows/source_assembly.h"
+#include "isa/isa.h"
 #include "session/session_texts.h"
 #include "session/step_over.h"
 
@@ -16,26 +20,42 @@ namespace {
 // How often a run, or the free clock, is looked at; the pacer decides about redraws.
 constexpr int followPeriodMs = 10;
 
+// The program reached its STOP: the control unit waits with the STOP in its register.
+bool stoppedAtStop(const StateRecord &record) {
+    return phaseOf(record) == unit_phase::wait &&
+           opcode_of(record[record_byte::IR_HIGH]) == OP_STOP;
+}
+
 } // namespace
 
 void Interfaz_Debug::bindViews() {
     listingGrid->GetTable()->SetAttrProvider(
-        new BreakpointLabels([this](int row) { return session.runControl().hasBreakpoint(row); }));
-    // A replay's progress in the status line; Esc (or Shift+F5) stops it.
+        new BreakpointLabels([this](int row) { return session.breakpoints().has(row); }));
+    // What a condition, a hit count or a watch stops is the rules' to judge, in every run.
+    session.breakpoints().judgeBy(&runRules);
+    session.runControl().setRules(&runRules);
+    bindListingTips(listingGrid,
+                    [this]() -> const SourceSymbols & { return assembly->sourceSymbols(); });
+    // A replay's progress in the status line, with the time it still needs; Esc (or Shift+F5)
+    // stops it. Looked at a few times a second: drawing more often would slow the replay.
     session.setReplayProgress([this](std::uint64_t done, std::uint64_t total) {
-        SetStatusText(
-            wxString::Format(utf8("Retrocediendo: %llu de %llu pasos repetidos (Esc detiene)"),
-                             static_cast<unsigned long long>(done),
-                             static_cast<unsigned long long>(total)),
-            0);
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point now = Clock::now();
+        if (done == 0) {
+            replayBegan = now;
+            replayShown = now - replayLookPeriod;
+        }
+        if (now - replayShown < replayLookPeriod) {
+            return;
+        }
+        replayShown = now;
+        SetStatusText(wxString::FromUTF8(replayProgressText(done, total, now - replayBegan)), 0);
         applyCommands(); // a key works only while its command is enabled
         wxTheApp->Yield(true);
     });
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { followRun(); }, runTimer.GetId());
-    const auto toggle = [this](wxGridEvent &event) { session.toggleBreakpoint(event.GetRow()); };
-    listingGrid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, toggle);
-    listingGrid->Bind(wxEVT_GRID_LABEL_LEFT_DCLICK, toggle);
+    bindRowDoubleClick(listingGrid, [this](int row) { session.toggleBreakpoint(row); });
     // A row the user picks is where "Hasta el cursor" goes, until another is picked.
     listingGrid->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent &event) {
         event.Skip();
@@ -65,6 +85,7 @@ void Interfaz_Debug::startRun(bool toCursor) {
         return;
     }
     runRules.begin(RunRules::Goal::none, session.state().data); // likewise
+    session.runControl().setRules(&runRules);
     const int row = session.cursor() != BoardSession::noRow ? session.cursor()
                                                             : listingGrid->GetGridCursorRow();
     session.runToRow(row);
@@ -86,7 +107,10 @@ void Interfaz_Debug::followRun() {
 }
 
 void Interfaz_Debug::stateChanged() {
-    showCounters();  // the views redraw themselves
+    showCounters(); // the views redraw themselves
+    if (session.mode() != SessionMode::running) {
+        showRunStatus(); // what the status line said was about another state
+    }
     applyCommands(); // there may be a step to go back over now
 }
 
@@ -113,6 +137,9 @@ void Interfaz_Debug::runEnded(RunEnd) {
 
 void Interfaz_Debug::failed(SessionError error) {
     const ErrorText words = errorText(error);
+    if (error == SessionError::replayFailed) {
+        showRunStatus(); // the replay's progress is over
+    }
     if (words.title != nullptr) {
         showMessage(utf8(words.text), words.title);
     } else {
@@ -180,7 +207,13 @@ void Interfaz_Debug::showRunStatus() {
                utf8("Ejecutando...");
         break;
     case SessionMode::freeClock:
-        text = "Reloj libre";
+        // Where the clock is followed, the program may be seen to have reached its STOP.
+        text = session.countersKnown() && stoppedAtStop(session.state().record)
+                   ? "Reloj libre: " + wxString::FromUTF8(runEndText(RunEnd::halted, 0))
+                   : wxString("Reloj libre");
+        break;
+    case SessionMode::stopped:
+        text = wxString::FromUTF8(runEndText(RunEnd::halted, 0)); // however the program got there
         break;
     default:
         text = wxString::FromUTF8(

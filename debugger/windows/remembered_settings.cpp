@@ -4,6 +4,7 @@
 #include "debugger/app/window_text.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/kept_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/window_placement.h"
@@ -24,7 +25,12 @@ const char *const sourceKey = "fuente";
 const char *const dataKey = "datos";
 const char *const speedKey = "velocidad";
 const char *const sourceHeightKey = "alturaFuente";
+const char *const fieldFormatsKey = "formatosRegistros"; // a letter per field
+const char *const memoryFormatKey = "formatoMemoria";
 const char *const recentPath = "/recientes";
+// Among the recent files, those chosen as data ("datos1", ...): a data file is no program.
+const char *const dataFileKey = "datos%d";
+constexpr int recentLimit = 9; // as many as the menu lists
 const char *const windowsPath = "/ventanas/";
 
 std::vector<ScreenRect> screens() {
@@ -64,21 +70,27 @@ RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase 
     : window(mainWindow), config(store) {
     wxMenuBar *menus = window.GetMenuBar();
     wxMenu *fileMenu = menus->GetMenu(menus->FindMenu("Archivo"));
-    fileMenu->AppendSeparator();
+    // The file history draws its own line above its first file: one more here would double it.
     recentFiles.UseMenu(fileMenu);
     window.Bind(
         wxEVT_MENU,
         [this](wxCommandEvent &event) {
             const wxString path = recentFiles.GetHistoryFile(event.GetId() - wxID_FILE1);
-            if (!window.session.busy()) {
+            if (window.session.busy()) {
+                return;
+            }
+            if (dataFiles.count(path) != 0) {
+                openData(path);
+            } else {
                 window.openFile(path);
             }
         },
         wxID_FILE1, wxID_FILE9);
     for (wxFilePickerCtrl *picker : {window.asmPicker, window.binPicker, window.dataPicker}) {
-        picker->Bind(wxEVT_FILEPICKER_CHANGED, [this](wxFileDirPickerEvent &event) {
+        const bool data = picker == window.dataPicker;
+        picker->Bind(wxEVT_FILEPICKER_CHANGED, [this, data](wxFileDirPickerEvent &event) {
             event.Skip();
-            remember(event.GetPath());
+            remember(event.GetPath(), data);
         });
     }
     window.Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
@@ -94,15 +106,34 @@ std::array<std::pair<const char *, wxWindow *>, 4> RememberedSettings::placedWin
              {"log", window.logWindow}}};
 }
 
-void RememberedSettings::remember(const wxString &file) {
+void RememberedSettings::remember(const wxString &file, bool data) {
     if (existingFile(file)) {
         recentFiles.AddFileToHistory(file);
+        if (data) {
+            dataFiles.insert(file);
+        } else {
+            dataFiles.erase(file);
+        }
     }
+}
+
+void RememberedSettings::openData(const wxString &file) {
+    // As if chosen in its picker: loaded as the data memory, sent to a connected board.
+    wxFilePickerCtrl *picker = window.dataPicker;
+    picker->SetPath(file);
+    wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), file);
+    picker->GetEventHandler()->ProcessEvent(chosen);
 }
 
 void RememberedSettings::restore(bool portGiven, bool fileGiven) {
     config.SetPath(recentPath);
     recentFiles.Load(config);
+    for (int i = 1; i <= recentLimit; ++i) {
+        wxString file;
+        if (config.Read(wxString::Format(dataFileKey, i), &file) && !file.empty()) {
+            dataFiles.insert(file);
+        }
+    }
     config.SetPath("/");
     for (size_t i = recentFiles.GetCount(); i-- > 0;) {
         if (!existingFile(recentFiles.GetHistoryFile(i))) {
@@ -122,12 +153,21 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         window.applyCommands(); // the list shows it
     }
 
+    if (config.Read(fieldFormatsKey, &text)) {
+        window.views->valueFormats->restoreFieldKeys(text.utf8_string());
+    }
+    if (config.Read(memoryFormatKey, &text) && text.size() == 1) {
+        if (const std::optional<NumberFormat> format = numberFormatOfKey(char(text[0]))) {
+            window.views->valueFormats->setMemoryFormat(*format);
+        }
+    }
+
     const std::vector<ScreenRect> areas = screens();
     for (const auto &[name, frame] : placedWindows()) {
         if (const std::optional<ScreenRect> stored =
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
-                frame->SetSize(r->x, r->y, r->width, r->height);
+                placeWhenShown(*frame, wxRect(r->x, r->y, r->width, r->height));
                 if (frame == window.assembly->diagnosticsWindow) {
                     window.assembly->diagnosticsPlacedBefore();
                 }
@@ -160,6 +200,9 @@ void RememberedSettings::save() {
     config.Write(sourceKey, window.asmPicker->GetPath());
     config.Write(dataKey, window.dataPicker->GetPath());
     config.Write(speedKey, long(speedItem(window.session.runControl().speed())));
+    config.Write(fieldFormatsKey, wxString(window.views->valueFormats->fieldKeys()));
+    config.Write(memoryFormatKey,
+                 wxString(1, numberFormatRow(window.views->valueFormats->memoryFormat()).key));
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {
@@ -167,6 +210,16 @@ void RememberedSettings::save() {
     }
     config.SetPath(recentPath);
     recentFiles.Save(config);
+    // Which of them are data files, so that they open as data again.
+    int stored = 0;
+    for (size_t i = 0; i < recentFiles.GetCount(); ++i) {
+        if (dataFiles.count(recentFiles.GetHistoryFile(i)) != 0) {
+            config.Write(wxString::Format(dataFileKey, ++stored), recentFiles.GetHistoryFile(i));
+        }
+    }
+    while (stored < recentLimit) {
+        config.DeleteEntry(wxString::Format(dataFileKey, ++stored));
+    }
     config.SetPath("/");
     wxLogNull quiet; // settings that cannot be stored are not worth a box on the way out
     config.Flush();

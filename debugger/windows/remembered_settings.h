@@ -1,7 +1,8 @@
 // What the debugger remembers from one run to the next, in the platform's usual place for
 // settings: the port, the last source and data files with a list of recent files in "Archivo",
-// the speed, the source view's height and where the windows were. Nothing stored, or a setting
-// that no longer applies (a file gone, a screen gone), leaves the start-up defaults.
+// the speed, the source view's height, the formats of the values and where the windows were.
+// Nothing stored, or a setting that no longer applies (a file gone, a screen gone), leaves the
+// start-up defaults.
 #pragma once
 
 #include <wx/config.h>
@@ -9,6 +10,7 @@
 #include <wx/window.h>
 
 #include <array>
+#include <set>
 #include <utility>
 
 class Interfaz_Debug;
@@ -24,11 +26,14 @@ class RememberedSettings {
     void save();
 
   private:
-    void remember(const wxString &file);
+    // `data`: chosen as the data memory, and opened as that from the list.
+    void remember(const wxString &file, bool data);
+    void openData(const wxString &file);
     // The windows whose places are kept, each with its key.
     std::array<std::pair<const char *, wxWindow *>, 4> placedWindows() const;
 
     Interfaz_Debug &window;
     wxConfigBase &config;
     wxFileHistory recentFiles;
+    std::set<wxString> dataFiles; // the recent files chosen as data
 };

@@ -130,6 +130,8 @@ TEST(Connecting, BytesSentWithAndWithoutData) {
     EXPECT_TRUE(takeMessages().empty());
 }
 
+// A silent board is dropped; the program and its pickers stay, so that once the board is back
+// one "Conectar" loads it again.
 TEST(Connecting, PresenceCheckDropsASilentBoard) {
     FakeBoard board;
     DebuggerWindow w(board.device());
@@ -141,10 +143,17 @@ TEST(Connecting, PresenceCheckDropsASilentBoard) {
     pumpEvents(4s, [&] { return w->statusText()->GetValue() == "Desconectado"; });
     EXPECT_EQ(w->statusText()->GetValue(), "Desconectado");
     EXPECT_FALSE(w->boardReady());
-    EXPECT_TRUE(w->binPicker()->GetPath().empty());
-    EXPECT_TRUE(w->asmPicker()->GetPath().empty());
+    EXPECT_EQ(utf8(w->binPicker()->GetPath()), "/tmp/program.bin");
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), "/tmp/program.asm");
     EXPECT_FALSE(w->cycleButton()->IsEnabled());
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    EXPECT_TRUE(w->listingGrid()->IsEnabled());
     EXPECT_FALSE(w->presenceTimer().IsRunning());
+    EXPECT_TRUE(takeMessages().empty());
+    board.script(128, {{0xFF}, 0, {}});
+    connect(w);
+    EXPECT_EQ(w->statusText()->GetValue(), "Conectado");
+    EXPECT_TRUE(w->boardReady());
     EXPECT_TRUE(takeMessages().empty());
 }
 

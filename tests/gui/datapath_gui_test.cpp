@@ -1,6 +1,6 @@
 // The datapath picture window inside the debugger.
 #include "debugger/datapath/ventana_imagen.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "present/datapath/datapath_picture.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
