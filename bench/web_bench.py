@@ -27,8 +27,7 @@ try:
         # Before the navigation starts, the time is the browser's and the driver's, not the page's.
         print(f'load to ready: {time.monotonic() - begun:.2f} s (in the page: {ready / 1000:.2f} s; '
               f'the navigation started after {navigation / 1000 - begun_epoch:.2f} s)')
-        source = page.el('source')
-        driver.execute_script('arguments[0].value = "LDI R1, 0\\nloop: ADDI R1, 1\\nJMP loop\\n"', source)
+        driver.execute_script('editor.setText("LDI R1, 0\\nloop: ADDI R1, 1\\nJMP loop\\n")')
         page.click('assemble')
         page.click('start')
         driver.execute_script('''

@@ -18,8 +18,11 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
         MachineRegisters registers;
         StateRecord record = state.record;
         int fetchedRow = state.fetchedRow;
+        bool replayable = false; // the history keeps where the steps start, see beginModelSteps
+        unsigned stretch = 0;    // ... and these steps, since the last start
         for (unsigned i = 0; i < limit; ++i) {
-            if (history != nullptr) {
+            const bool keptWhole = history != nullptr && !replayable;
+            if (keptWhole) {
                 history->prepare(StepKind::instruction, record, *before, cycles, instructions);
                 registers.registers = cpu;
             }
@@ -29,10 +32,16 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
             const unsigned ran = run_instruction(cpu, changes);
             cycles += ran;
             instructions += ran > 0 ? 1 : 0;
-            write_state_record(cpu, record);
-            if (history != nullptr) {
+            // The state record only where someone looks at it.
+            if (keptWhole) {
+                write_state_record(cpu, record);
                 history->add(&registers, &record, &cpu.data);
                 before = &cpu.data;
+                replayable = history->beginModelSteps(cpu, record, cycles, instructions);
+            } else if (replayable && ++stretch == StepHistory::stretchLimit) {
+                write_state_record(cpu, record);
+                history->modelSteps(stretch, cpu, record, cycles, instructions);
+                stretch = 0;
             }
             // The listing's row, as a step's state read sets it.
             if (cpu.phase == unit_phase::fetch) {
@@ -40,9 +49,16 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
             } else if (fromFetch) {
                 fetchedRow = fetchedAt;
             }
-            if (policy.afterStep(record, cpu.data) != RunEnd::none) {
-                break;
+            if (!policy.goesOn(cpu.phase, cpu.pc)) {
+                write_state_record(cpu, record);
+                if (policy.afterStep(record, cpu.data) != RunEnd::none) {
+                    break;
+                }
             }
+        }
+        write_state_record(cpu, record);
+        if (replayable) {
+            history->endModelSteps(stretch, cpu, record);
         }
         state.record = record;
         state.data = cpu.data;

@@ -53,6 +53,15 @@ class RunControl {
         }
         return afterStepJudged(state, data);
     }
+    // Whether the run goes on, seen inline, after a step that leaves the processor in `phase`
+    // with PC at `row`, where nothing is to be judged: false where `afterStep` must look (and
+    // it may still say that the run goes on). A batch in the model writes no state record for
+    // the steps this lets pass.
+    bool goesOn(unit_phase phase, int row) const {
+        return running_ && rules_ == nullptr && end_ == RunEnd::none && phase != unit_phase::wait &&
+               (phase != unit_phase::fetch ||
+                (row != targetRow_ && !breakpoints_[static_cast<std::size_t>(row)]));
+    }
     // Conditions, hit counts, watched cells and step goals, judged after every step of a run;
     // null for none. The front end that sets them keeps them while it runs.
     void setRules(RunRules *rules) { rules_ = rules; }

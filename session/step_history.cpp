@@ -1,6 +1,7 @@
 #include "session/step_history.h"
 
 #include "isa/isa.h"
+#include "sim/instruction_run.h"
 #include "sim/microcode.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void StepHistory::restart(const DataMemoryImage &startData) {
     shownImage = newestImage;
     unshown.clear();
     requested.clear();
+    codes.clear();
     startData_ = startData;
     spoiled = SessionError::none;
     freeClockAfter_.reset();
@@ -175,13 +177,99 @@ void StepHistory::handOver() {
     }
     newest = batchNewest;
     shownImage = newestImage;
-    // A look at the oldest step held, which is seldom in the cache, only where it may free some.
-    if (images.end() - images.first() > 1) {
-        images.dropBefore(imageOf(held(0))); // no step held has those before it any more
+    // A look at the oldest step held, which is seldom in the cache, only where it may free a
+    // chunk or two: the images of a full history are far more.
+    if (images.end() - images.first() > 2 * DataImages::chunkSize) {
+        images.dropBefore(heldImage(0)); // no step held has those before it any more
     }
     while (!unshown.empty() && unshown.front().first < requested.size() - count) {
         unshown.pop_front();
     }
+}
+
+bool StepHistory::beginModelSteps(const processor &cpu, const StateRecord &after,
+                                  std::uint64_t cycles, std::uint64_t instructions) {
+    if (!chained || newestData == nullptr || batchKind != StepKind::instruction) {
+        return false;
+    }
+    if (!lags || codes.empty() || codes.back() != cpu.code) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        if (!lags) {
+            lags = std::make_unique<std::uint16_t[]>(slots); // all steps so far kept whole
+        }
+        if (codes.empty() || codes.back() != cpu.code) {
+            codes.push_back(cpu.code);
+        }
+    }
+    startModelStretch(cpu, after, cycles, instructions);
+    return true;
+}
+
+void StepHistory::startModelStretch(const processor &cpu, const StateRecord &record,
+                                    std::uint64_t cycles, std::uint64_t instructions) {
+    // The model's data memory is the newest image: the step before chained on, or the stretch
+    // before ended so.
+    std::unique_ptr<Kept[]> &chunk = chunks[next / chunkSize];
+    if (!chunk) {
+        chunk = std::make_unique<Kept[]>(chunkSize);
+    }
+    Kept &kept = chunk[next % chunkSize];
+    startPending(kept, StepKind::instruction, record, cycles, instructions);
+    kept.rest = {cpu.switches, cpu.buttons, cpu.phase, static_cast<std::uint8_t>(cpu.step), false};
+    kept.saved = Saved::shown;
+    kept.image = static_cast<std::uint32_t>(newestImage);
+    kept.code = static_cast<std::uint32_t>(codes.size() - 1);
+}
+
+void StepHistory::endModelStretch(unsigned steps, const processor &cpu, const StateRecord &after) {
+    // Each step's distance from the start (the start's is 0), in the slots up to the ring's end
+    // and then from its beginning.
+    std::uint16_t *const lag = lags.get();
+    const std::size_t before = std::min<std::size_t>(steps, slots - next);
+    for (std::size_t i = 0; i < before; ++i) {
+        lag[next + i] = static_cast<std::uint16_t>(i);
+    }
+    for (std::size_t i = before; i < steps; ++i) {
+        lag[i - before] = static_cast<std::uint16_t>(i);
+    }
+    next = (next + steps) % slots;
+    batched += steps;
+    if (*newestData != cpu.data) {
+        stagedImage() = cpu.data;
+        images.add();
+        imagesChanged();
+    }
+    batchNewest = after;
+    if (batched >= batchSize) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        handOver();
+    }
+}
+
+StepHistory::Seen StepHistory::seen(std::size_t index) const {
+    const std::size_t slot = (oldest + index) % slots;
+    const unsigned lag = lags ? lags[slot] : 0;
+    if (lag == 0) {
+        const Kept &kept = held(index);
+        return {kept, image(kept)};
+    }
+    const std::size_t start = (slot + slots - lag) % slots;
+    Seen seen{chunks[start / chunkSize][start % chunkSize], {}};
+    processor p;
+    static_cast<processor_registers &>(p) = registersBefore(seen.kept).registers;
+    p.data = image(seen.kept);
+    p.code = codes[seen.kept.code];
+    data_changes changes;
+    for (unsigned step = 0; step < lag; ++step) {
+        const unsigned ran = run_instruction(p, changes);
+        seen.kept.cycles += ran;
+        seen.kept.instructions += ran > 0 ? 1 : 0;
+    }
+    write_state_record(p, seen.kept.record);
+    seen.kept.rest = {p.switches, p.buttons, p.phase, static_cast<std::uint8_t>(p.step),
+                      seen.kept.rest.clockRunning};
+    seen.data = p.data;
+    return seen;
 }
 
 void StepHistory::setBatching(bool on) {
@@ -199,18 +287,19 @@ std::size_t StepHistory::size() const {
 }
 
 MachineState StepHistory::stateBefore(std::size_t index) const {
-    const Kept &kept = held(index);
+    const Seen step = seen(index);
     MachineState state;
-    state.record = kept.record;
-    state.data = image(kept);
+    state.record = step.kept.record;
+    state.data = step.data;
     return state;
 }
 
 StepHistory::Step StepHistory::at(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    const Kept &kept = held(index);
+    const Seen seenStep = seen(index);
+    const Kept &kept = seenStep.kept;
     Step step;
-    step.before = stateBefore(index);
+    step.before = {seenStep.data, kept.record};
     step.cycles = kept.cycles;
     step.instructions = kept.instructions;
     step.kind = kept.kind;
@@ -232,8 +321,9 @@ StepHistory::Step StepHistory::at(std::size_t index) const {
 
 HistoryStep StepHistory::row(std::size_t index) const {
     const std::lock_guard<std::mutex> hold(mutex);
-    const Kept &step = held(index);
-    const MachineState before = stateBefore(index);
+    const Seen seenStep = seen(index);
+    const Kept &step = seenStep.kept;
+    const MachineState before{seenStep.data, step.record};
     const MachineState after =
         index + 1 < count ? stateBefore(index + 1) : MachineState{newestShown(), newest};
     HistoryStep row;
@@ -241,8 +331,9 @@ HistoryStep StepHistory::row(std::size_t index) const {
     row.cycle = step.kind == StepKind::cycle;
     // Its address is PC where it was fetched (an instruction has at most 16 cycles).
     for (std::size_t i = index + 1; i-- > 0 && index - i <= 16;) {
-        if (phaseOf(held(i).record) == unit_phase::fetch) {
-            row.pc = held(i).record[record_byte::PC];
+        const StateRecord record = i == index ? step.record : seen(i).kept.record;
+        if (phaseOf(record) == unit_phase::fetch) {
+            row.pc = record[record_byte::PC];
             break;
         }
     }
@@ -271,8 +362,16 @@ void StepHistory::rewind(std::uint64_t requests) {
     const std::uint64_t first = requested.size() - count; // before the oldest step held
     if (requests >= first) {
         const auto index = static_cast<std::size_t>(requests - first);
-        newest = held(index).record;
-        images.truncate(imageOf(held(index)) + 1);
+        const Seen step = seen(index);
+        newest = step.kept.record;
+        images.truncate(heldImage(index) + 1);
+        if (images[images.end() - 1] != step.data) { // replayed inside a stretch of model steps
+            if (images.growing()) {
+                images.grow();
+            }
+            images.staged() = step.data;
+            images.add();
+        }
         count = index;
     } else {
         count = 0; // further back than the steps held: only the requests remain

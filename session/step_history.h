@@ -16,6 +16,7 @@
 #include "session/request_runs.h"
 #include "session/run_control.h"
 #include "session/session_error.h"
+#include "sim/processor.h"
 
 #include <array>
 #include <cstddef>
@@ -100,6 +101,29 @@ class StepHistory {
             handOver();
         }
     }
+    // Steps of the processor model from its own state, one after another, as a batch in the model
+    // takes them after its first (which `prepare` and `add` took): of each stretch of up to
+    // `stretchLimit` steps only where it starts is kept, and a reader runs the model on from there,
+    // which gives exactly what those steps read, since nothing else reaches the model meanwhile.
+    // Recording then costs a run next to nothing. From `cpu` as it is after the step just added,
+    // which `after` shows, with the counters after it; false, with nothing done, where that step
+    // did not chain on from the one before (`prepare` and `add` take the steps then).
+    bool beginModelSteps(const processor &cpu, const StateRecord &after, std::uint64_t cycles,
+                         std::uint64_t instructions);
+    // After `steps` more of them (a stretch: `stretchLimit` at most; the batch counts them):
+    // `cpu` after them, `after` its state read, the counters after them. A next stretch starts.
+    void modelSteps(unsigned steps, const processor &cpu, const StateRecord &after,
+                    std::uint64_t cycles, std::uint64_t instructions) {
+        endModelStretch(steps, cpu, after);
+        startModelStretch(cpu, after, cycles, instructions);
+    }
+    // The same after the last of them: what they left is the newest state, as after `add`.
+    void endModelSteps(unsigned steps, const processor &cpu, const StateRecord &after) {
+        endModelStretch(steps, cpu, after);
+    }
+    // The steps of a stretch of model steps, handed over as it ends: a reader replays at most
+    // one less, a few microseconds; the start and its hand-over are spread over as many.
+    static constexpr unsigned stretchLimit = 1023;
     // A run's steps are handed over to the readers a batch at a time, which spares the lock
     // for most of them; turned off, what is batched is handed over. Meanwhile each step starts
     // from the state the step before read, untouched (a run's steps, one after another): its
@@ -143,12 +167,23 @@ class StepHistory {
         Rest rest;
         StepKind kind = StepKind::instruction;
         Saved saved = Saved::none;
+        // Where a stretch of model steps starts here: the program memory's number in `codes`.
+        std::uint32_t code = 0;
     };
     static_assert(sizeof(Kept) <= 64);
+    // A step held as a reader sees it: as kept, or as the model replays it from its stretch's
+    // start (then `kept.image` is the start's).
+    struct Seen {
+        Kept kept;
+        DataMemoryImage data;
+    };
     // The slot of the step now prepared, filled with what is known before it.
     void startPending(Kept &kept, StepKind kind, const StateRecord &record, std::uint64_t cycles,
                       std::uint64_t instructions) {
         pending = &kept;
+        if (lags) {
+            lags[next] = 0;
+        }
         kept.record = record;
         kept.cycles = cycles;
         kept.instructions = instructions;
@@ -160,13 +195,24 @@ class StepHistory {
     // come: a history never filled costs little memory, and nothing at the start.
     static constexpr std::size_t batchSize = 64;
     static constexpr std::size_t chunkSize = 4096;
-    static constexpr std::size_t chunkCount = (capacity + batchSize + chunkSize - 1) / chunkSize;
+    // The slots the steps held, those batched (a batch's and a stretch's) and the start of the
+    // oldest step's stretch span at most.
+    static constexpr std::size_t chunkCount =
+        (capacity + batchSize + 2 * stretchLimit + chunkSize - 1) / chunkSize;
     static constexpr std::size_t slots = chunkCount * chunkSize;
 
     // The steps held, oldest first: index i is in slot (oldest + i) % slots.
     const Kept &held(std::size_t index) const {
         const std::size_t slot = (oldest + index) % slots;
         return chunks[slot / chunkSize][slot % chunkSize];
+    }
+    Seen seen(std::size_t index) const;
+    // The number of the image a reader starts the step held at `index` from.
+    std::uint64_t heldImage(std::size_t index) const {
+        const std::size_t slot = (oldest + index) % slots;
+        const std::size_t lag = lags ? lags[slot] : 0;
+        const std::size_t start = (slot + slots - lag) % slots;
+        return imageOf(chunks[start / chunkSize][start % chunkSize]);
     }
     std::uint64_t imageOf(const Kept &kept) const {
         return images.first() + static_cast<std::uint32_t>(kept.image - images.first());
@@ -200,6 +246,13 @@ class StepHistory {
     static const std::array<bool, opcode_count> writesData;
     // The batched steps join those held (under the lock).
     void handOver();
+    // A stretch of model steps starts at the next slot, from `cpu`, which `record` shows.
+    void startModelStretch(const processor &cpu, const StateRecord &record, std::uint64_t cycles,
+                           std::uint64_t instructions);
+    // The stretch so far, of `steps` steps, ends with `cpu`, which `after` shows: its data
+    // memory is the newest image, and its steps are handed over with those batched before it,
+    // if a batch is full.
+    void endModelStretch(unsigned steps, const processor &cpu, const StateRecord &after);
     // After `images` changed at its end.
     void imagesChanged() {
         newestData = images.empty() ? nullptr : &images[images.end() - 1];
@@ -215,9 +268,15 @@ class StepHistory {
     }
 
     mutable std::mutex mutex;
-    // The readers look only at the slots of the steps held, which the recording thread leaves
-    // alone; a chunk is only made where no step is held yet.
+    // The readers look only at the slots of the steps held (and the starts of their stretches,
+    // at most a stretch before the oldest), which the recording thread leaves alone; a chunk is
+    // only made where no step is held yet.
     std::array<std::unique_ptr<Kept[]>, chunkCount> chunks;
+    // By slot, made with the first stretch of model steps: how many steps after its stretch's
+    // start the step is (0: the step is kept whole).
+    std::unique_ptr<std::uint16_t[]> lags;
+    // The program memories the stretches ran, each once; the newest is the current one.
+    std::deque<CodeMemoryImage> codes;
     std::size_t oldest = 0;
     std::size_t count = 0;
     std::size_t next = 0;      // the slot after the steps held and batched

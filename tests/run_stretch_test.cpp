@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace {
@@ -75,7 +76,8 @@ std::string nestedLoop(int turns) {
            "        BRLT outer\n"
            "        STOP\n";
 }
-constexpr int nextRow = 6; // the row of `next`
+constexpr int nextRow = 6;  // the row of `next`
+constexpr int outerRow = 1; // the row of `outer`
 
 enum class Where { builtIn, kyrsim, device };
 
@@ -207,9 +209,9 @@ MachineState shownBy(processor &p) {
 
 // Every step held leads where the model leads from its state, with the inputs the board showed
 // after it: no state in the history is one the board could not have been in.
-void expectHistoryFollowsModel(const BoardSession &s) {
+void expectHistoryFollowsModel(const BoardSession &s, std::size_t newest = ~std::size_t{0}) {
     const StepHistory &h = s.history();
-    for (std::size_t i = 0; i < h.size(); ++i) {
+    for (std::size_t i = h.size() > newest ? h.size() - newest : 0; i < h.size(); ++i) {
         const MachineState before = h.at(i).before;
         const MachineState after = i + 1 < h.size() ? h.at(i + 1).before : s.state();
         processor p = modelAt(before, s.program());
@@ -219,6 +221,27 @@ void expectHistoryFollowsModel(const BoardSession &s) {
         const MachineState model = shownBy(p);
         ASSERT_EQ(model.record, after.record) << "step " << i;
         ASSERT_EQ(withoutInputs(model.data), withoutInputs(after.data)) << "step " << i;
+    }
+}
+
+// The oldest and the newest `each` steps held, as a step back and the history window see them.
+void expectSameEnds(const StepHistory &ha, const StepHistory &hb, std::size_t each) {
+    ASSERT_EQ(ha.size(), hb.size());
+    for (std::size_t i = 0; i < ha.size();
+         i = i + 1 == each && ha.size() > 2 * each ? ha.size() - each : i + 1) {
+        const StepHistory::Step sa = ha.at(i), sb = hb.at(i);
+        ASSERT_EQ(sa.before.record, sb.before.record) << "step " << i;
+        ASSERT_EQ(sa.before.data, sb.before.data) << "step " << i;
+        ASSERT_EQ(std::tie(sa.cycles, sa.instructions, sa.kind, sa.saved),
+                  std::tie(sb.cycles, sb.instructions, sb.kind, sb.saved))
+            << "step " << i;
+        ASSERT_EQ(registerFields(sa.snapshot), registerFields(sb.snapshot)) << "step " << i;
+        const HistoryStep a = ha.row(i), b = hb.row(i);
+        ASSERT_EQ(std::tie(a.instruction, a.pc, a.cycle, a.recordBefore, a.dataBefore,
+                           a.recordAfter, a.dataAfter),
+                  std::tie(b.instruction, b.pc, b.cycle, b.recordBefore, b.dataBefore,
+                           b.recordAfter, b.dataAfter))
+            << "row " << i;
     }
 }
 
@@ -314,6 +337,72 @@ TEST(RunStretch, BuiltInBatchesEndAsSingleSteps) {
 
 TEST(RunStretch, KyrsimShadowedEndsAsSingleSteps) {
     checkCases(Where::kyrsim);
+}
+
+// A run longer than the history holds, gone back into the middle of it and continued: the
+// batches in the model keep only where their stretches of steps start, and every step read
+// back, the oldest held among them, is the one single steps read.
+TEST(RunStretch, BuiltInPastTheHistorysCapacityBackAndOn) {
+    const CodeMemoryImage code = codeOf(nestedLoop(120)); // about 150,000 instructions
+    Started fast(Where::builtIn, false, code);
+    Started slow(Where::builtIn, true, code);
+    for (Started *s : {&fast, &slow}) {
+        s->session->toggleBreakpoint(outerRow);
+        for (int i = 0; i < 100; ++i) {
+            s->continueRun();
+        }
+        ASSERT_EQ(s->session->history().size(), StepHistory::capacity);
+    }
+    auto expectSame = [&] {
+        const BoardSession &a = *fast.session, &b = *slow.session;
+        EXPECT_EQ(a.state().record, b.state().record);
+        EXPECT_EQ(a.state().data, b.state().data);
+        EXPECT_EQ(a.runControl().cycles(), b.runControl().cycles());
+        EXPECT_EQ(a.runControl().instructions(), b.runControl().instructions());
+        EXPECT_EQ(a.history().requests(), b.history().requests());
+        expectSameEnds(a.history(), b.history(), 3000);
+    };
+    expectSame();
+    for (Started *s : {&fast, &slow}) {
+        ASSERT_EQ(s->session->stepBackTo(StepHistory::capacity - 700), SessionError::none);
+    }
+    expectSame();
+    EXPECT_EQ(fast.readBoard().record, slow.readBoard().record);
+    for (Started *s : {&fast, &slow}) {
+        s->continueRun();
+        s->session->toggleBreakpoint(outerRow);
+        s->continueRun();
+    }
+    EXPECT_EQ(fast.session->runControl().lastEnd(), RunEnd::halted);
+    expectSame();
+    EXPECT_GT(fast.fast->lent, 0);
+}
+
+// The panel's switches changed between the batches of a run on the built-in board, one change
+// after another: every step of the newest batches leads where the model leads, the inputs those
+// the board showed after it.
+TEST(RunStretch, BuiltInInputsChangedMidRun) {
+    const CodeMemoryImage code = codeOf(exampleSource("switches.asm"));
+    Started s(Where::builtIn, false, code);
+    ASSERT_EQ(s.session->continueRun(), SessionError::none);
+    while (s.session->runControl().instructions() < 2 * StepHistory::capacity) {
+        std::this_thread::sleep_for(1ms);
+    }
+    for (int value = 1; value <= 200; ++value) {
+        s.link->builtinBoard().with(
+            [&](simulated_board &b) { b.setSwitches(static_cast<std::uint8_t>(value)); });
+        std::this_thread::sleep_for(50us); // about a batch
+    }
+    s.link->builtinBoard().with([&](simulated_board &b) { b.setButtons(1); });
+    s.waitForEnd();
+    EXPECT_EQ(s.session->runControl().lastEnd(), RunEnd::halted);
+    const StepHistory &h = s.session->history();
+    std::set<int> seen; // the switches as the steps checked show them
+    for (std::size_t i = h.size() - 40000; i < h.size(); i += 100) {
+        seen.insert(h.at(i).before.data[switches_address]);
+    }
+    EXPECT_GT(seen.size(), 1u);
+    expectHistoryFollowsModel(*s.session, 40000); // a few batches
 }
 
 // The user on kyrsim's panel while the run goes on: the switches, then the button that ends it.
