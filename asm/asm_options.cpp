@@ -3,24 +3,29 @@
 #include <cstring>
 
 const char *const kyrasm_usage =
-    "Usage: kyrasm [--map MAP] [source [image]]\n"
-    "Assembles a KYR source into a program image of 256 words (512 bytes, high\n"
-    "byte first). Every error of the source is reported on standard error; the\n"
-    "image is written only when there is none. Without arguments it reads standard\n"
-    "input and writes the image to standard output.\n"
-    "With --map, MAP receives one line per instruction after a successful run:\n"
-    "its address in two hexadecimal digits and its source line number.\n"
+    "Uso: kyrasm [--map MAPA] [fuente [imagen]]\n"
+    "Ensambla un programa fuente de KYR en una imagen de programa de 256 palabras\n"
+    "(512 bytes, primero el byte alto). Cada error del fuente se indica en la salida\n"
+    "de errores; la imagen solo se escribe si no hay ninguno.\n"
     "\n"
-    "No output may name the source, another output, standard input or standard\n"
-    "output, nor standard output be the source: nothing is written then. A file\n"
-    "is replaced only once it is written whole: a failed run keeps the old one.\n"
+    "  fuente        el programa en ensamblador (si falta, la entrada estándar)\n"
+    "  imagen        el archivo de la imagen (si falta, la salida estándar)\n"
+    "  --map MAPA    tras ensamblar sin errores, escribe en MAPA una línea por\n"
+    "                instrucción: su dirección en dos cifras hexadecimales y el\n"
+    "                número de su línea en el fuente (va antes que los demás)\n"
+    "  -h, --help    este texto (solo como primer argumento)\n"
+    "  --version     la versión (solo como primer argumento)\n"
     "\n"
-    "Exit codes: 0 image written, 1 source not readable, 2 image not writable or\n"
-    "            source read error, 3 undefined label, 4 integer out of range,\n"
-    "            5 malformed literal, 7 syntax error, 8 redefined label,\n"
-    "            9 program longer than 256 instructions, 10 map not writable (the\n"
-    "            image is written all the same, unless the map names a file in use),\n"
-    "            255 out of memory.\n";
+    "Ninguna salida puede ser el fuente, otra salida, la entrada estándar ni la\n"
+    "salida estándar, ni la salida estándar el fuente: entonces no se escribe nada.\n"
+    "Un archivo se sustituye solo cuando está escrito entero: si algo falla, queda\n"
+    "el anterior.\n"
+    "\n"
+    "Códigos de salida: 0 imagen escrita, 1 fuente ilegible, 2 imagen no escribible\n"
+    "  o error al leer el fuente, 3 etiqueta no definida, 4 entero fuera de rango,\n"
+    "  5 literal mal formado, 7 error de sintaxis, 8 etiqueta redefinida,\n"
+    "  9 programa de más de 256 instrucciones, 10 mapa no escribible (la imagen se\n"
+    "  escribe igualmente, salvo si el mapa es un archivo en uso), 255 sin memoria.\n";
 
 std::optional<asm_options> parse_asm_options(int argc, char **argv, std::string &error) {
     asm_options options;

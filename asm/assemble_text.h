@@ -12,6 +12,7 @@
 struct assembled_label {
     std::string name;
     unsigned value;
+    bool on_instruction = false; // written before an instruction ("LOOP: ..."), not by .EQU
 };
 
 struct text_assembly {
@@ -24,6 +25,8 @@ struct text_assembly {
     // The source line of each instruction counted, by address, errors or not.
     std::vector<unsigned> instruction_lines;
     std::vector<assembled_label> labels; // in the order of definition
+    // The name the source gave each instruction's operand, by address; empty for a number.
+    std::vector<std::string> operand_labels;
 };
 
 text_assembly assemble_text(const std::string &source);

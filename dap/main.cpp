@@ -24,21 +24,23 @@ namespace {
 constexpr int usage_error = 64;
 
 const char *const usage =
-    "Usage: kyrdap [--help] [--version]\n"
-    "A Debug Adapter Protocol server, so that an editor debugs KYR programs. It speaks the\n"
-    "protocol on standard input and output; the editor starts it and asks it to launch:\n"
+    "Uso: kyrdap [--help] [--version]\n"
+    "Un servidor del Debug Adapter Protocol, para depurar programas de KYR desde un\n"
+    "editor. Habla el protocolo por la entrada y la salida estándar; el editor lo\n"
+    "arranca y le pide que ejecute (launch) con estos atributos:\n"
     "\n"
-    "  program      a KYR source (name ends in .asm, assembled here with kyrasm's rules, its\n"
-    "               diagnostics in the debug console) or a program image\n"
-    "  port         sim (the built-in board, the default), a device or a COM name\n"
-    "  data         a data memory image (optional)\n"
-    "  sw, btn      the built-in board's switches and buttons (0-255)\n"
-    "  stopOnEntry  stop at the first FETCH (default true)\n"
+    "  program      un fuente de KYR (nombre terminado en .asm, ensamblado aquí con\n"
+    "               las reglas de kyrasm, sus mensajes en la consola de depuración)\n"
+    "               o una imagen de programa\n"
+    "  port         sim (la placa interna, si falta), un dispositivo o un nombre COM\n"
+    "  data         una imagen de la memoria de datos (opcional)\n"
+    "  sw, btn      los interruptores y los pulsadores de la placa interna (0-255)\n"
+    "  stopOnEntry  se detiene en el primer FETCH (true si falta)\n"
     "\n"
-    "  --help       this text\n"
-    "  --version    the version\n"
+    "  --help       este texto\n"
+    "  --version    la versión\n"
     "\n"
-    "Closing standard input ends it and releases the port.\n";
+    "Al cerrarse la entrada estándar termina y deja libre el puerto.\n";
 
 // What reaches the adapter's thread: a frame read, the end of the input, or a task the
 // session posted from its run's thread.

@@ -1,17 +1,22 @@
 #include "dis/dis_options.h"
 
 const char *const kyrdis_usage =
-    "Usage: kyrdis [image [listing]]\n"
-    "Disassembles a KYR program image (up to 256 words, high byte first) into one\n"
-    "line of assembly per word. Without arguments it reads the image from standard\n"
-    "input and writes the listing to standard output.\n"
-    "The image is read whole before the listing is written; the listing replaces\n"
-    "an old one only once it is written whole, and may not be the image, standard\n"
-    "input or standard output, nor standard output be the image.\n"
+    "Uso: kyrdis [imagen [listado]]\n"
+    "Desensambla una imagen de programa de KYR (hasta 256 palabras, primero el byte\n"
+    "alto) en una línea de ensamblador por palabra.\n"
     "\n"
-    "Exit codes: 0 done, 1 image unreadable, 2 listing not writable,\n"
-    "            3 more than 256 words, 4 odd image length (3 and 4 write the\n"
-    "            words before the fault).\n";
+    "  imagen        la imagen de programa (si falta, la entrada estándar)\n"
+    "  listado       el archivo del listado (si falta, la salida estándar)\n"
+    "  -h, --help    este texto (solo como primer argumento)\n"
+    "  --version     la versión (solo como primer argumento)\n"
+    "\n"
+    "La imagen se lee entera antes de escribir el listado; el listado sustituye al\n"
+    "anterior solo cuando está escrito entero, y no puede ser la imagen, la entrada\n"
+    "estándar ni la salida estándar, ni la salida estándar la imagen.\n"
+    "\n"
+    "Códigos de salida: 0 hecho, 1 imagen ilegible, 2 listado no escribible,\n"
+    "  3 más de 256 palabras, 4 longitud impar (con 3 y 4 se escriben las palabras\n"
+    "  anteriores al fallo).\n";
 
 dis_options parse_dis_options(int argc, char **argv) {
     dis_options options;

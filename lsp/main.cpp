@@ -17,15 +17,20 @@
 namespace {
 
 const char *const kyrlsp_usage =
-    "Usage: kyrlsp [--stdio]\n"
-    "The language server of KYR assembly sources: an editor starts it and speaks the\n"
-    "Language Server Protocol with it on standard input and output. It shows the\n"
-    "assembler's diagnostics as the source is typed, explains instructions, registers,\n"
-    "numbers and labels, finds and renames labels, completes words and shows the\n"
-    "address of each instruction.\n"
+    "Uso: kyrlsp [--stdio]\n"
+    "El servidor de lenguaje de los fuentes en ensamblador de KYR: un editor lo\n"
+    "arranca y habla con él el Language Server Protocol por la entrada y la salida\n"
+    "estándar. Muestra los mensajes del ensamblador mientras se escribe, explica\n"
+    "instrucciones, registros, números y etiquetas, encuentra y renombra etiquetas,\n"
+    "completa palabras y muestra la dirección de cada instrucción.\n"
     "\n"
-    "Exit codes: 0 after the editor's shutdown and exit, 1 when the input ended or\n"
-    "            exit came without shutdown, or an argument was not known.\n";
+    "  --stdio       habla por la entrada y la salida estándar (lo hace siempre;\n"
+    "                los editores suelen pasarlo)\n"
+    "  -h, --help    este texto\n"
+    "  --version     la versión\n"
+    "\n"
+    "Códigos de salida: 0 tras el shutdown y el exit del editor, 1 si la entrada\n"
+    "  terminó o llegó exit sin shutdown, o si un argumento no se conoce.\n";
 
 } // namespace
 

@@ -26,4 +26,5 @@ struct HistoryRowText {
     std::string changes;     // "AC 03→05, Z 0→1"
 };
 
-HistoryRowText historyRowText(const HistoryStep &step);
+// `operandName`: the name the source gave the instruction's operand ("BREQ FIN"), if any.
+HistoryRowText historyRowText(const HistoryStep &step, const std::string &operandName = {});

@@ -2,6 +2,9 @@
 
 #include "present/byte_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct NamedByte {
@@ -39,7 +42,28 @@ std::string valueText(const StateChange &change) {
                                    : formatHexByte(static_cast<std::int16_t>(change.before));
 }
 
+// Reading order: a name's place is that of the first entry it starts with.
+const char *const readingOrder[] = {"M[", "R0", "R1", "R2", "R3", "R4", "R5",  "R6",  "R7", "AC",
+                                    "V",  "N",  "Z",  "C",  "SP", "PC", "MAR", "MDR", "IR"};
+
+std::size_t readingPlace(const std::string &name) {
+    for (std::size_t i = 0; i < std::size(readingOrder); ++i) {
+        if (name.rfind(readingOrder[i], 0) == 0) {
+            return i;
+        }
+    }
+    return std::size(readingOrder);
+}
+
 } // namespace
+
+std::vector<StateChange> inReadingOrder(std::vector<StateChange> changes) {
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const StateChange &a, const StateChange &b) {
+                         return readingPlace(a.name) < readingPlace(b.name);
+                     });
+    return changes;
+}
 
 std::vector<StateChange> stateChanges(const StateRecord &recordBefore,
                                       const DataMemoryImage &dataBefore,

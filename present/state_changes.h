@@ -18,5 +18,9 @@ std::vector<StateChange> stateChanges(const StateRecord &recordBefore,
                                       const DataMemoryImage &dataBefore,
                                       const StateRecord &recordAfter,
                                       const DataMemoryImage &dataAfter);
+// The same changes in the order a student reads a step: what it wrote (the memory cells, the
+// general registers and AC), the flags, and then the machine's own bookkeeping (SP, PC, MAR,
+// MDR, IR).
+std::vector<StateChange> inReadingOrder(std::vector<StateChange> changes);
 // "AC 03→05, Z 0→1, M[$80] 00→2A": one line for a list.
 std::string changesText(const std::vector<StateChange> &changes);

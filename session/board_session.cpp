@@ -6,6 +6,7 @@
 
 BoardSession::BoardSession(Machine &machine, Dispatcher dispatch)
     : board(machine), dispatch(std::move(dispatch)),
+      table(control, [this] { tell([](SessionObserver &o) { o.breakpointsChanged(); }); }),
       worker(
           machine, control, [this] { this->dispatch([this] { runWoke(); }); }, &back.history()) {}
 
@@ -104,8 +105,7 @@ SessionError BoardSession::setProgram(const CodeMemoryImage &program, const std:
     programSet = true;
     if (identity != programIdentity) {
         programIdentity = identity;
-        control.clearBreakpoints();
-        tell([](SessionObserver &o) { o.breakpointsChanged(); });
+        table.clearRows(); // which tells
     }
     control.forgetEnd();
     ready = started = false;
@@ -293,6 +293,7 @@ SessionError BoardSession::activateStart() {
     }
     control.resetCounters();
     control.forgetEnd();
+    table.countAfresh();
     started = true;
     countsUnknown = mode_ == SessionMode::freeClock && !freeClockSeen;
     back.history().restart(current.data);
@@ -514,8 +515,7 @@ void BoardSession::toggleBreakpoint(int row) {
     if (row < 0 || row > 255) {
         return;
     }
-    control.toggleBreakpoint(row);
-    tell([](SessionObserver &o) { o.breakpointsChanged(); });
+    table.toggle(row); // which tells
 }
 
 // ---- going back

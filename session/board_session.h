@@ -7,6 +7,7 @@
 
 #include "board/machine.h"
 #include "session/advance.h"
+#include "session/breakpoint_table.h"
 #include "session/change_tracker.h"
 #include "session/run_carrier.h"
 #include "session/run_control.h"
@@ -100,6 +101,9 @@ class BoardSession {
 
     // ---- breakpoints, cursor
     void toggleBreakpoint(int row);
+    // Every breakpoint and watch, however set; each change is told to the observers.
+    BreakpointTable &breakpoints() { return table; }
+    const BreakpointTable &breakpoints() const { return table; }
     // The row "Hasta el cursor" runs to, kept until the user picks another.
     void chooseCursor(int row) { cursorRow = row; }
     int cursor() const { return cursorRow; }
@@ -185,6 +189,7 @@ class BoardSession {
     bool differenceTold = false;
     std::uint8_t noticeRow_ = 0;
     RunControl control;
+    BreakpointTable table;         // which tells the observers of each change
     StepBack back{board, control}; // before the worker, which records into its history
     RunCarrier worker;
 };

@@ -1,23 +1,7 @@
 #include "session/model_batch.h"
 
 #include "session/step_history.h"
-
-namespace {
-
-// One instruction step as command 17 takes it; the cycles it ran.
-unsigned stepInstruction(processor &cpu) {
-    unsigned cycles = 0;
-    while (cycles < 16 && cpu.phase != unit_phase::wait) {
-        clock_cycle(cpu);
-        ++cycles;
-        if (cpu.phase != unit_phase::execute) {
-            break;
-        }
-    }
-    return cycles;
-}
-
-} // namespace
+#include "sim/instruction_run.h"
 
 bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, StepHistory *history,
                    unsigned limit) {
@@ -41,7 +25,8 @@ bool runModelBatch(Machine &machine, MachineState &state, RunControl &policy, St
             }
             const bool fromFetch = cpu.phase == unit_phase::fetch;
             const std::uint8_t fetchedAt = cpu.pc;
-            const unsigned ran = stepInstruction(cpu);
+            data_changes changes;
+            const unsigned ran = run_instruction(cpu, changes);
             cycles += ran;
             instructions += ran > 0 ? 1 : 0;
             write_state_record(cpu, record);

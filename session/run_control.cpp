@@ -18,6 +18,12 @@ void RunControl::toggleBreakpoint(int row) {
     }
 }
 
+void RunControl::setBreakpoint(int row, bool on) {
+    if (isRow(row, rows)) {
+        breakpoints_[static_cast<std::size_t>(row)] = on;
+    }
+}
+
 bool RunControl::hasBreakpoint(int row) const {
     return isRow(row, rows) && breakpoints_[static_cast<std::size_t>(row)];
 }

@@ -27,6 +27,7 @@ class RunControl {
     // A breakpoint stops a run before the instruction of that listing row (0 to 255) is
     // executed.
     void toggleBreakpoint(int row);
+    void setBreakpoint(int row, bool on);
     bool hasBreakpoint(int row) const;
     std::set<int> breakpoints() const;
     void clearBreakpoints();

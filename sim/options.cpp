@@ -5,19 +5,25 @@
 #include <cstring>
 
 const char *const usage_text =
-    "Usage: kyrsim [--link PATH] [--hz N] [--sw N] [--btn N] [--line-rate BAUD] [--trace]\n"
-    "The KYR board in software. It opens a pseudo-terminal, prints\n"
-    "  kyrsim: board on DEVICE\n"
-    "and answers the board protocol on DEVICE until interrupted (Ctrl-C) or told \"quit\".\n"
+    "Uso: kyrsim [opciones]\n"
+    "La placa KYR hecha programa. Abre un pseudoterminal, escribe\n"
+    "  kyrsim: board on DISPOSITIVO\n"
+    "y responde al protocolo de la placa en DISPOSITIVO hasta que se interrumpe\n"
+    "(Ctrl-C) o recibe \"quit\".\n"
     "\n"
-    "  --link PATH       also make PATH a symbolic link to the device (removed on exit)\n"
-    "  --hz N            free-running clock rate (default 1000; 0 = as fast as possible)\n"
-    "  --sw N, --btn N   initial switches ($80) and buttons ($81), 0-255\n"
-    "  --line-rate BAUD  pace the bytes the board sends like a real line (default 0: no pacing)\n"
-    "  --trace           one line per command received, on standard error\n"
-    "  -h, --help        this text;  --version  the version\n"
+    "  --link RUTA        crea además RUTA, un enlace simbólico al dispositivo, que\n"
+    "                     se borra al salir\n"
+    "  --hz N             frecuencia del reloj libre (1000 si falta; 0 = lo más\n"
+    "                     rápido posible)\n"
+    "  --sw N, --btn N    valor inicial de los interruptores ($80) y de los\n"
+    "                     pulsadores ($81), de 0 a 255\n"
+    "  --line-rate BAUD   envía los bytes al ritmo de una línea real de BAUD bit/s\n"
+    "                     (0 si falta: sin esperas)\n"
+    "  --trace            una línea por orden recibida, en la salida de errores\n"
+    "  -h, --help         este texto\n"
+    "  --version          la versión\n"
     "\n"
-    "Panel, one command a line on standard input: sw N, btn N, state, quit.\n";
+    "Panel, una orden por línea en la entrada estándar: sw N, btn N, state, quit.\n";
 
 namespace {
 

@@ -3,19 +3,12 @@
 #include <algorithm>
 
 #include "isa/isa.h"
+#include "sim/instruction_run.h"
 #include "sim/microcode.h"
 
 namespace {
 
 using namespace signal_bit;
-
-std::uint8_t zero_and_negative(std::uint8_t result) {
-    return static_cast<std::uint8_t>((result == 0 ? flag::Z : 0) | (result & 0x80 ? flag::N : 0));
-}
-
-std::uint8_t with_flag(std::uint8_t status, std::uint8_t bit, bool on) {
-    return static_cast<std::uint8_t>(on ? status | bit : status & ~bit);
-}
 
 struct datapath_values {
     std::uint8_t alu_a, alu_b, bus;
@@ -118,62 +111,6 @@ void move_control_unit(processor &p) {
 
 } // namespace
 
-alu_output alu(unsigned op, std::uint8_t a, std::uint8_t b, std::uint8_t sr) {
-    unsigned wide = 0;
-    std::uint8_t status = sr;
-    switch (op) {
-    case 0: // ADD
-        wide = unsigned(a) + b;
-        status = with_flag(status, flag::C, wide > 0xFF);
-        status = with_flag(status, flag::V, (~(a ^ b) & (a ^ wide) & 0x80) != 0);
-        break;
-    case 1: // SUB
-        wide = unsigned(a) - b;
-        status = with_flag(status, flag::C, a < b);
-        status = with_flag(status, flag::V, ((a ^ b) & (a ^ wide) & 0x80) != 0);
-        break;
-    case 2: // PASS_B
-        wide = b;
-        break;
-    case 3: // PASS_A
-        wide = a;
-        break;
-    case 4: // ROR through carry
-        wide = unsigned(a >> 1) | ((sr & flag::C) ? 0x80u : 0u);
-        status = with_flag(status, flag::C, a & 1);
-        status = with_flag(status, flag::V, false);
-        break;
-    case 5: // ROL through carry
-        wide = unsigned(a << 1) | ((sr & flag::C) ? 1u : 0u);
-        status = with_flag(status, flag::C, a & 0x80);
-        status = with_flag(status, flag::V, false);
-        break;
-    case 6: // CLC: only C changes
-        return {a, with_flag(sr, flag::C, false)};
-    case 7: // SEC
-        return {a, with_flag(sr, flag::C, true)};
-    default:
-        wide = 0;
-        break;
-    }
-    const std::uint8_t result = static_cast<std::uint8_t>(wide);
-    status = static_cast<std::uint8_t>((status & ~(flag::Z | flag::N)) | zero_and_negative(result));
-    return {result, static_cast<std::uint8_t>(status & 0x0F)};
-}
-
-bool branch_taken(unsigned condition, std::uint8_t sr) {
-    switch (condition & 3u) {
-    case 0:
-        return sr & flag::Z;
-    case 1:
-        return sr & flag::C;
-    case 2:
-        return sr & flag::V;
-    default:
-        return ((sr & flag::N) != 0) != ((sr & flag::V) != 0);
-    }
-}
-
 control_word current_micro(const processor &p) {
     switch (p.phase) {
     case unit_phase::wait:
@@ -261,12 +198,8 @@ void clock_cycle(processor &p) {
 }
 
 void step_instruction(processor &p) {
-    for (int cycles = 0; cycles < 16 && p.phase != unit_phase::wait; ++cycles) {
-        clock_cycle(p);
-        if (p.phase != unit_phase::execute) {
-            return;
-        }
-    }
+    data_changes changes;
+    run_instruction(p, changes);
 }
 
 StateRecord state_record(const processor &p) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "isa/state_record.h"
+#include "sim/alu.h"
 
 #include <array>
 #include <cstdint>
@@ -34,14 +35,6 @@ struct processor_core : processor_registers {
 struct processor : processor_core {
     CodeMemoryImage code{}; // word i: bytes 2i (high), 2i+1
 };
-
-struct alu_output {
-    std::uint8_t result;
-    std::uint8_t status; // the new SR (Sout)
-};
-
-alu_output alu(unsigned op, std::uint8_t a, std::uint8_t b, std::uint8_t sr);
-bool branch_taken(unsigned condition, std::uint8_t sr);
 
 // The micro-instruction the next clock edge applies.
 control_word current_micro(const processor &p);

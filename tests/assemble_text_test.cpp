@@ -58,3 +58,21 @@ TEST(AssembleText, SaysAndMakesWhatKyrasmDoes) {
         std::filesystem::remove(dir.file("s.map"));
     }
 }
+
+TEST(AssembleText, NamesTheOperandsAndTheLabelsOfInstructions) {
+    // TWO has the value of an instruction's address, and is still no instruction's label.
+    const text_assembly run = assemble_text(".EQU TWO = 2\n"
+                                            "\tLDI R1, TWO\n"
+                                            "loop :BREQ done ; fin\n"
+                                            "  Done: JMP loop\n"
+                                            "LDI R2, 2\n");
+    ASSERT_EQ(run.code, 0) << run.diagnostics;
+    EXPECT_EQ(run.operand_labels, (std::vector<std::string>{"TWO", "DONE", "LOOP", ""}));
+    std::vector<std::string> onInstructions;
+    for (const assembled_label &label : run.labels) {
+        if (label.on_instruction) {
+            onInstructions.push_back(label.name + "=" + std::to_string(label.value));
+        }
+    }
+    EXPECT_EQ(onInstructions, (std::vector<std::string>{"LOOP=1", "DONE=2"}));
+}

@@ -366,7 +366,7 @@ TEST(Dap, HelpVersionAndAWrongOption) {
         const char *out;
         const char *err;
     } cases[] = {
-        {"--help", 0, "Usage: kyrdap", ""},
+        {"--help", 0, "Uso: kyrdap", ""},
         {"--version", 0, "kyrdap " KYR_VERSION "\n", ""},
         {"--port", 64, "", "kyrdap: unknown option '--port' (try --help)\n"},
     };

@@ -118,7 +118,7 @@ TEST(ApplicationIcon, DesktopIconFilesAreSquarePngs) {
 
 TEST(DatapathPicture, EveryRegionHasPixelsAndOnlyInsideItsBox) {
     const RegionIndex index(datapathPixels, datapathWidth, datapathHeight);
-    for (std::size_t region = 0; region < datapathRegionCount; ++region) {
+    for (std::size_t region = 0; region < datapathKeyCount; ++region) {
         SCOPED_TRACE("region " + std::to_string(region));
         const auto &pixels = index.pixelsOf(region);
         EXPECT_FALSE(pixels.empty());
@@ -165,14 +165,23 @@ TEST(DatapathSignals, RulesForEachRegion) {
         {"flag C alone", record({{17, 0x01}}), {5}, true},
         {"every arrow",
          record({{20, 0xCF}, {21, 0x7E}, {22, 0xC0}}),
-         {0, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 24, 26, 27, 28},
+         {0, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 24, 26, 27, 28, 30, 31, 32, 33},
          true},
+        // The bus's branches light only into the unit that loads from the bus; RESULT and SOUT
+        // only while AC and SR take them.
+        {"PC into the MAR", record({{20, 0x44}}), {18, 21, 22, 26, 31}, true},
+        {"AC into a register", record({{20, 0x80}, {22, 0x40}}), {0, 11, 22, 28, 30}, true},
+        {"Wreg with an idle bus", record({{20, 0x80}}), {0}, true},
+        {"Wmar with an idle bus", record({{20, 0x40}}), {21}, true},
+        {"AC takes RESULT", record({{22, 0x80}}), {10, 32}, true},
+        {"SR takes SOUT", record({{21, 0x40}}), {9, 33}, true},
+        {"the MDR into the MAR", record({{20, 0x60}}), {19, 21, 22, 25, 31}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DatapathRegions regions = initialRegions();
         showSignals(regions, c.state);
-        for (std::size_t region = 0; region < datapathRegionCount; ++region) {
+        for (std::size_t region = 0; region < datapathKeyCount; ++region) {
             const bool lit = std::find(c.greenRegions.begin(), c.greenRegions.end(), region) !=
                              c.greenRegions.end();
             Rgb expected = lit ? green : black;

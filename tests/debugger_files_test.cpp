@@ -45,7 +45,11 @@ TEST(DataCell, HexAndDecimalRules) {
         {1, "+7", 0x00, true, 7, "07", "+7", false},
         {1, "255", 0x00, true, 255, "FF", "255", false},
         {1, "256", 0x05, false, 0x05, "05", "5", false},
-        {1, "-1", 0x05, false, 0x05, "05", "5", false},
+        {1, "-1", 0x05, true, 0xFF, "FF", "-1", false}, // two's complement, as the tip reads
+        {1, "-128", 0x05, true, 0x80, "80", "-128", false},
+        {1, " -5", 0x05, true, 0xFB, "FB", " -5", false},
+        {1, "-129", 0x05, false, 0x05, "05", "5", false},
+        {1, "300", 0x05, false, 0x05, "05", "5", false},
         {1, "12a", 0x05, false, 0x05, "05", "5", false},
         {1, "12 ", 0x05, false, 0x05, "05", "5", false},
         {1, "", 0x05, false, 0x05, "05", "5", false},
@@ -61,6 +65,35 @@ TEST(DataCell, HexAndDecimalRules) {
         EXPECT_EQ(e.hexText, c.hex);
         EXPECT_EQ(e.decText, c.dec);
         EXPECT_EQ(e.reportInvalidHex, c.report);
+    }
+}
+
+TEST(DataCell, TheStatusLineSaysWhyAnEntryIsRefused) {
+    const char hexRule[] = "; en «Hex» escriba dos cifras hexadecimales, de 00 a FF.";
+    const char decRule[] = "; en «Dec» escriba de 0 a 255, o de -128 a -1 (con signo).";
+    const struct {
+        int column;
+        const char *typed;
+        std::string status;
+    } cases[] = {
+        {0, "1FF", std::string("Dato no válido en $1F: «1FF» no cabe en un byte") + hexRule},
+        {0, "zz", std::string("Dato no válido en $1F: «zz» no es hexadecimal") + hexRule},
+        {0, "A", std::string("Dato no válido en $1F: «A» tiene una sola cifra") + hexRule},
+        {0, "", std::string("Dato no válido en $1F: celda vacía") + hexRule},
+        {1, "300", std::string("Dato no válido en $1F: «300» no cabe en un byte") + decRule},
+        {1, "-200", std::string("Dato no válido en $1F: «-200» no cabe en un byte") + decRule},
+        {1, "99999999999999999999999",
+         std::string("Dato no válido en $1F: «99999999999999999999999» no cabe en un byte") +
+             decRule},
+        {1, "zz", std::string("Dato no válido en $1F: «zz» no es un número decimal") + decRule},
+        {1, "12a", std::string("Dato no válido en $1F: «12a» no es un número decimal") + decRule},
+        {1, "  ", std::string("Dato no válido en $1F: celda vacía") + decRule},
+        {1, "-5", ""},
+        {0, "fb", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(dataCellStatus(0x1F, editDataCell(c.column, c.typed, 0x11)), c.status)
+            << c.column << " '" << c.typed << "'";
     }
 }
 

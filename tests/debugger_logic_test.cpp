@@ -1,3 +1,4 @@
+#include "debugger/app/line_follow.h"
 #include "debugger/app/start_up.h"
 #include "present/byte_text.h"
 #include "present/micro_operation.h"
@@ -175,6 +176,48 @@ TEST(StartUp, TheFileToOpenIsTheLastPlainArgument) {
             fileArgument(static_cast<int>(c.argv.size()), c.argv.data());
         EXPECT_EQ(file.value_or(-1), c.file) << c.argv.back();
     }
+}
+
+// A breakpoint's line after another editor changed the source: lines added or removed before it,
+// the line itself changed or gone, lines that repeat.
+TEST(LineFollow, EachLineFindsItsPlaceInTheNewText) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char *name;
+        Lines before, after;
+        std::vector<int> to;
+    } cases[] = {
+        {"unchanged", {"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}},
+        {"two lines added above", {"a", "b", "c"}, {"x", "y", "a", "b", "c"}, {2, 3, 4}},
+        {"a line removed above", {"a", "b", "c"}, {"b", "c"}, {-1, 0, 1}},
+        {"the line itself changed", {"a", "b", "c"}, {"a", "B", "c"}, {0, -1, 2}},
+        {"added in the middle", {"a", "b", "c", "d"}, {"a", "b", "new", "c", "d"}, {0, 1, 3, 4}},
+        {"repeated lines keep order",
+         {"NOP", "NOP", "STOP"},
+         {"LDI", "NOP", "NOP", "STOP"},
+         {1, 2, 3}},
+        {"swapped: one of them keeps its line", {"a", "x", "b"}, {"b", "a"}, {-1, -1, 0}},
+        {"all gone", {"a", "b"}, {}, {-1, -1}},
+        {"from nothing", {}, {"a"}, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(followLines(c.before, c.after), c.to) << c.name;
+    }
+}
+
+// A change too large to compare line by line keeps the line numbers that still exist.
+TEST(LineFollow, AHugeChangeKeepsLineNumbers) {
+    std::vector<std::string> before(3000), after(2500);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        before[i] = "old " + std::to_string(i);
+    }
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        after[i] = "new " + std::to_string(i);
+    }
+    const std::vector<int> to = followLines(before, after);
+    EXPECT_EQ(to[0], 0);
+    EXPECT_EQ(to[2499], 2499);
+    EXPECT_EQ(to[2500], -1);
 }
 
 } // namespace

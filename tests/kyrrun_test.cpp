@@ -239,10 +239,10 @@ TEST_F(Kyrrun, DiagnosticsAreKyrasmsOwn) {
 TEST(KyrrunProgram, HelpAndVersion) {
     const process_result help = kyrrun({"--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kyrrun [options] PROGRAM...\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Uso: kyrrun [opciones] PROGRAMA...\n", 0), 0u);
     for (const char *option :
          {"--data", "--sw", "--btn", "--max-cycles", "--device", "--expect", "--json", "--tests",
-          "--junit", "--gradescope", "--csv", "--vcd", "--version", "64 usage error"}) {
+          "--junit", "--gradescope", "--csv", "--vcd", "--version", "64 error de uso"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const process_result version = kyrrun({"--version"});

@@ -306,4 +306,105 @@ TEST(RunRules, TheStackAndAContinueBackwards) {
     EXPECT_EQ(reverseContinue(s.session, s.rules), SessionError::nothingToStepBack);
 }
 
+// The session's one list of breakpoints: what it hands on to the run control and the rules
+// decides where a continue stops.
+TEST(BreakpointTable, AContinueStopsWhereTheListSays) {
+    AtRow s(0);
+    BreakpointTable &table = s.session.breakpoints();
+    table.judgeBy(&s.rules);
+    const auto runFrom = [&s](int row) {
+        s.session.stepBackTo(0);
+        if (row != 0) {
+            ASSERT_EQ(s.session.runToRow(row), SessionError::none);
+            s.waitForRunEnd();
+        }
+        ASSERT_EQ(continueRun(s.session, s.rules), SessionError::none);
+        s.waitForRunEnd();
+    };
+
+    table.toggle(0x12);
+    EXPECT_TRUE(s.session.runControl().hasBreakpoint(0x12)) << "a plain one is a mark";
+    EXPECT_EQ(table.setCondition(0x12, "R5 == $11"), "");
+    EXPECT_FALSE(s.session.runControl().hasBreakpoint(0x12)) << "a condition is the rules'";
+    EXPECT_TRUE(s.rules.hasBreakpoint(0x12));
+    runFrom(0);
+    EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::breakpoint);
+    EXPECT_EQ(s.pc(), 0x12);
+    EXPECT_EQ(s.reg(5), 0x11) << "the first call, where R5 is $10, went by";
+
+    // A bad condition is refused in the parser's words, and the one before stays.
+    const std::string why = table.setCondition(0x12, "R5 ==");
+    EXPECT_NE(why.find("termina"), std::string::npos) << why;
+    EXPECT_EQ(table.find(0x12)->condition, "R5 == $11");
+
+    EXPECT_EQ(table.setCondition(0x12, " "), "");
+    EXPECT_EQ(table.setHits(0x12, "2"), "");
+    EXPECT_NE(table.setHits(0x12, "dos"), "");
+    runFrom(0);
+    EXPECT_EQ(s.pc(), 0x12);
+    EXPECT_EQ(s.reg(5), 0x11) << "the second time";
+
+    table.setEnabled(0x12, false);
+    EXPECT_FALSE(s.rules.hasBreakpoint(0x12));
+    runFrom(0);
+    EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::halted) << "a disabled one stops nothing";
+    table.setEnabled(0x12, true);
+    EXPECT_TRUE(s.rules.hasBreakpoint(0x12));
+
+    BreakpointTable::Watch cell;
+    cell.address = 0xFF;
+    EXPECT_NE(table.watch([&] {
+        BreakpointTable::Watch bad = cell;
+        bad.condition = "M[$FF";
+        return bad;
+    }()),
+              "");
+    EXPECT_TRUE(table.watches().empty());
+    EXPECT_EQ(table.watch(cell), "");
+    table.clearRows(); // another program: the cells stay watched
+    EXPECT_TRUE(table.breakpoints().empty());
+    runFrom(0);
+    EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::watched);
+    EXPECT_EQ(s.pc(), 0x0C) << "CALL sum wrote its return address";
+    table.setWatchEnabled(0xFF, false);
+    runFrom(0);
+    EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::halted);
+
+    table.toggle(3);
+    table.toggle(1);
+    table.setWatchEnabled(0xFF, true);
+    EXPECT_EQ(table.breakpoints().front().row, 1) << "in the order of their rows";
+    table.clear();
+    EXPECT_TRUE(table.breakpoints().empty());
+    EXPECT_TRUE(table.watches().empty());
+    EXPECT_TRUE(s.session.runControl().breakpoints().empty());
+    runFrom(0);
+    EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::halted);
+}
+
+// The program assembled again: the breakpoints go with their lines, each with all it has.
+TEST(BreakpointTable, MovesWithAllItHas) {
+    RunControl control;
+    RunRules rules;
+    int told = 0;
+    BreakpointTable table(control, [&told] { ++told; });
+    table.judgeBy(&rules);
+    for (int row : {2, 5, 9, 12}) {
+        table.toggle(row);
+    }
+    table.setCondition(5, "R1 == 3");
+    table.setEnabled(9, false);
+    told = 0;
+    // 5 and 12 both reach 7: the first wins; 2 has no line any more.
+    table.move({{5, 7}, {9, 10}, {12, 7}, {40, 41}});
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(table.breakpoints().size(), 2u);
+    EXPECT_EQ(table.breakpoints()[0].row, 7);
+    EXPECT_EQ(table.breakpoints()[0].condition, "R1 == 3");
+    EXPECT_EQ(table.breakpoints()[1].row, 10);
+    EXPECT_FALSE(table.breakpoints()[1].enabled);
+    EXPECT_TRUE(rules.hasBreakpoint(7));
+    EXPECT_TRUE(control.breakpoints().empty()) << "one judged by the rules, one disabled";
+}
+
 } // namespace

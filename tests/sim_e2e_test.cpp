@@ -411,7 +411,7 @@ TEST(KyrsimProgram, Options) {
     }
     const process_result help = run_process({KYRSIM_PATH, "--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("Usage: kyrsim"), std::string::npos);
+    EXPECT_NE(help.out.find("Uso: kyrsim"), std::string::npos);
 }
 
 TEST(KyrsimPanel, CommandLines) {

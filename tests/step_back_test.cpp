@@ -348,13 +348,13 @@ void checkNewestKept(bool batching) {
     const HistoryStep last = r.history.row(StepHistory::capacity - 1);
     const std::vector<StateChange> changes =
         stateChanges(kept[3].record, kept[3].data, r.state.record, r.state.data);
-    EXPECT_EQ(historyRowText(last).changes, changesText(changes));
+    EXPECT_EQ(historyRowText(last).changes, changesText(inReadingOrder(changes)));
     // Gone back over two steps, the newest row ends where the third last began.
     r.history.rewind(r.history.requestsBefore(StepHistory::capacity - 2));
     EXPECT_EQ(r.history.size(), StepHistory::capacity - 2);
-    EXPECT_EQ(
-        historyRowText(r.history.row(StepHistory::capacity - 3)).changes,
-        changesText(stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data)));
+    EXPECT_EQ(historyRowText(r.history.row(StepHistory::capacity - 3)).changes,
+              changesText(inReadingOrder(
+                  stateChanges(kept[1].record, kept[1].data, kept[2].record, kept[2].data))));
 }
 
 TEST(StepBack, HistoryKeepsTheNewestStepsPastItsCapacity) {

@@ -3,7 +3,9 @@
 #include "present/diagnostic_lines.h"
 #include "present/history_row.h"
 #include "present/memory_text.h"
+#include "present/number_format.h"
 #include "present/source_map.h"
+#include "present/source_symbols.h"
 #include "present/status_flags.h"
 #include "session/change_tracker.h"
 #include "tests/support/run_process.h"
@@ -72,8 +74,139 @@ TEST(HistoryRow, NumberAddressInstructionFromTheIrAfterAndWhatChanged) {
         EXPECT_EQ(text.number, "12");
         EXPECT_EQ(text.address, "$0A");
         EXPECT_EQ(text.instruction, cycle ? "LDI R1, $06 (ciclo)" : "LDI R1, $06");
-        EXPECT_EQ(text.changes, "AC 00→06, IR 0000→F906, M[$1F] 00→2A");
+        EXPECT_EQ(text.changes, "M[$1F] 00→2A, AC 00→06, IR 0000→F906");
     }
+}
+
+TEST(HistoryRow, ChangesInTheOrderAStudentReadsThem) {
+    const struct {
+        const char *what;
+        std::vector<std::pair<unsigned, std::uint8_t>> bytes; // record byte, value after
+        std::vector<unsigned> cells;                          // data cells written (to 1)
+        const char *changes;
+    } cases[] = {
+        {"a store",
+         {{record_byte::PC, 1}, {record_byte::MAR, 0x40}, {record_byte::MDR, 7}},
+         {0x40},
+         "M[$40] 00→01, PC 00→01, MAR 00→40, MDR 00→07"},
+        {"two cells, by address", {}, {0x90, 0x10}, "M[$10] 00→01, M[$90] 00→01"},
+        {"a sum with flags",
+         {{record_byte::PC, 2},
+          {record_byte::SR, flag::Z | flag::C},
+          {record_byte::AC, 0},
+          {record_byte::R0 + 3, 9}},
+         {},
+         "R3 00→09, Z 0→1, C 0→1, PC 00→02"},
+        {"a call",
+         {{record_byte::SP, 0xFE}, {record_byte::PC, 0x20}, {record_byte::IR_HIGH, 0x48}},
+         {0xFF},
+         "M[$FF] 00→01, SP 00→FE, PC 00→20, IR 0000→4800"},
+        {"AC after the general registers",
+         {{record_byte::AC, 5}, {record_byte::R0 + 7, 5}},
+         {},
+         "R7 00→05, AC 00→05"},
+    };
+    for (const auto &c : cases) {
+        HistoryStep step;
+        for (const auto &[byte, value] : c.bytes) {
+            step.recordAfter[byte] = value;
+        }
+        for (const unsigned cell : c.cells) {
+            step.dataAfter[cell] = 1;
+        }
+        EXPECT_EQ(historyRowText(step).changes, c.changes) << c.what;
+    }
+}
+
+TEST(NumberFormat, EveryFormatOfAByteAndOfTheInstructionRegister) {
+    const struct {
+        unsigned value, bytes;
+        NumberFormat format;
+        const char *text;
+    } cases[] = {
+        {0x0A, 1, NumberFormat::hex, "$0A"},
+        {0x0A, 1, NumberFormat::decimal, "10"},
+        {0x0A, 1, NumberFormat::signedDecimal, "+10"},
+        {0x0A, 1, NumberFormat::binary, "00001010"},
+        {0x00, 1, NumberFormat::signedDecimal, "0"},
+        {0x7F, 1, NumberFormat::signedDecimal, "+127"},
+        {0x80, 1, NumberFormat::signedDecimal, "-128"},
+        {0xFD, 1, NumberFormat::signedDecimal, "-3"},
+        {0xFF, 1, NumberFormat::decimal, "255"},
+        {0xFF, 1, NumberFormat::binary, "11111111"},
+        {0x8F01, 2, NumberFormat::hex, "$8F01"},
+        {0x8F01, 2, NumberFormat::decimal, "36609"},
+        {0x8F01, 2, NumberFormat::signedDecimal, "-28927"},
+        {0x8F01, 2, NumberFormat::binary, "1000111100000001"},
+        {0x0005, 2, NumberFormat::hex, "$0005"},
+        {0x1FF, 1, NumberFormat::hex, "$FF"}, // only the field's bytes count
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(formatNumber(c.value, c.bytes, c.format), c.text) << c.text;
+    }
+    // What a field must hold: the longest text of each format.
+    EXPECT_EQ(widestNumber(1, NumberFormat::hex), "$FF");
+    EXPECT_EQ(widestNumber(1, NumberFormat::signedDecimal), "-128");
+    EXPECT_EQ(widestNumber(2, NumberFormat::decimal), "65535");
+    EXPECT_EQ(widestNumber(2, NumberFormat::signedDecimal), "-32768");
+    EXPECT_EQ(widestNumber(2, NumberFormat::binary).size(), 16u);
+}
+
+TEST(NumberFormat, MemoryTipsNamesAndKeys) {
+    EXPECT_EQ(memoryValueTip(0xFD, NumberFormat::signedDecimal), "Valor con signo: -3");
+    EXPECT_EQ(memoryValueTip(0x05, NumberFormat::signedDecimal), "Valor con signo: 5");
+    EXPECT_EQ(memoryValueTip(0xFD, NumberFormat::hex), "Valor hexadecimal: $FD");
+    EXPECT_EQ(memoryValueTip(0xFD, NumberFormat::decimal), "Valor decimal: 253");
+    EXPECT_EQ(memoryValueTip(0xFD, NumberFormat::binary), "Valor binario: 0b11111101");
+    for (const NumberFormatRow &row : numberFormats) {
+        EXPECT_EQ(numberFormatOfKey(row.key), row.format) << row.menuLabel;
+        EXPECT_EQ(&numberFormatRow(row.format), &row);
+    }
+    EXPECT_EQ(numberFormatOfKey('x'), std::nullopt);
+}
+
+TEST(SourceSymbols, LabelsWhereAddressesAreShown) {
+    const struct {
+        const char *listed, *name, *named;
+    } cases[] = {
+        {"BREQ $0B", "FIN", "BREQ FIN"},    {"STS $82, R1", "DISP", "STS DISP, R1"},
+        {"LDI R1, $06", "", "LDI R1, $06"}, {".OPCODE $48,$00", "X", ".OPCODE $48,$00"},
+        {"ADD R1, R2", "X", "ADD R1, R2"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(namedInstruction(c.listed, c.name), c.named) << c.listed;
+    }
+    HistoryStep step;
+    step.pc = 3;
+    step.recordAfter[record_byte::IR_HIGH] = 0x30; // BREQ $0B
+    step.recordAfter[record_byte::IR_LOW] = 0x0B;
+    EXPECT_EQ(historyRowText(step, "FIN").instruction, "BREQ FIN");
+
+    // TWO has the value of an instruction's address but stands before none.
+    const SourceSymbols symbols({{"TWO", 2, false}, {"LOOP", 1, true}, {"FIN", 4, true}},
+                                {"TWO", "FIN", "", "LOOP"}, {2, 3, 5, 6, 8});
+    const struct {
+        unsigned address;
+        const char *near, *at;
+    } places[] = {
+        {0, "", ""}, {1, "LOOP", "LOOP"}, {2, "LOOP+1", ""}, {4, "FIN", "FIN"}, {9, "FIN+5", ""}};
+    for (const auto &p : places) {
+        EXPECT_EQ(symbols.near(p.address), p.near) << p.address;
+        EXPECT_EQ(symbols.at(p.address), p.at) << p.address;
+    }
+    ASSERT_NE(symbols.find(" loop "), nullptr);
+    EXPECT_EQ(symbols.find("loop")->value, 1u);
+    EXPECT_EQ(symbols.find("LOO"), nullptr);
+    EXPECT_EQ(symbols.find(""), nullptr);
+    EXPECT_EQ(symbols.cellName(2), "TWO");
+    EXPECT_EQ(symbols.cellName(1), "") << "an instruction's label names no cell";
+    EXPECT_EQ(symbols.operandName(1), "FIN");
+    EXPECT_EQ(symbols.operandName(200), "");
+    EXPECT_EQ(symbols.lineOf(4), 8u);
+    EXPECT_EQ(symbols.lineOf(5), 0u);
+    EXPECT_EQ(listingTip("BREQ $04", symbols, 1), "LOOP: BREQ FIN (línea 3)");
+    EXPECT_EQ(listingTip("JMP $01", symbols, 3), "JMP LOOP (línea 6)");
+    EXPECT_EQ(listingTip("ST (R0), R0", symbols, 5), "") << "past the program";
 }
 
 TEST(StatusFlags, LettersOfTheSetFlags) {
@@ -264,8 +397,18 @@ TEST(WindowPlacement, ScaledDownWhereOnlyASmallerWindowLeavesTheRegistersInSight
          383,
          764,
          361},
-        // No place at 70% or more: whole, covering as little of the registers as it can.
-        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 21, 0, 1001, 474},
+        // No place at 70% or more: at 70%, covering as little of the registers as it can.
+        {"too small", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {{0, 300, 1000, 80}}, 321, 0, 701, 332},
+        // The main window on a laptop screen as under Windows, its registers too low for room
+        // above them and the source view under them: the 70% window over least of them.
+        {"no room above the registers",
+         {0, 0, 1366, 728},
+         {0, 0, 1366, 728},
+         {{10, 330, 1250, 80}, {845, 90, 220, 230}},
+         0,
+         0,
+         701,
+         332},
     };
     for (const auto &c : cases) {
         const ScaledPlacement p = placeScaled(c.main, picture, frame, 0.7, c.screen, c.keep);

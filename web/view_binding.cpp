@@ -18,8 +18,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -121,17 +119,11 @@ std::string flags(int sr) {
 }
 
 // {accepted, value, hexText, decText}. The decimal column also takes -128 to -1, as the
-// values' tooltips show them.
+// values' tooltips show them; the page's cell then shows the byte they stand for.
 val editCell(int column, const std::string &typed, int current) {
     DataCellEdit edit = editDataCell(column, typed, static_cast<std::uint8_t>(current));
-    if (!edit.accepted && column == 1) {
-        char *end = nullptr;
-        const long value = std::strtol(typed.c_str(), &end, 10);
-        if (!typed.empty() && *end == '\0' && std::isdigit(static_cast<unsigned char>(end[-1])) &&
-            value >= -128 && value < 0) {
-            const auto byte = static_cast<std::uint8_t>(value + 256);
-            edit = {true, byte, formatHexByte(byte), std::to_string(byte), false};
-        }
+    if (edit.accepted && column == 1 && typed.find('-') != std::string::npos) {
+        edit.decText = std::to_string(edit.value);
     }
     val result = val::object();
     result.set("accepted", edit.accepted);

@@ -5,6 +5,7 @@
 #include "console/tool_start.h"
 #include "debugger/app/app_icon.h"
 #include "debugger/app/start_up.h"
+#include "debugger/app/toolkit_language.h"
 #include "debugger/windows/interfaz_debug.h"
 
 #include <wx/app.h>
@@ -46,6 +47,8 @@ bool DebugKYR::OnInit() {
     for (const wxCharBuffer &text : texts) {
         arguments.push_back(text.data());
     }
+    // Before any window, so that every one of them takes the Spanish texts.
+    useSpanishToolkitTexts();
     debugFlag = debugSwitch(argc, arguments.data());
     const std::string defaultPort = defaultPortName(argc, arguments.data());
     auto *window = new Interfaz_Debug(defaultPort, debugFlag);

@@ -39,7 +39,7 @@ void showMessage(const wxString &text, const wxString &caption) {
 }
 
 void showMessage(const wxString &text) {
-    showMessage(text, wxMessageBoxCaptionStr);
+    showMessage(text, "Mensaje");
 }
 
 bool askYesNo(const wxString &text, const wxString &caption) {
@@ -49,12 +49,34 @@ bool askYesNo(const wxString &text, const wxString &caption) {
     return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
-std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
-                                    const wxString &wildcard) {
-    if (presenter().savePath) {
-        return presenter().savePath(parent, message, wildcard);
+Answer askChoice(const wxString &text, const wxString &caption, const wxString &first,
+                 const wxString &second, bool canCancel) {
+    if (presenter().choice) {
+        return presenter().choice(text, caption, canCancel);
     }
-    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard,
+    wxMessageDialog box(nullptr, text, caption,
+                        wxYES_NO | (canCancel ? wxCANCEL : 0) | wxYES_DEFAULT | wxICON_QUESTION);
+    if (canCancel) {
+        box.SetYesNoCancelLabels(first, second, wxString::FromUTF8("Cancelar"));
+    } else {
+        box.SetYesNoLabels(first, second);
+    }
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return Answer::first;
+    case wxID_NO:
+        return Answer::second;
+    default:
+        return canCancel ? Answer::cancel : Answer::second;
+    }
+}
+
+std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
+                                    const wxString &wildcard, const wxString &folder) {
+    if (presenter().savePath) {
+        return presenter().savePath(parent, message, wildcard, folder);
+    }
+    wxFileDialog dialog(parent, message, folder, wxEmptyString, wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_CANCEL) {
         return std::nullopt;
@@ -63,12 +85,12 @@ std::optional<wxString> askSavePath(wxWindow *parent, const wxString &message,
 }
 
 std::optional<wxString> askOpenPath(wxWindow *parent, const wxString &message,
-                                    const wxString &wildcard) {
+                                    const wxString &wildcard, const wxString &folder,
+                                    const wxString &name) {
     if (presenter().openPath) {
-        return presenter().openPath(parent, message, wildcard);
+        return presenter().openPath(parent, message, wildcard, folder);
     }
-    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(parent, message, folder, name, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_CANCEL) {
         return std::nullopt;
     }

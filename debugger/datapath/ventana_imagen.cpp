@@ -1,5 +1,6 @@
 #include "debugger/datapath/ventana_imagen.h"
 
+#include "debugger/windows/kept_window.h"
 #include "debugger/windows/window_placement.h"
 #include "present/datapath/datapath_picture.h"
 #include "present/datapath/datapath_values.h"
@@ -191,6 +192,8 @@ void VentanaImagen::showBeside(const wxRect &mainWindow, const std::vector<wxRec
     if (!placedBeside) {
         placedBeside = Surroundings{mainWindow, keepVisible};
         place(*placedBeside);
+        // A window manager may map it by its own rules at first, whatever place it asked for.
+        placeWhenShown(*this, GetRect());
     }
     Show(true);
     Raise();

@@ -33,6 +33,8 @@ class VentanaImagen : public wxFrame, private SessionObserver {
     // Shows the window; the first time beside `mainWindow` (screen coordinates), clear of the
     // `keepVisible` parts of it where the screen has room for the picture at 70% or more.
     void showBeside(const wxRect &mainWindow, const std::vector<wxRect> &keepVisible);
+    // Whether the first showing has placed it.
+    bool placed() const { return placedBeside.has_value(); }
     // The picture at 1:1 with its values.
     const wxImage &shownPicture() const { return shownImage; }
     // Where the picture is drawn in the client area, and at what scale.

@@ -1,15 +1,10 @@
 #include "debugger/views/data_grid_marks.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/views/view_colours.h"
 #include "present/byte_text.h"
-#include "present/memory_text.h"
 
 #include <wx/dc.h>
-
-// Dark red, the colour of a changed register field too.
-const wxColour DataGridMarks::changedColour(170, 0, 0);
-const wxColour DataGridMarks::spColour(0, 90, 220);
-const wxColour DataGridMarks::marColour(200, 0, 200);
 
 namespace {
 
@@ -24,9 +19,8 @@ class PointerRenderer : public wxGridCellStringRenderer {
         wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
         wxRect frame = rect;
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        for (const auto &[pointer, colour] :
-             {std::make_pair(rows->sp, DataGridMarks::spColour),
-              std::make_pair(rows->mar, DataGridMarks::marColour)}) {
+        for (const auto &[pointer, colour] : {std::make_pair(rows->sp, viewColours().spFrame),
+                                              std::make_pair(rows->mar, viewColours().marFrame)}) {
             if (pointer == row) {
                 dc.SetPen(wxPen(colour, 2));
                 dc.DrawRectangle(frame.Deflate(1));
@@ -54,11 +48,16 @@ DataGridMarks::~DataGridMarks() {
 void DataGridMarks::show(const ChangeTracker &changes, std::uint8_t sp, std::uint8_t mar) {
     const wxFont plain = grid->GetDefaultCellFont();
     const wxFont bold = plain.Bold();
+    const ViewColours &colours = viewColours();
     for (int row = 0; row < grid->GetNumberRows(); ++row) {
         const bool changed = changes.cellChanged(unsigned(row));
+        // The device rows keep the text colour of their own background; a change shows in bold.
+        const bool device = row >= 0x80 && row <= 0x83;
+        const wxColour &text = device    ? (row < 0x82 ? colours.ioInputText : colours.ioOutputText)
+                               : changed ? colours.changedText
+                                         : grid->GetDefaultCellTextColour();
         for (int col = 0; col < grid->GetNumberCols(); ++col) {
-            grid->SetCellTextColour(row, col,
-                                    changed ? changedColour : grid->GetDefaultCellTextColour());
+            grid->SetCellTextColour(row, col, text);
             grid->SetCellFont(row, col, changed ? bold : plain);
         }
     }
@@ -79,7 +78,7 @@ void DataGridMarks::goTo(std::uint8_t address) {
 
 wxString DataGridMarks::toolTip(int row) const {
     const std::uint8_t value = data[row];
-    wxString text = utf8("Valor con signo: ") + signedValueText(value);
+    wxString text = wxString::FromUTF8(memoryValueTip(value, valueFormat));
     if (row == rows->sp) {
         text += utf8("\nSP apunta aquí");
     }
@@ -87,6 +86,11 @@ wxString DataGridMarks::toolTip(int row) const {
         text += utf8("\nMAR apunta aquí");
     }
     return text;
+}
+
+void DataGridMarks::setValueFormat(NumberFormat format) {
+    valueFormat = format;
+    refreshToolTip();
 }
 
 void DataGridMarks::refreshToolTip() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "isa/state_record.h"
+#include "present/number_format.h"
 #include "session/change_tracker.h"
 
 #include <wx/grid.h>
@@ -33,10 +34,8 @@ class DataGridMarks {
     wxString toolTip(int row) const;
     // The tip under the pointer again, after its cell changed.
     void refreshToolTip();
-
-    static const wxColour changedColour;
-    static const wxColour spColour;
-    static const wxColour marColour;
+    // How the tips write a cell's value: signed unless chosen.
+    void setValueFormat(NumberFormat format);
 
   private:
     void OnGridMotion(wxMouseEvent &event);
@@ -45,4 +44,5 @@ class DataGridMarks {
     const DataMemoryImage &data;
     std::shared_ptr<PointerRows> rows;
     int toolTipRow = -1;
+    NumberFormat valueFormat = NumberFormat::signedDecimal;
 };

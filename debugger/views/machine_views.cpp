@@ -5,10 +5,10 @@
 #include "debugger/views/machine_views.h"
 
 #include "debugger/app/window_text.h"
-#include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/display_leds.h"
-#include "debugger/views/row_double_click.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/editor_bar.h"
+#include "debugger/views/source_editor.h"
+#include "debugger/views/whole_rows.h"
 #include "present/byte_text.h"
 #include "present/memory_text.h"
 #include "present/micro_operation.h"
@@ -25,8 +25,6 @@
 
 namespace {
 
-const wxColour dimmedColour(150, 150, 150);
-const wxColour badInputColour(255, 190, 190);
 const wxString listingUnknown = "Desconocido.";
 constexpr std::size_t listingLineBuffer = 199; // one line of up to 198 characters
 
@@ -54,12 +52,6 @@ wxBoxSizer *wrapInRow(wxWindow *existing, int rowFlags) {
 }
 
 } // namespace
-namespace {
-wxString hexText(std::uint8_t value) {
-    return "$" + formatHexByte(value);
-}
-} // namespace
-
 void MachineViews::enableStateViews(bool enable) {
     for (wxCheckBox *check : form.signalChecks()) {
         check->Enable(enable);
@@ -89,24 +81,13 @@ void MachineViews::showState(bool repaintWindow) {
 }
 
 void MachineViews::fillRegisterFields() {
+    // markedFields() lists them in the order they are written: R0 to R7, the buses, AC, PC, SP,
+    // MDR, MAR, SR and IR last.
     const StateRecord &stateRecord = session.state().record;
-    wxTextCtrl *const general[] = {form.r0Text, form.r1Text, form.r2Text, form.r3Text,
-                                   form.r4Text, form.r5Text, form.r6Text, form.r7Text};
-    for (unsigned i = 0; i < 8; ++i) {
-        general[i]->SetValue(hexText(stateRecord[record_byte::R0 + i]));
+    const auto fields = markedFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i].field->SetValue(valueFormats->fieldText(i, stateRecord));
     }
-    form.aluAText->SetValue(hexText(stateRecord[record_byte::ALU_A]));
-    form.aluBText->SetValue(hexText(stateRecord[record_byte::ALU_B]));
-    form.busCText->SetValue(hexText(stateRecord[record_byte::BUS_C]));
-    form.aluOutText->SetValue(hexText(stateRecord[record_byte::ALU_OUT]));
-    form.acText->SetValue(hexText(stateRecord[record_byte::AC]));
-    form.pcText->SetValue(hexText(stateRecord[record_byte::PC]));
-    form.spText->SetValue(hexText(stateRecord[record_byte::SP]));
-    form.mdrText->SetValue(hexText(stateRecord[record_byte::MDR]));
-    form.marText->SetValue(hexText(stateRecord[record_byte::MAR]));
-    form.srText->SetValue(hexText(stateRecord[record_byte::SR]));
-    form.irText->SetValue("$" + formatHexByte(stateRecord[record_byte::IR_HIGH]) +
-                          formatHexByte(stateRecord[record_byte::IR_LOW]));
 }
 
 void MachineViews::showControlSignals(bool repaintWindow) {
@@ -139,8 +120,8 @@ void MachineViews::paintSignalLabels() {
     const wxColour disabled = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxCheckBox *check : form.signalChecks()) {
         const wxColour &colour = !check->IsEnabled() ? disabled
-                                 : check->GetValue() ? *wxRED
-                                                     : *wxBLACK;
+                                 : check->GetValue() ? viewColours().signalOn
+                                                     : viewColours().signalOff;
         if (check->GetForegroundColour() != colour) { // restyling is slow
             check->SetForegroundColour(colour);
         }
@@ -163,17 +144,18 @@ void MachineViews::fillDataGrid() {
 
 void MachineViews::markCurrentRow(int row) {
     markingRow = true;
-    if (highlightedRow != noRow) {
-        form.listingGrid->SetCellBackgroundColour(highlightedRow, 0, plainRowColour);
-    }
+    const int previous = highlightedRow;
     highlightedRow = row;
+    if (previous != noRow) {
+        paintListingRow(previous);
+    }
     if (row == noRow) {
         form.listingGrid->MakeCellVisible(0, 0);
         form.listingGrid->SetGridCursor(0, 0);
     } else {
         form.listingGrid->MakeCellVisible(row, 0);
         form.listingGrid->SetGridCursor(row, 0);
-        form.listingGrid->SetCellBackgroundColour(row, 0, currentRowColour);
+        paintListingRow(row);
     }
     form.listingGrid->ForceRefresh();
     sourceView->markAddress(row);
@@ -185,6 +167,8 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     : form(form), session(session), log(std::move(log)) {
     this->session.addObserver(this);
     dataMarks = std::make_unique<DataGridMarks>(form.dataGrid, session.state().data);
+    scrollByWholeRows(form.dataGrid);
+    scrollByWholeRows(form.listingGrid);
 
     flagsText = new wxStaticText(form.srText->GetParent(), wxID_ANY, "----");
     flagsText->SetToolTip(utf8("Indicadores de SR: V desbordamiento, N negativo, Z cero, C "
@@ -196,12 +180,14 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
     goToText = new wxTextCtrl(corner, wxID_ANY, wxEmptyString, wxPoint(1, 1),
                               corner->GetClientSize() - wxSize(2, 2), wxTE_PROCESS_ENTER);
     goToText->SetHint("Ir a");
-    goToText->SetToolTip(utf8("Ir a la dirección (hexadecimal, por ejemplo $80): Intro"));
+    goToText->SetToolTip(
+        utf8("Ir a la dirección (hexadecimal, por ejemplo $80) o a una etiqueta: Intro"));
     goToText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent &) { goToAddress(); });
     goToText->Bind(wxEVT_TEXT, [this](wxCommandEvent &event) {
         event.Skip();
-        if (goToText->GetBackgroundColour() == badInputColour) {
+        if (goToText->GetBackgroundColour() == viewColours().badInputBackground) {
             goToText->SetBackgroundColour(wxNullColour); // a new try, not yet judged
+            goToText->SetForegroundColour(wxNullColour);
             goToText->Refresh();
         }
     });
@@ -218,28 +204,40 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
 
     // The source takes a row of its own under the others: the window has no width to spare.
     auto *source = new wxStaticBoxSizer(wxVERTICAL, form.sourcePanel, utf8("Código fuente"));
-    sourceView = new SourceView(source->GetStaticBox(), currentRowColour, plainRowColour);
-    source->Add(sourceView, 1, wxEXPAND | wxALL, 5);
+    // Breakpoints as in the listing: a click in the margin of a line of code.
+    sourceView = new SourceEditor(
+        source->GetStaticBox(), currentRowColour,
+        [this](int address) { return this->session.breakpoints().has(address); },
+        [this](int address) { this->session.toggleBreakpoint(address); });
+    source->Add(makeSourceHeader(source->GetStaticBox(), sourceView), 0,
+                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    source->Add(sourceView, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    editorBar = new EditorBar(source->GetStaticBox(), sourceView,
+                              [this](const wxString &said) { this->form.SetStatusText(said, 0); });
+    source->Add(editorBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    source->AddSpacer(5);
     form.sourcePanel->SetSizer(source);
-    // Breakpoints as in the listing: a double click on a line of code, a red row label.
-    sourceView->GetTable()->SetAttrProvider(new BreakpointLabels([this](int row) {
-        const int address = sourceView->addressAt(row);
-        return address >= 0 && this->session.runControl().hasBreakpoint(address);
-    }));
-    bindRowDoubleClick(sourceView, [this](int row) {
-        this->session.toggleBreakpoint(sourceView->addressAt(row));
-    });
     // Every field gets its font now, before the first layout, and the height a change mark's bold
     // font needs: a field that grew later would move the window's controls under a run.
     for (const MarkedField &f : markedFields()) {
-        styleField(f.field, true);
+        styleField(f.field, true, isGeneral(f));
         const int boldHeight = f.field->GetBestSize().y;
-        styleField(f.field, false);
+        styleField(f.field, false, isGeneral(f));
         wxSize least = f.field->GetMinSize();
         least.y = std::max(boldHeight, f.field->GetBestSize().y);
         f.field->SetMinSize(least);
     }
     fieldMarks.assign(markedFields().size(), false);
+    std::vector<ValueFormats::Field> shown;
+    for (const MarkedField &f : markedFields()) {
+        shown.push_back({f.field, f.byte, f.count});
+    }
+    valueFormats = std::make_unique<ValueFormats>(shown, form.dataGrid, [this] {
+        dataMarks->setValueFormat(valueFormats->memoryFormat());
+        fillRegisterFields();
+        this->form.formPanel->Layout(); // a field may have widened, or narrowed again
+        this->form.formPanel->FitInside();
+    });
     form.splitUnderForm();
 }
 
@@ -258,11 +256,26 @@ std::array<MachineViews::MarkedField, 19> MachineViews::markedFields() const {
     }};
 }
 
-void MachineViews::styleField(wxTextCtrl *field, bool changed) {
+void MachineViews::styleField(wxTextCtrl *field, bool changed, bool yellow) {
     wxFont font = field->GetFont();
     font.SetWeight(changed ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
     field->SetFont(font);
-    field->SetForegroundColour(changed ? DataGridMarks::changedColour : wxNullColour);
+    const ViewColours &colours = viewColours();
+    if (yellow) {
+        field->SetForegroundColour(changed ? colours.registerChangedText : colours.registerText);
+    } else {
+        field->SetForegroundColour(changed ? colours.changedText : wxNullColour);
+    }
+}
+
+void MachineViews::paintListingRow(int row) {
+    const ViewColours &colours = viewColours();
+    const bool current = row == highlightedRow && row != noRow;
+    form.listingGrid->SetCellBackgroundColour(row, 0, current ? currentRowColour : plainRowColour);
+    form.listingGrid->SetCellTextColour(row, 0,
+                                        current                         ? colours.currentRowText
+                                        : unsigned(row) < listingLength ? colours.rowText
+                                                                        : colours.dimmedText);
 }
 
 void MachineViews::markChanges() {
@@ -279,29 +292,44 @@ void MachineViews::markChanges() {
         }
         if (fieldMarks[i] != changed) {
             fieldMarks[i] = changed;
-            styleField(fields[i].field, changed);
+            styleField(fields[i].field, changed, isGeneral(fields[i]));
         }
     }
     flagsText->SetLabel(flagLetters(stateRecord[record_byte::SR]));
     const bool flagsChanged = changes.byteChanged(record_byte::SR);
     if (flagsMarked != flagsChanged) {
         flagsMarked = flagsChanged;
-        flagsText->SetForegroundColour(flagsChanged ? DataGridMarks::changedColour : wxNullColour);
+        flagsText->SetForegroundColour(flagsChanged ? viewColours().changedText : wxNullColour);
     }
     displayLeds->setBytes(dataImage[display_low_address], dataImage[display_high_address]);
     dataMarks->show(changes, stateRecord[record_byte::SP], stateRecord[record_byte::MAR]);
 }
 
 void MachineViews::goToAddress() {
-    const auto address = parseDataAddress(localText(goToText->GetValue()));
-    goToText->SetBackgroundColour(address ? wxNullColour : badInputColour);
+    std::optional<std::uint8_t> address = parseDataAddress(localText(goToText->GetValue()));
+    const SourceSymbols::Label *label =
+        address || !symbols ? nullptr : symbols().find(goToText->GetValue().utf8_string());
+    const bool understood = address || label != nullptr;
+    goToText->SetBackgroundColour(understood ? wxNullColour : viewColours().badInputBackground);
+    goToText->SetForegroundColour(understood ? wxNullColour : viewColours().badInputText);
     goToText->Refresh();
+    if (label != nullptr && label->onInstruction) {
+        // A program address: its row of the listing, the cursor left where it is.
+        const int row = static_cast<int>(label->value);
+        form.listingGrid->MakeCellVisible(row, 0);
+        form.listingGrid->SelectRow(row);
+        return;
+    }
+    if (label != nullptr) {
+        address = static_cast<std::uint8_t>(label->value); // an .EQU: a data cell
+    }
     if (address) {
         dataMarks->goTo(*address);
         return;
     }
     goToText->SelectAll();
-    form.SetStatusText(utf8("«Ir a»: dirección no válida; escriba de $00 a $FF, por ejemplo $80."),
+    form.SetStatusText(utf8("«Ir a»: ni dirección ni etiqueta; escriba de $00 a $FF (por ejemplo "
+                            "$80) o una etiqueta del programa."),
                        0);
     wxBell();
 }
@@ -314,20 +342,18 @@ void MachineViews::showSource(const wxString &source, const std::string &mapPath
         dimListingAfter(imageProgramLength(session.program()));
         return;
     }
-    sourceView->showSource(splitLines(fileContent(localText(source))), *map);
+    sourceView->showSource(fileContent(localText(source)), *map);
     dimListingAfter(map->programLength());
 }
 
 void MachineViews::showSourceText(const wxString &source) {
-    sourceView->showSource(splitLines(fileContent(localText(source))), SourceMap());
+    sourceView->showSource(fileContent(localText(source)), SourceMap());
 }
 
 void MachineViews::dimListingAfter(unsigned programLength) {
+    listingLength = programLength;
     for (int row = 0; row < 256; ++row) {
-        form.listingGrid->SetCellTextColour(row, 0,
-                                            unsigned(row) < programLength
-                                                ? form.listingGrid->GetDefaultCellTextColour()
-                                                : dimmedColour);
+        paintListingRow(row);
     }
     form.listingGrid->ForceRefresh();
 }
@@ -338,8 +364,11 @@ void MachineViews::labelRows(const wxColour &input, const wxColour &output) {
         form.dataGrid->SetRowLabelValue(r, label);
         if (r == 128 || r == 129 || r == 130 || r == 131) {
             const wxColour &colour = r < 130 ? input : output;
-            form.dataGrid->SetCellBackgroundColour(r, 0, colour);
-            form.dataGrid->SetCellBackgroundColour(r, 1, colour);
+            const wxColour &text = r < 130 ? viewColours().ioInputText : viewColours().ioOutputText;
+            for (int column : {0, 1}) {
+                form.dataGrid->SetCellBackgroundColour(r, column, colour);
+                form.dataGrid->SetCellTextColour(r, column, text);
+            }
         }
         form.listingGrid->SetRowLabelValue(r, label);
     }
@@ -387,5 +416,5 @@ void MachineViews::dataEdited(unsigned) {
 
 void MachineViews::breakpointsChanged() {
     form.listingGrid->GetGridRowLabelWindow()->Refresh();
-    sourceView->GetGridRowLabelWindow()->Refresh();
+    sourceView->showBreakpoints();
 }

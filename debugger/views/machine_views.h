@@ -2,7 +2,10 @@
 #pragma once
 
 #include "debugger/views/data_grid_marks.h"
+#include "debugger/views/value_formats.h"
+#include "debugger/views/view_colours.h"
 #include "debugger/windows/interfaz.h"
+#include "present/source_symbols.h"
 #include "session/board_session.h"
 
 #include <array>
@@ -12,7 +15,8 @@
 #include <vector>
 
 class DisplayLeds;
-class SourceView;
+class EditorBar;
+class SourceEditor;
 
 class MachineViews : private SessionObserver {
   public:
@@ -44,13 +48,17 @@ class MachineViews : private SessionObserver {
     int highlightedRow = noRow;
     // The listing's cursor moves for the mark, not for the user.
     bool markingRow = false;
-    wxColour currentRowColour{255, 197, 0};
-    wxColour plainRowColour{255, 255, 255};
+    wxColour currentRowColour = viewColours().currentRowBackground;
+    wxColour plainRowColour = viewColours().rowBackground;
     std::unique_ptr<DataGridMarks> dataMarks;
+    std::unique_ptr<ValueFormats> valueFormats; // the fields' and the memory tips' formats
     wxStaticText *flagsText = nullptr;
     DisplayLeds *displayLeds = nullptr;
     wxTextCtrl *goToText = nullptr;
-    SourceView *sourceView = nullptr;
+    SourceEditor *sourceView = nullptr;
+    EditorBar *editorBar = nullptr; // find and go to line, under the source
+    // The labels "Ir a" takes besides addresses: the program's, once its source assembled.
+    std::function<const SourceSymbols &()> symbols;
 
   private:
     void stateChanged() override;
@@ -64,11 +72,16 @@ class MachineViews : private SessionObserver {
         unsigned byte, count;
     };
     std::array<MarkedField, 19> markedFields() const;
-    static void styleField(wxTextCtrl *field, bool changed);
+    static bool isGeneral(const MarkedField &f) { return f.byte < record_byte::R0 + 8; }
+    // `yellow`: a general register's field, which keeps its own background on every theme.
+    static void styleField(wxTextCtrl *field, bool changed, bool yellow);
+    // A listing row's text and background, as marked, listed or past the program's end.
+    void paintListingRow(int row);
 
     interfaz &form;
     BoardSession &session;
     std::function<void(const wxString &)> log;
     std::vector<bool> fieldMarks; // per entry of markedFields: shown as changed
     bool flagsMarked = false;     // the flags shown in the colour of a change
+    unsigned listingLength = 256; // rows past it are dimmed
 };

@@ -20,6 +20,8 @@ enum CommandId : int {
     stopRunId,
     breakpointId,
     connectId,
+    restartWithDataId,
+    disconnectId,
     activateStartId,
     stepBackInstructionId,
     stepBackCycleId,
@@ -35,7 +37,13 @@ enum CommandId : int {
     stackId,
     instructionSetId,
     aboutId,
-    lastCommandId = aboutId,
+    breakpointListId,
+    saveSourceId,
+    undoId,
+    redoId,
+    findId,
+    goToLineId,
+    lastCommandId = goToLineId,
 };
 
 // What a command's rule looks at.
@@ -43,6 +51,7 @@ struct CommandContext {
     SessionMode mode = SessionMode::disconnected;
     bool busy = false;          // a run or a replay holds the board
     bool programChosen = false; // a program image is chosen, to be loaded by "Conectar"
+    bool dataChosen = false;    // a data file is chosen in "Datos:"
     SessionError stepBackRefusal = SessionError::none;
 };
 

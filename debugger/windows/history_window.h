@@ -7,12 +7,18 @@
 
 #include <wx/frame.h>
 
+#include <functional>
+#include <string>
+
 class BoardSession;
 class HistoryList;
 
 class HistoryWindow : public wxFrame, private SessionObserver {
   public:
-    HistoryWindow(wxWindow *parent, BoardSession &session);
+    // `operandName` gives the name the source wrote as the operand of the instruction at a
+    // program address, or "".
+    HistoryWindow(wxWindow *parent, BoardSession &session,
+                  std::function<std::string(unsigned)> operandName);
 
     // The history as it is now: new rows shown, the newest in sight.
     void follow();

@@ -1,9 +1,13 @@
 #include "debugger/windows/interfaz.h"
 
+#include "debugger/views/view_colours.h"
 #include "debugger/windows/compact_fields.h"
 #include "present/micro_operation.h"
 
 #include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include <algorithm>
 #include <wx/statbox.h>
 
 namespace {
@@ -50,10 +54,12 @@ wxTextCtrl *newField(wxWindow *parent, int width, long style) {
                           style);
 }
 
-wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const wxString &wildcard) {
-    auto *picker = new wxFilePickerCtrl(parent, id, wxEmptyString, "Select a file", wildcard,
-                                        wxDefaultPosition, wxSize(710, 50),
-                                        wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const char *title,
+                            const char *wildcard) {
+    auto *picker =
+        new wxFilePickerCtrl(parent, id, wxEmptyString, wxString::FromUTF8(title),
+                             wxString::FromUTF8(wildcard), wxDefaultPosition, wxSize(710, 50),
+                             wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
     picker->SetMinSize(wxSize(710, 30));
     return picker;
 }
@@ -77,7 +83,6 @@ void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
     grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
 }
 
-const wxColour registerBackground(255, 255, 128);
 // The source view never shrinks below a few lines.
 constexpr int sourcePaneLeast = 110;
 
@@ -120,10 +125,21 @@ interfaz::interfaz(wxWindow *parent, wxWindowID id, const wxString &title, const
 
     formPanel->SetSizer(root);
     formPanel->SetScrollRate(10, 10);
+    keepScrollBarsInSight();
     auto *frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(splitter, 1, wxEXPAND);
     SetSizer(frameSizer);
     bindEvents(true);
+    // Before the splitter's own handling, which moves the sash with the size.
+    splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        const int before = splitterHeight;
+        splitterHeight = event.GetSize().y;
+        if (splitterHeight < before && splitter->IsSplit() &&
+            splitter->GetSashPosition() >= formPanel->GetSizer()->GetMinSize().y) {
+            CallAfter([this] { keepFormWhole(); });
+        }
+    });
 }
 
 wxSizer *interfaz::buildConnectionBox() {
@@ -135,7 +151,8 @@ wxSizer *interfaz::buildConnectionBox() {
     portLabel = newLabel(box, "Puerto Serie:");
     addControl(connectionGrid, portLabel);
     // Enter in the field does what "Cambiar" does.
-    portText = newField(box, 150, wxTE_PROCESS_ENTER);
+    portText = new wxComboBox(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1), 0,
+                              nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     portText->SetMinSize(wxSize(150, -1));
     addControl(connectionGrid, portText);
     changePortButton = new wxButton(box, wxID_ANY, "Cambiar");
@@ -157,19 +174,17 @@ wxSizer *interfaz::buildFilesBox() {
     wxStaticBoxSizer *files = boxSizer(formPanel, "Importar Ficheros", wxSize(-1, 140));
     wxWindow *box = files->GetStaticBox();
     wxFlexGridSizer *filesGrid = gridSizer(3, 2);
-    const wxString binaries = "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
     binLabel = newLabel(box, wxString::FromUTF8("Código (BIN):"));
     addControl(filesGrid, binLabel);
-    binPicker = newPicker(box, binPickerId, binaries);
+    binPicker = newPicker(box, binPickerId, binTitle, binariesWildcard);
     addControl(filesGrid, binPicker);
     asmLabel = newLabel(box, wxString::FromUTF8("Código (ASM):"));
     addControl(filesGrid, asmLabel);
-    asmPicker =
-        newPicker(box, asmPickerId, "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
+    asmPicker = newPicker(box, asmPickerId, asmTitle, sourcesWildcard);
     addControl(filesGrid, asmPicker);
     dataLabel = newLabel(box, "Datos:");
     addControl(filesGrid, dataLabel);
-    dataPicker = newPicker(box, wxID_ANY, binaries);
+    dataPicker = newPicker(box, wxID_ANY, dataTitle, binariesWildcard);
     addControl(filesGrid, dataPicker);
     addSizer(files, filesGrid);
     return files;
@@ -261,7 +276,9 @@ wxSizer *interfaz::buildRegistersBox() {
     for (int i = 0; i < 8; ++i) {
         addRegister(i == 0 ? -1 : 0, *generalLabels[i], wxString::Format("R%d", i),
                     *generalFields[i], 40, i == 7 ? 0 : wxTE_READONLY);
-        (*generalFields[i])->SetBackgroundColour(registerBackground);
+        // The yellow with its own dark text: a dark theme's light text would vanish on it.
+        (*generalFields[i])->SetBackgroundColour(viewColours().registerBackground);
+        (*generalFields[i])->SetForegroundColour(viewColours().registerText);
     }
     addSizer(registers, registerGrid);
     return registers;
@@ -321,6 +338,15 @@ wxSize interfaz::contentMinSize() const {
     wxSize least = formPanel->GetSizer()->GetMinSize();
     least.y += splitter->GetSashSize() + sourcePanel->GetSizer()->GetMinSize().y;
     return least;
+}
+
+void interfaz::keepFormWhole() {
+    const int least = formPanel->GetSizer()->GetMinSize().y;
+    const int room = splitter->GetClientSize().y - splitter->GetSashSize() - sourcePaneLeast;
+    const int wanted = std::min(least, room);
+    if (splitter->GetSashPosition() < wanted) {
+        splitter->SetSashPosition(wanted);
+    }
 }
 
 void interfaz::sashUnderForm() {

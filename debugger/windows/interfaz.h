@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
@@ -17,6 +18,15 @@
 
 constexpr wxWindowID binPickerId = 1000;
 constexpr wxWindowID asmPickerId = 1001;
+
+// The pickers' dialogs: their titles and the files they offer.
+inline const char *const binTitle = "Código (BIN)";
+inline const char *const asmTitle = "Código (ASM)";
+inline const char *const dataTitle = "Datos";
+inline const char *const binariesWildcard =
+    "Archivos BIN (*.bin)|*.bin|Todos los archivos (*.*)|*.*";
+inline const char *const sourcesWildcard =
+    "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*";
 
 class interfaz : public wxFrame {
   public:
@@ -32,7 +42,7 @@ class interfaz : public wxFrame {
     wxScrolledWindow *formPanel; // every control of the form
     wxPanel *sourcePanel;        // the source view, under the splitter's sash
     wxStaticText *portLabel;
-    wxTextCtrl *portText;
+    wxComboBox *portText; // any name may be typed; the machine's ports are offered
     wxButton *changePortButton;
     wxStaticText *statusLabel;
     wxTextCtrl *statusText;
@@ -153,6 +163,12 @@ class interfaz : public wxFrame {
     void bindEvents(bool bind);
     // Shows the window as soon as it is asked to, at the size asked for.
     void showWithoutWaitingForTheFrame();
+    // The form's scroll bars stay drawn while it scrolls, not only under the pointer.
+    void keepScrollBarsInSight();
+    // A window made lower takes the height from the source view first, down to its least, as
+    // long as the form stood whole above the sash.
+    void keepFormWhole();
+    int splitterHeight = 0;
 
 #ifdef __WXGTK__
     bool frameSizesAwaited = false;

@@ -1,13 +1,17 @@
 #include "debugger/windows/interfaz_debug.h"
 
+#include "board/port_list.h"
 #include "debugger/app/app_icon.h"
+#include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
 #include "debugger/windows/board_panel.h"
+#include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 #include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 
@@ -68,14 +72,20 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                     [this](const wxString &line) { logDebug(line); }};
     images = std::make_unique<ProgramImages>(*this, session, *views, logList, actions);
     assembly = std::make_unique<SourceAssembly>(*this, session, *views, *images, logList, actions);
-    historyWindow = new HistoryWindow(this, session);
+    editing = std::make_unique<SourceEditing>(*this, session, *views, *assembly);
+    historyWindow = new HistoryWindow(this, session, [this](unsigned address) {
+        return assembly->sourceSymbols().operandName(address);
+    });
     timingWindow = new TimingWindow(this, session);
     stackWindow = new StackWindow(this, session,
                                   [this](unsigned address) { return assembly->labelOf(address); });
+    const auto symbols = [this]() -> const SourceSymbols & { return assembly->sourceSymbols(); };
+    breakpointWindow = new BreakpointWindow(this, session, symbols);
+    views->symbols = symbols;
     bindViews();
-    for (wxFrame *window :
-         std::initializer_list<wxFrame *>{logWindow, assembly->diagnosticsWindow, datapathWindow,
-                                          historyWindow, timingWindow, stackWindow}) {
+    for (wxFrame *window : std::initializer_list<wxFrame *>{
+             logWindow, assembly->diagnosticsWindow, datapathWindow, historyWindow, timingWindow,
+             stackWindow, breakpointWindow}) {
         shareShortcuts(window, this); // the keys work from every window of the debugger
     }
     growToContents();
@@ -96,9 +106,25 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     logList->InsertColumn(0, utf8("Información Debug"), wxLIST_FORMAT_LEFT, 500);
     logList->InsertItem(0, utf8("Aplicación iniciada."));
     if (debugEnabled) {
-        logWindow->Show();
+        // Shown after the main window, so that the window manager stacks it on top, not behind.
+        Bind(wxEVT_SHOW, [this](wxShowEvent &event) {
+            event.Skip();
+            if (event.IsShown() && !logShownAtStart) {
+                logShownAtStart = true;
+                logWindow->Show();
+            }
+        });
     }
     portText->SetValue(wxString(portName.c_str(), wxConvLibc));
+    offerPorts();
+    bindBrowseButtons();
+    // Listed again as the list opens: a board plugged in meanwhile is there.
+    portText->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent &event) {
+        event.Skip();
+        offerPorts();
+    });
+    // A port picked from the list is taken at once, as Enter takes a typed one.
+    portText->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { perform(changePortId); });
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent &) { onPresenceTimer(); }, presenceTimer.GetId());
@@ -163,6 +189,46 @@ void Interfaz_Debug::showDisconnected(bool clearPrograms) {
         asmPicker->SetPath(wxEmptyString);
     }
     applyMode();
+}
+
+void Interfaz_Debug::bindBrowseButtons() {
+    const struct {
+        wxFilePickerCtrl *picker;
+        const char *title;
+        const char *wildcard;
+    } pickers[] = {{binPicker, binTitle, binariesWildcard},
+                   {asmPicker, asmTitle, sourcesWildcard},
+                   {dataPicker, dataTitle, binariesWildcard}};
+    for (const auto &p : pickers) {
+        // Bound after the toolkit's own dialog, so asked first: that one would open in the
+        // program's working folder, and in the work folder for the assembler's image.
+        p.picker->GetPickerCtrl()->Bind(wxEVT_BUTTON, [this, p](wxCommandEvent &) {
+            const ProgramImages::DialogStart start = images->browseStart(p.picker);
+            const std::optional<wxString> path =
+                askOpenPath(this, wxString::FromUTF8(p.title), wxString::FromUTF8(p.wildcard),
+                            start.folder, start.name);
+            if (path) {
+                // As the toolkit's picker tells a choice: its path, then its event.
+                p.picker->SetPath(*path);
+                wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, p.picker, p.picker->GetId(),
+                                            *path);
+                p.picker->GetEventHandler()->ProcessEvent(chosen);
+            }
+        });
+    }
+}
+
+void Interfaz_Debug::offerPorts() {
+    wxArrayString names;
+    for (const std::string &port : port_list()) {
+        names.Add(wxString(port.c_str(), wxConvLibc));
+    }
+    names.Add(BoardLink::builtinDevice);
+    if (portText->GetStrings() != names) {
+        const wxString typed = portText->GetValue();
+        portText->Set(names);
+        portText->ChangeValue(typed);
+    }
 }
 
 void Interfaz_Debug::onPresenceTimer() {

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class BreakpointWindow;
 class HistoryWindow;
 class TimingWindow;
 class StackWindow;
@@ -29,6 +30,7 @@ class InstructionWindow;
 class ProgramImages;
 class RememberedSettings;
 class SourceAssembly;
+class SourceEditing;
 class VentanaImagen;
 
 class Interfaz_Debug : public interfaz, private SessionObserver {
@@ -81,8 +83,18 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void applyCommands();
     void openSource();
     void reassemble();
+    void saveSource();
+    void undo();
+    void redo();
+    void find();
+    void goToLine();
     void changePort();
     void connect();
+    // "Reiniciar con los datos del fichero": the data file read again, sent with the program,
+    // and the program started.
+    void restartWithData();
+    // "Desconectar": the board let go, for other programs to use.
+    void disconnectBoard();
     void activateStart();
     void stepInstruction();
     void stepCycle();
@@ -100,6 +112,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void showHistory();
     void showTiming();
     void showStack();
+    void showBreakpoints();
     void showInstructionSet();
     void showAbout();
     // The status line says why the first greyed command of `menu` that says why is greyed.
@@ -132,6 +145,12 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     // Never smaller than the controls need, never larger than a small screen holds.
     void growToContents();
     void showDisconnected(bool clearPrograms);
+    // Each picker's Browse through the debugger's own dialog: titled in Spanish and opened in the
+    // folder of the file the user works on.
+    void bindBrowseButtons();
+    // The machine's serial ports and the built-in board in the list of "Puerto Serie:", the
+    // name typed kept.
+    void offerPorts();
 
     wxTimer presenceTimer;
     consolaLog *logWindow;
@@ -140,7 +159,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     BoardLink link;
     LinkMachine machine{link};
     // Before the session, whose run judges by them until the session ends: the goal of a step
-    // over or out.
+    // over or out, and the session's breakpoints with a condition or a hit count and its watches.
     RunRules runRules;
     BoardSession session;
     VentanaImagen *datapathWindow = nullptr;
@@ -150,6 +169,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     std::unique_ptr<MachineViews> views;
     std::unique_ptr<ProgramImages> images;
     std::unique_ptr<SourceAssembly> assembly;
+    std::unique_ptr<SourceEditing> editing;
     std::unique_ptr<RememberedSettings> settings;
 
     RunBar runBar;
@@ -161,11 +181,13 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     HistoryWindow *historyWindow = nullptr;
     TimingWindow *timingWindow = nullptr;
     StackWindow *stackWindow = nullptr;
+    BreakpointWindow *breakpointWindow = nullptr;
     InstructionWindow *instructionWindow = nullptr; // made when first asked for
     bool fitAfterShow = false;
     // A replay's progress: when it began, and when the status line last showed it.
     std::chrono::steady_clock::time_point replayBegan, replayShown;
     static constexpr std::chrono::milliseconds replayLookPeriod{100};
+    bool logShownAtStart = false; // with "-debug", once the main window is shown
 
     static constexpr int presencePeriodMs = 1500;
     static constexpr std::size_t portNameLimit = 1023;

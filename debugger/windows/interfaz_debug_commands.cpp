@@ -5,10 +5,13 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/source_editor.h"
+#include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/instruction_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 #include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 #include "session/session_texts.h"
@@ -36,6 +39,9 @@ bool boardFree(const CommandContext &c) {
 }
 bool programToLoad(const CommandContext &c) {
     return c.mode != SessionMode::running && c.programChosen;
+}
+bool programAndDataToLoad(const CommandContext &c) {
+    return programToLoad(c) && !c.busy && c.dataChosen;
 }
 bool runGoingOn(const CommandContext &c) {
     return c.busy;
@@ -68,6 +74,7 @@ const std::vector<Command> &windowCommands() {
     using W = Interfaz_Debug;
     // Alt and the letter after '&' open the menu; no two menus share one.
     const char *const file = "&Archivo";
+    const char *const edit = "E&ditar";
     const char *const run = "&Ejecución";
     const char *const view = "&Ver";
     const char *const help = "A&yuda";
@@ -82,6 +89,16 @@ const std::vector<Command> &windowCommands() {
          notBusy,
          false,
          &W::openSource},
+        {saveSourceId,
+         file,
+         false,
+         "Guardar fuente",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'S'}},
+         always,
+         false,
+         &W::saveSource},
         {reassembleId,
          file,
          false,
@@ -93,6 +110,46 @@ const std::vector<Command> &windowCommands() {
          false,
          &W::reassemble},
         {quitId, file, true, "Salir", 0, nullptr, {{wxACCEL_CTRL, 'Q'}}, always, false, &W::quit},
+        {undoId,
+         edit,
+         false,
+         "Deshacer",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'Z'}},
+         always,
+         false,
+         &W::undo},
+        {redoId,
+         edit,
+         false,
+         "Rehacer",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'Y'}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z'}},
+         always,
+         false,
+         &W::redo},
+        {findId,
+         edit,
+         true,
+         "Buscar...",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'F'}},
+         always,
+         false,
+         &W::find},
+        {goToLineId,
+         edit,
+         false,
+         "Ir a la línea...",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'G'}},
+         always,
+         false,
+         &W::goToLine},
         {connectId,
          run,
          false,
@@ -103,6 +160,26 @@ const std::vector<Command> &windowCommands() {
          programToLoad,
          false,
          &W::connect},
+        {restartWithDataId,
+         run,
+         false,
+         "Reiniciar con los datos del fichero",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5}},
+         programAndDataToLoad,
+         false,
+         &W::restartWithData},
+        {disconnectId,
+         run,
+         false,
+         "Desconectar",
+         6,
+         "Desconectar",
+         {{wxACCEL_SHIFT, WXK_F6}},
+         boardFree,
+         false,
+         &W::disconnectBoard},
         {activateStartId,
          run,
          false,
@@ -226,6 +303,16 @@ const std::vector<Command> &windowCommands() {
         {historyId, view, false, "Historial", 0, nullptr, {}, always, false, &W::showHistory},
         {timingId, view, false, "Cronograma", 0, nullptr, {}, always, false, &W::showTiming},
         {stackId, view, false, "Pila", 0, nullptr, {}, always, false, &W::showStack},
+        {breakpointListId,
+         view,
+         false,
+         "Puntos de ruptura",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL | wxACCEL_ALT, 'B'}},
+         always,
+         false,
+         &W::showBreakpoints},
         {instructionSetId,
          help,
          false,
@@ -304,6 +391,7 @@ CommandContext Interfaz_Debug::commandContext() const {
     now.mode = session.mode();
     now.busy = session.busy();
     now.programChosen = !binPicker->GetPath().empty();
+    now.dataChosen = !dataPicker->GetPath().empty();
     now.stepBackRefusal = session.stepBackRefusal();
     return now;
 }
@@ -387,6 +475,7 @@ void Interfaz_Debug::bindCommands() {
         {stopRunId, runBar.stopButton},
         {stepBackInstructionId, runBar.backInstructionButton},
         {stepBackCycleId, runBar.backCycleButton},
+        {disconnectId, runBar.disconnectButton},
     };
     const auto handler = [this](wxCommandEvent &event) {
         runCommand(static_cast<CommandId>(event.GetId()));
@@ -409,7 +498,27 @@ void Interfaz_Debug::openSource() {
 }
 
 void Interfaz_Debug::reassemble() {
-    assembly->reassemble();
+    editing->saveAndAssemble();
+}
+
+void Interfaz_Debug::saveSource() {
+    editing->save();
+}
+
+void Interfaz_Debug::undo() {
+    editing->undo();
+}
+
+void Interfaz_Debug::redo() {
+    editing->redo();
+}
+
+void Interfaz_Debug::find() {
+    editing->find();
+}
+
+void Interfaz_Debug::goToLine() {
+    editing->goToLine();
 }
 
 void Interfaz_Debug::changePort() {
@@ -424,6 +533,27 @@ void Interfaz_Debug::connect() {
         changePort();
     }
     session.connect();
+}
+
+void Interfaz_Debug::restartWithData() {
+    wxBusyCursor busy;
+    // The file's bytes, not what the board's memory holds now: the run starts over from them.
+    if (!images->reloadDataFile()) {
+        return;
+    }
+    // Connected, the data went with the program at once and the board waits for its start.
+    if (!session.boardReady()) {
+        connect(); // which sends the program with the data just read
+    }
+    if (session.boardReady()) {
+        session.activateStart();
+    }
+}
+
+void Interfaz_Debug::disconnectBoard() {
+    // The program, its listing and the pickers stay: one "Conectar" takes the board again.
+    showDisconnected(false);
+    SetStatusText(utf8("Desconectado: la placa queda libre para otros programas."), 0);
 }
 
 void Interfaz_Debug::activateStart() {
@@ -487,6 +617,11 @@ void Interfaz_Debug::stopRun() {
 }
 
 void Interfaz_Debug::toggleBreakpoint() {
+    // In the editor, the line of its cursor; elsewhere the listing's row.
+    if (SourceEditor *editor = views->sourceView; FindFocus() == editor) {
+        session.toggleBreakpoint(editor->addressAt(editor->GetCurrentLine()));
+        return;
+    }
     session.toggleBreakpoint(listingGrid->GetGridCursorRow());
 }
 
@@ -502,6 +637,12 @@ void Interfaz_Debug::showHistory() {
 void Interfaz_Debug::showStack() {
     stackWindow->Show();
     stackWindow->follow();
+}
+
+void Interfaz_Debug::showBreakpoints() {
+    breakpointWindow->Show();
+    breakpointWindow->Raise();
+    breakpointWindow->follow();
 }
 
 void Interfaz_Debug::showInstructionSet() {
@@ -526,7 +667,11 @@ void Interfaz_Debug::showTiming() {
 }
 
 void Interfaz_Debug::showDatapath() {
-    // It opens clear of the register and bus fields and the listing, as far as the screen allows.
+    // It opens clear of the register and bus fields and the listing, as far as the screen allows,
+    // placed once: beside the form as it stands unscrolled, where the user finds it at first.
+    if (!datapathWindow->placed()) {
+        formPanel->Scroll(0, 0);
+    }
     wxRect registers = irText->GetScreenRect();
     for (wxWindow *field : {aluOutText, r0Text, r7Text}) {
         registers.Union(field->GetScreenRect());

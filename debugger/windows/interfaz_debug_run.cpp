@@ -5,8 +5,10 @@
 #include "debugger/app/dialogs.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/breakpoint_labels.h"
+#include "debugger/views/listing_tips.h"
 #include "debugger/views/row_double_click.h"
 #include "debugger/windows/history_window.h"
+#include "debugger/windows/source_assembly.h"
 #include "isa/isa.h"
 #include "session/session_texts.h"
 #include "session/step_over.h"
@@ -28,7 +30,12 @@ bool stoppedAtStop(const StateRecord &record) {
 
 void Interfaz_Debug::bindViews() {
     listingGrid->GetTable()->SetAttrProvider(
-        new BreakpointLabels([this](int row) { return session.runControl().hasBreakpoint(row); }));
+        new BreakpointLabels([this](int row) { return session.breakpoints().has(row); }));
+    // What a condition, a hit count or a watch stops is the rules' to judge, in every run.
+    session.breakpoints().judgeBy(&runRules);
+    session.runControl().setRules(&runRules);
+    bindListingTips(listingGrid,
+                    [this]() -> const SourceSymbols & { return assembly->sourceSymbols(); });
     // A replay's progress in the status line, with the time it still needs; Esc (or Shift+F5)
     // stops it. Looked at a few times a second: drawing more often would slow the replay.
     session.setReplayProgress([this](std::uint64_t done, std::uint64_t total) {
@@ -78,6 +85,7 @@ void Interfaz_Debug::startRun(bool toCursor) {
         return;
     }
     runRules.begin(RunRules::Goal::none, session.state().data); // likewise
+    session.runControl().setRules(&runRules);
     const int row = session.cursor() != BoardSession::noRow ? session.cursor()
                                                             : listingGrid->GetGridCursorRow();
     session.runToRow(row);

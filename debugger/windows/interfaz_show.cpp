@@ -2,6 +2,10 @@
 #include "debugger/windows/interfaz.h"
 
 #ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#ifdef __WXGTK__
 void interfaz::showWithoutWaitingForTheFrame() {
     // The toolkit would realise this first window at 2 x 1 pixels while it waits for the window
     // manager's frame sizes, and the toolbar and scroll bars complain at that size: it is shown
@@ -43,6 +47,16 @@ void interfaz::showWithoutWaitingForTheFrame() {
         }
     });
 }
+
+void interfaz::keepScrollBarsInSight() {
+    // GTK's overlay scroll bars show only under the pointer: a form cut at the sash would give
+    // no sign that it scrolls.
+    if (GTK_IS_SCROLLED_WINDOW(formPanel->GetHandle())) {
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(formPanel->GetHandle()),
+                                                  FALSE);
+    }
+}
 #else
 void interfaz::showWithoutWaitingForTheFrame() {} // other systems show a window framed already
+void interfaz::keepScrollBarsInSight() {}         // ... and scroll bars that stay
 #endif

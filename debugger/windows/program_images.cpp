@@ -5,11 +5,12 @@
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/consola_log.h"
 #include "filecheck/file_check.h"
 #include "present/data_cell.h"
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -82,6 +83,18 @@ void ProgramImages::dataFileChanged() {
     }
 }
 
+bool ProgramImages::reloadDataFile() {
+    const wxString path = form.dataPicker->GetPath();
+    if (path.empty()) {
+        return true;
+    }
+    if (!loadImageFile(ImageKind::data, path)) {
+        showMessage("Imposible cargar archivo de datos.");
+        return false;
+    }
+    return true;
+}
+
 // ---- data memory grid and its file
 
 void ProgramImages::dataCellChanged(wxGridEvent &event) {
@@ -99,6 +112,9 @@ void ProgramImages::dataCellChanged(wxGridEvent &event) {
         grid->SetCellValue(row, 1, edit.decText);
     }
     if (!edit.accepted) {
+        form.SetStatusText(wxString::FromUTF8(dataCellStatus(static_cast<std::uint8_t>(row), edit)),
+                           0);
+        wxBell();
         return;
     }
     wxBusyCursor busy;
@@ -106,8 +122,10 @@ void ProgramImages::dataCellChanged(wxGridEvent &event) {
 }
 
 void ProgramImages::saveDataMemory() {
+    const wxString data = form.dataPicker->GetPath();
     std::optional<wxString> path =
-        askSavePath(&form, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin");
+        askSavePath(&form, "Guardar Memoria de Datos", "Archivos BIN (*.bin)|*.bin",
+                    data.empty() ? currentFolder() : wxFileName(data).GetPath());
     if (!path) {
         return;
     }
@@ -126,7 +144,29 @@ void ProgramImages::saveDataMemory() {
     if (!file.writeFrom(dataImage.data(), dataImage.size())) {
         showMessage("Error guardando el fichero, compruebe que tiene permisos de escritura.",
                     "Error.");
+        return;
     }
+    form.SetStatusText(utf8("Memoria de datos guardada en ") + *path, 0);
+}
+
+// ---- where the dialogs open
+
+wxString ProgramImages::currentFolder() const {
+    for (const wxFilePickerCtrl *picker : {form.asmPicker, form.binPicker, form.dataPicker}) {
+        if (!picker->GetPath().empty()) {
+            return wxFileName(picker->GetPath()).GetPath();
+        }
+    }
+    return wxEmptyString;
+}
+
+ProgramImages::DialogStart ProgramImages::browseStart(const wxFilePickerCtrl *picker) const {
+    const bool workImage = picker == form.binPicker && !form.asmPicker->GetPath().empty();
+    const wxFileName shown(picker->GetPath());
+    if (picker->GetPath().empty() || workImage) {
+        return {currentFolder(), wxEmptyString};
+    }
+    return {shown.GetPath(), shown.GetFullName()};
 }
 
 // ---- the program image and its listing

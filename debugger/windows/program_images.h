@@ -26,12 +26,25 @@ class ProgramImages {
     // The file chosen in "Código (BIN):": loaded, listed, ready to connect.
     void programImageChosen();
     void dataFileChanged();
+    // The file chosen in "Datos:" read again into the data memory (sent at once while
+    // connected); false when it could not be read (and said so). Nothing chosen: true.
+    bool reloadDataFile();
     void dataCellChanged(wxGridEvent &event);
     void saveDataMemory();
     // Runs kyrdis on the image and fills the listing; false (and a message) when it failed.
     bool disassemble(const wxString &image, const WorkFiles &files);
     // No program: the listing blank and nothing to connect.
     void dropProgram();
+    // The folder of the file the user works on: the source's, else the program image's, else
+    // the data file's; empty before any.
+    wxString currentFolder() const;
+    // Where the Browse of `picker` opens: at the file it shows, where that is the user's own,
+    // else in the current folder (the program picker shows the assembler's work image).
+    struct DialogStart {
+        wxString folder;
+        wxString name;
+    };
+    DialogStart browseStart(const wxFilePickerCtrl *picker) const;
     // The file the next program loaded belongs to: its breakpoints go with it.
     void programFrom(const wxString &identity) { loadedProgram = identity; }
 

@@ -4,6 +4,7 @@
 #include "debugger/app/window_text.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/interfaz_debug.h"
+#include "debugger/windows/kept_window.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/source_assembly.h"
 #include "debugger/windows/window_placement.h"
@@ -24,6 +25,8 @@ const char *const sourceKey = "fuente";
 const char *const dataKey = "datos";
 const char *const speedKey = "velocidad";
 const char *const sourceHeightKey = "alturaFuente";
+const char *const fieldFormatsKey = "formatosRegistros"; // a letter per field
+const char *const memoryFormatKey = "formatoMemoria";
 const char *const recentPath = "/recientes";
 // Among the recent files, those chosen as data ("datos1", ...): a data file is no program.
 const char *const dataFileKey = "datos%d";
@@ -67,7 +70,7 @@ RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase 
     : window(mainWindow), config(store) {
     wxMenuBar *menus = window.GetMenuBar();
     wxMenu *fileMenu = menus->GetMenu(menus->FindMenu("Archivo"));
-    fileMenu->AppendSeparator();
+    // The file history draws its own line above its first file: one more here would double it.
     recentFiles.UseMenu(fileMenu);
     window.Bind(
         wxEVT_MENU,
@@ -150,12 +153,21 @@ void RememberedSettings::restore(bool portGiven, bool fileGiven) {
         window.applyCommands(); // the list shows it
     }
 
+    if (config.Read(fieldFormatsKey, &text)) {
+        window.views->valueFormats->restoreFieldKeys(text.utf8_string());
+    }
+    if (config.Read(memoryFormatKey, &text) && text.size() == 1) {
+        if (const std::optional<NumberFormat> format = numberFormatOfKey(char(text[0]))) {
+            window.views->valueFormats->setMemoryFormat(*format);
+        }
+    }
+
     const std::vector<ScreenRect> areas = screens();
     for (const auto &[name, frame] : placedWindows()) {
         if (const std::optional<ScreenRect> stored =
                 placeFrom(config.Read(wxString(windowsPath) + name, ""))) {
             if (const std::optional<ScreenRect> r = placeOnScreens(*stored, areas)) {
-                frame->SetSize(r->x, r->y, r->width, r->height);
+                placeWhenShown(*frame, wxRect(r->x, r->y, r->width, r->height));
                 if (frame == window.assembly->diagnosticsWindow) {
                     window.assembly->diagnosticsPlacedBefore();
                 }
@@ -188,6 +200,9 @@ void RememberedSettings::save() {
     config.Write(sourceKey, window.asmPicker->GetPath());
     config.Write(dataKey, window.dataPicker->GetPath());
     config.Write(speedKey, long(speedItem(window.session.runControl().speed())));
+    config.Write(fieldFormatsKey, wxString(window.views->valueFormats->fieldKeys()));
+    config.Write(memoryFormatKey,
+                 wxString(1, numberFormatRow(window.views->valueFormats->memoryFormat()).key));
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {

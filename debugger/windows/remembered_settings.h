@@ -1,7 +1,8 @@
 // What the debugger remembers from one run to the next, in the platform's usual place for
 // settings: the port, the last source and data files with a list of recent files in "Archivo",
-// the speed, the source view's height and where the windows were. Nothing stored, or a setting
-// that no longer applies (a file gone, a screen gone), leaves the start-up defaults.
+// the speed, the source view's height, the formats of the values and where the windows were.
+// Nothing stored, or a setting that no longer applies (a file gone, a screen gone), leaves the
+// start-up defaults.
 #pragma once
 
 #include <wx/config.h>

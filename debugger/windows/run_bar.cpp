@@ -128,6 +128,9 @@ RunBar buildRunBar(wxFrame *frame) {
         case stepBackCycleId:
             run.backCycleButton = button;
             break;
+        case disconnectId:
+            run.disconnectButton = button;
+            break;
         default:
             break;
         }
@@ -138,6 +141,12 @@ RunBar buildRunBar(wxFrame *frame) {
                              : wxString::FromUTF8("Máxima"));
     }
     run.speedChoice = new wxChoice(tools, wxID_ANY, wxDefaultPosition, wxDefaultSize, speeds);
+#ifdef __WXMSW__
+    // Windows sizes the list to its longest text and no more: the text would touch the arrow.
+    const wxSize roomy = run.speedChoice->GetBestSize() + wxSize(run.speedChoice->FromDIP(12), 0);
+    run.speedChoice->SetMinSize(roomy);
+    run.speedChoice->SetSize(roomy); // the toolbar takes a control at its size
+#endif
     run.speedChoice->SetSelection(speedItem(0));
     tools->AddSeparator();
     tools->AddControl(new wxStaticText(tools, wxID_ANY, "Velocidad:"));

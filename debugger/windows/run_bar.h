@@ -16,6 +16,7 @@ struct RunBar {
     wxButton *stopButton;
     wxButton *backInstructionButton;
     wxButton *backCycleButton;
+    wxButton *disconnectButton;
     wxChoice *speedChoice; // one item per `runSpeeds` entry, in that order
 };
 

@@ -6,7 +6,7 @@
 #include "debugger/app/tool_messages.h"
 #include "debugger/app/window_text.h"
 #include "debugger/views/machine_views.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/program_images.h"
 #include "debugger/windows/window_placement.h"
 #include "filecheck/file_check.h"
@@ -40,6 +40,14 @@ wxString boxed(const wxString &diagnostics) {
     return wxString::FromUTF8(boxedDiagnostics(diagnostics.utf8_string()));
 }
 
+SourceSymbols symbolsOf(const text_assembly &assembly) {
+    std::vector<SourceSymbols::Label> labels;
+    for (const assembled_label &label : assembly.labels) {
+        labels.push_back({label.name, label.value, label.on_instruction});
+    }
+    return SourceSymbols(std::move(labels), assembly.operand_labels, assembly.instruction_lines);
+}
+
 } // namespace
 
 SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineViews &views,
@@ -61,21 +69,34 @@ SourceAssembly::SourceAssembly(interfaz &form, BoardSession &session, MachineVie
 
 void SourceAssembly::codeFileChanged(wxFileDirPickerEvent &event) {
     window.log("Se lanzo el evento Changed.");
+    const bool code = event.GetId() == binPickerId || event.GetId() == asmPickerId;
+    if (code && mayLeaveSource && !mayLeaveSource()) {
+        form.asmPicker->SetPath(asmShown);
+        form.binPicker->SetPath(binShown);
+        return;
+    }
     if (event.GetId() == binPickerId) {
         lastSource.clear();
+        symbols = {}; // an image names nothing
         images.programImageChosen();
     } else if (event.GetId() == asmPickerId) {
         lastSource = event.GetPath();
-        sourceChosen(event.GetPath(), false);
+        sourceChosen(event.GetPath(), openingByName ? Told::statusLine : Told::box);
     }
+    notePickers();
+}
+
+void SourceAssembly::notePickers() {
+    asmShown = form.asmPicker->GetPath();
+    binShown = form.binPicker->GetPath();
 }
 
 void SourceAssembly::chooseSource() {
     if (session.busy()) {
         return;
     }
-    const std::optional<wxString> path = askOpenPath(
-        &form, utf8("Código (ASM)"), "Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*");
+    const std::optional<wxString> path =
+        askOpenPath(&form, wxString::FromUTF8(asmTitle), sourcesWildcard, images.currentFolder());
     if (path) {
         openFile(*path);
     }
@@ -86,10 +107,13 @@ void SourceAssembly::openFile(const wxString &path) {
     wxFilePickerCtrl *picker = path.Lower().EndsWith(".bin") ? form.binPicker : form.asmPicker;
     picker->SetPath(path);
     wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), path);
+    openingByName = true;
     picker->GetEventHandler()->ProcessEvent(chosen);
+    openingByName = false;
 }
 
-bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
+bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
+    const bool quiet = told == Told::quiet;
     const std::optional<WorkFiles> files = workFilesLogged(logList);
     if (!files) {
         // No tool runs where others could have planted the names it writes to.
@@ -120,7 +144,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     }
     if (!assembled) {
         if (!quiet) {
-            labels.clear();
+            symbols = {};
             form.asmPicker->SetPath(wxEmptyString);
         }
     } else {
@@ -134,7 +158,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
             // The assembler in process, for the labels only: the image is kyrasm's.
             std::ifstream in(sourcePath, std::ios::binary);
             const std::string text{std::istreambuf_iterator<char>(in), {}};
-            labels = assemble_text(text).labels;
+            symbols = symbolsOf(assemble_text(text));
             views.showSource(source, map);
         }
         window.disconnect(false);
@@ -151,17 +175,18 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
         showMessage(utf8("Imposible leer el fichero de errores,¿tiene permisos?"));
     }
 
+    const wxString generated = wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
+                                                imageProgramLength(session.program()));
     if (quiet) {
         // Ctrl+R: the previous program, its views and the board stay when the source fails;
         // the diagnostics say why, at their lines.
-        form.SetStatusText(assembled
-                               ? wxString::Format(utf8("Archivo binario GENERADO: %u palabras."),
-                                                  imageProgramLength(session.program()))
-                               : wxString("Archivo binario NO generado."),
-                           0);
+        form.SetStatusText(assembled ? generated : wxString("Archivo binario NO generado."), 0);
     } else if (!assembled) {
         showMessage("Archivo binario NO generado.\n\n\n" + boxed(diagnostics));
         images.dropProgram();
+    } else if (told == Told::statusLine) {
+        // A success costs no key: the diagnostics, warnings among them, are in their window.
+        form.SetStatusText(generated, 0);
     } else {
         showMessage("Archivo binario GENERADO.\n\n\n" + boxed(diagnostics));
     }
@@ -175,27 +200,16 @@ bool SourceAssembly::sourceChosen(const wxString &source, bool quiet) {
     return assembled;
 }
 
-std::string SourceAssembly::labelOf(unsigned address) const {
-    const assembled_label *under = nullptr;
-    for (const assembled_label &label : labels) {
-        if (label.value <= address && (under == nullptr || label.value > under->value)) {
-            under = &label;
-        }
-    }
-    if (under == nullptr) {
-        return {};
-    }
-    return address == under->value ? under->name
-                                   : under->name + "+" + std::to_string(address - under->value);
-}
-
-void SourceAssembly::reassemble() {
+bool SourceAssembly::reassemble() {
     if (lastSource.empty() || session.busy()) {
-        return;
+        return false;
     }
     const bool reconnect = session.connected();
-    const bool assembled = sourceChosen(lastSource, true);
+    const bool assembled = sourceChosen(lastSource, Told::quiet);
     const wxString said = form.GetStatusBar()->GetStatusText(0);
+    if (assembled) {
+        images.reloadDataFile(); // the run starts over from the file's data as well
+    }
     if (assembled && reconnect && !form.binPicker->GetPath().empty()) {
         window.connect();
         if (session.mode() == SessionMode::waitingStart) {
@@ -203,11 +217,14 @@ void SourceAssembly::reassemble() {
         }
     }
     form.SetStatusText(said, 0);
+    notePickers();
+    return assembled;
 }
 
 void SourceAssembly::reopen(const wxString &source) {
     lastSource = source;
-    sourceChosen(source, true);
+    sourceChosen(source, Told::quiet);
+    notePickers();
 }
 
 void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
@@ -217,7 +234,13 @@ void SourceAssembly::showDiagnostics(const wxString &diagnostics) {
     for (const std::string &line : listedDiagnostics(text)) {
         list->InsertItem(list->GetItemCount(), wxString::FromUTF8(line));
     }
-    views.sourceView->markErrors(diagnosticLines(text));
+    // The editor's own check of the text just assembled marks the lines; the cursor goes to the
+    // first one in error, in sight.
+    SourceEditor *editor = views.sourceView;
+    editor->checkNow();
+    if (editor->firstErrorLine() > 0) {
+        editor->goToLine(editor->firstErrorLine());
+    }
     if (list->GetItemCount() > 0 && !diagnosticsWindow->IsShown()) {
         if (!diagnosticsPlaced) {
             placeDiagnostics();

@@ -8,7 +8,10 @@
 #include "debugger/windows/consola_log.h"
 #include "debugger/windows/file_window.h"
 #include "debugger/windows/interfaz.h"
+#include "present/source_symbols.h"
 #include "session/board_session.h"
+
+#include <functional>
 
 class MachineViews;
 class ProgramImages;
@@ -23,28 +26,40 @@ class SourceAssembly {
     // "Abrir fuente...", and a file named on the command line: as if chosen in its picker.
     void chooseSource();
     void openFile(const wxString &path);
-    // Ctrl+R: the last source assembled again; on success loaded, connected as before and
-    // started, with no box; on failure the previous program and the connection stay.
-    void reassemble();
+    // Ctrl+R: the last source assembled again and the data file read again; on success loaded,
+    // connected as before and started, with no box; on failure the previous program and the
+    // connection stay. True when it assembled.
+    bool reassemble();
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
 
     // A program address after the labels of the source last assembled: "sum", "sum+2", or ""
     // before the first label.
-    std::string labelOf(unsigned address) const;
+    std::string labelOf(unsigned address) const { return symbols.near(address); }
+    // The labels and operand names of the program loaded from a source; none for an image.
+    const SourceSymbols &sourceSymbols() const { return symbols; }
+
+    // The source file the editor shows, which Ctrl+R assembles; empty for none.
+    const wxString &source() const { return lastSource; }
+    // Asked before another file takes the editor's place: false keeps the source as it is.
+    std::function<bool()> mayLeaveSource;
 
     consolaLog *const diagnosticsWindow;
     // Its place was brought back from the last run: it opens there, not where it would first.
     void diagnosticsPlacedBefore() { diagnosticsPlaced = true; }
 
   private:
-    // Assembles and loads `source`; true when it assembled. `quiet` (Ctrl+R) shows no box and
-    // leaves the previous program in place when the source fails.
-    bool sourceChosen(const wxString &source, bool quiet);
+    // How an assembly is told: the box the picker's own choice shows, the status line for a
+    // file opened by name (a menu, the recent files, the command line), or as quietly as Ctrl+R,
+    // which leaves the previous program in place when the source fails.
+    enum class Told { box, statusLine, quiet };
+    // Assembles and loads `source`; true when it assembled.
+    bool sourceChosen(const wxString &source, Told told);
     // The diagnostics in their window, and their lines marked in the source view.
     void showDiagnostics(const wxString &diagnostics);
     void goToDiagnostic(long item);
     void placeDiagnostics();
+    void notePickers();
 
     interfaz &form;
     BoardSession &session;
@@ -52,7 +67,10 @@ class SourceAssembly {
     ProgramImages &images;
     wxListCtrl *logList;
     FileWindowActions window;
-    wxString lastSource;                 // the source Ctrl+R assembles again
-    std::vector<assembled_label> labels; // of the program loaded from a source
+    wxString lastSource;   // the source Ctrl+R assembles again
+    SourceSymbols symbols; // of the program loaded from a source
     bool diagnosticsPlaced = false;
+    bool openingByName = false; // the picker's event comes from openFile, not from its Browse
+    // What the code pickers showed after the last choice: put back when a choice is taken back.
+    wxString asmShown, binShown;
 };

@@ -73,6 +73,41 @@ ScreenSize scaled(ScreenSize picture, double scale) {
             int(std::floor(picture.height * scale + 1e-9))};
 }
 
+// The place on `screen` for a window of `size` that covers least of `keepVisible`, then least
+// of `main`, then lies first in reading order: its sides on the screen's edges or those of the
+// rectangles, inside or outside.
+ScreenPoint leastCovering(const ScreenRect &main, ScreenSize size, const ScreenRect &screen,
+                          const std::vector<ScreenRect> &keepVisible) {
+    std::vector<ScreenRect> all = keepVisible;
+    all.push_back(main);
+    std::vector<int> xs = {screen.x, screen.x + screen.width - size.width};
+    std::vector<int> ys = {screen.y, screen.y + screen.height - size.height};
+    for (const ScreenRect &r : all) {
+        for (int x : {r.x, r.x + r.width, r.x - size.width, r.x + r.width - size.width}) {
+            xs.push_back(ontoScreen(x, size.width, screen.x, screen.width));
+        }
+        for (int y : {r.y, r.y + r.height, r.y - size.height, r.y + r.height - size.height}) {
+            ys.push_back(ontoScreen(y, size.height, screen.y, screen.height));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ScreenPoint best = {xs.front(), ys.front()};
+    long bestKept = -1, bestMain = 0;
+    for (int y : ys) {
+        for (int x : xs) {
+            const ScreenRect c = {x, y, size.width, size.height};
+            const long kept = overlap(c, keepVisible), covered = overlap(c, main);
+            if (bestKept < 0 || kept < bestKept || (kept == bestKept && covered < bestMain)) {
+                bestKept = kept;
+                bestMain = covered;
+                best = {x, y};
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 ScreenPoint placeBeside(const ScreenRect &main, int width, int height, const ScreenRect &screen,
@@ -115,7 +150,12 @@ ScaledPlacement placeScaled(const ScreenRect &main, ScreenSize picture, ScreenSi
                         scaleFor({area.width - frame.width, area.height - frame.height}, picture));
     }
     if (best < smallestScale) {
-        return {beside, picture};
+        // No clear room: the smallest scale, where it covers least of what is to stay in sight.
+        const ScreenSize client = {int(std::ceil(picture.width * smallestScale - 1e-9)),
+                                   int(std::ceil(picture.height * smallestScale - 1e-9))};
+        return {leastCovering(main, {client.width + frame.width, client.height + frame.height},
+                              screen, keepVisible),
+                client};
     }
     const ScreenSize client = scaled(picture, best);
     const int width = client.width + frame.width, height = client.height + frame.height;

@@ -32,7 +32,8 @@ struct ScaledPlacement {
 // A window that shows `picture` in its client area, its frame `frame` larger than that area:
 // whole (1:1) where `placeBeside` puts it clear of `keepVisible`; otherwise at the largest scale,
 // up to 1:1 and down to `smallestScale`, at which it fits somewhere on `screen` clear of
-// `keepVisible` (there covering least of `main`); otherwise whole where `placeBeside` puts it.
+// `keepVisible` (there covering least of `main`); otherwise at `smallestScale` where it covers
+// least of `keepVisible`, then of `main`.
 ScaledPlacement placeScaled(const ScreenRect &main, ScreenSize picture, ScreenSize frame,
                             double smallestScale, const ScreenRect &screen,
                             const std::vector<ScreenRect> &keepVisible);

@@ -1,5 +1,5 @@
-// The 30 key regions of the datapath picture: the colour each is drawn in, the colour the
-// current state gives it, and the recolouring of the picture. No toolkit dependency.
+// The key regions of the datapath picture: the colour each is drawn in, the colour the current
+// state gives it, and the recolouring of the picture. No toolkit dependency.
 #pragma once
 
 #include "isa/state_record.h"
@@ -12,6 +12,16 @@ constexpr int datapathWidth = 1001;
 constexpr int datapathHeight = 474;
 constexpr std::size_t datapathBytes = std::size_t(datapathWidth) * datapathHeight * 3;
 constexpr std::size_t datapathRegionCount = 30;
+// Beyond the 30 regions, lines that light only while the unit at their end takes what they
+// carry: the bus's branches into the register file and the MAR, RESULT into AC, SOUT into SR.
+constexpr std::size_t datapathLineCount = 4;
+constexpr std::size_t datapathKeyCount = datapathRegionCount + datapathLineCount;
+namespace datapath_line {
+constexpr std::size_t busToRegisters = 30;
+constexpr std::size_t busToMar = 31;
+constexpr std::size_t resultToAc = 32;
+constexpr std::size_t statusToSr = 33;
+} // namespace datapath_line
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -25,15 +35,15 @@ struct DatapathRegion {
     Rgb shown; // the colour painted in its place
 };
 
-using DatapathRegions = std::array<DatapathRegion, datapathRegionCount>;
+using DatapathRegions = std::array<DatapathRegion, datapathKeyCount>;
 
 // Inclusive bounding box of a region's element in the stored picture.
 struct RegionBox {
     int x0, y0, x1, y1;
 };
 
-extern const std::array<Rgb, datapathRegionCount> regionKeys;
-extern const std::array<RegionBox, datapathRegionCount> regionBoxes;
+extern const std::array<Rgb, datapathKeyCount> regionKeys;
+extern const std::array<RegionBox, datapathKeyCount> regionBoxes;
 
 // Every region with its key colour, shown black.
 DatapathRegions initialRegions();
@@ -50,7 +60,7 @@ class RegionIndex {
     const std::vector<std::uint32_t> &pixelsOf(std::size_t region) const { return offsets[region]; }
 
   private:
-    std::array<std::vector<std::uint32_t>, datapathRegionCount> offsets; // byte offsets
+    std::array<std::vector<std::uint32_t>, datapathKeyCount> offsets; // byte offsets
 };
 
 // The reference recolouring: every pixel compared with every key colour. The index must give

@@ -180,13 +180,6 @@ void drawFixedLines(Canvas &c) {
     c.arrow({624, 169, 631, 174}, 'd', 2, 5, ink);
     c.path({{655, 374}, {655, 215}, {740, 215}, {740, 100}, {726, 100}}, 2, ink);
     c.arrow({721, 96, 726, 103}, 'l', 2, 5, ink);
-    // ALU result to AC, status to SR.
-    c.path({{330, 263}, {330, 379}}, 2, ink);
-    c.arrow({326, 379, 333, 384}, 'd', 2, 5, ink);
-    c.text(336, 300, "RESULT");
-    c.path({{305, 263}, {305, 312}, {296, 312}}, 2, ink);
-    c.arrow({291, 308, 296, 315}, 'l', 2, 5, ink);
-    c.text(308, 280, "SOUT");
     // MAR addresses the data memory.
     c.path({{960, 359}, {960, 300}}, 2, ink);
     c.arrow({956, 295, 963, 300}, 'u', 2, 5, ink);
@@ -236,15 +229,22 @@ void drawKeyedLines(Canvas &c) {
     c.text(826, 316, "DATA");
     // The shared bus, its branches to the register file and the MAR, and the units that drive it.
     c.fill(92, 458, 956, 466, key(22));
-    c.fill(96, 350, 101, 457, key(22));
-    c.arrow({93, 346, 104, 351}, 'u', 6, 5, key(22));
-    c.fill(948, 415, 953, 457, key(22));
-    c.arrow({945, 410, 956, 414}, 'u', 6, 4, key(22));
+    c.fill(96, 350, 101, 457, key(datapath_line::busToRegisters));
+    c.arrow({93, 346, 104, 351}, 'u', 6, 5, key(datapath_line::busToRegisters));
+    c.fill(948, 415, 953, 457, key(datapath_line::busToMar));
+    c.arrow({945, 410, 956, 414}, 'u', 6, 4, key(datapath_line::busToMar));
     c.text(110, 448, "BUS");
     c.fill(813, 410, 819, 457, key(25));
     c.fill(619, 414, 624, 457, key(26));
     c.fill(468, 420, 473, 457, key(27));
     c.fill(312, 420, 318, 457, key(28));
+    // ALU result to AC, status to SR.
+    c.path({{330, 263}, {330, 379}}, 2, key(datapath_line::resultToAc));
+    c.arrow({326, 379, 333, 384}, 'd', 2, 5, key(datapath_line::resultToAc));
+    c.text(336, 300, "RESULT");
+    c.path({{305, 263}, {305, 312}, {296, 312}}, 2, key(datapath_line::statusToSr));
+    c.arrow({291, 308, 296, 315}, 'l', 2, 5, key(datapath_line::statusToSr));
+    c.text(308, 280, "SOUT");
 }
 
 void drawLegend(Canvas &c) {

@@ -1,6 +1,6 @@
 // The datapath picture window inside the debugger.
 #include "debugger/datapath/ventana_imagen.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "present/datapath/datapath_picture.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
@@ -52,7 +52,8 @@ TEST(DatapathWindow, FollowsEveryStateReadAndCheckBoxClick) {
     EXPECT_EQ(shownAt(picture, 18), green);
     EXPECT_EQ(shownAt(picture, 22), green);
     EXPECT_EQ(shownAt(picture, 26), green);
-    EXPECT_EQ(shownAt(picture, 28), black); // AC does not drive the bus
+    EXPECT_EQ(shownAt(picture, 28), black);                      // AC does not drive the bus
+    EXPECT_EQ(shownAt(picture, datapath_line::busToMar), black); // the MAR does not load
     EXPECT_EQ(shownAt(picture, 23), red);
     EXPECT_EQ(shownAt(picture, 24), black); // no memory access
     EXPECT_EQ(shownAt(picture, 6), black);

@@ -35,7 +35,7 @@ TEST(MessageBoxes, EveryBoxCarriesItsCaptionInTheTitleBar) {
         std::function<void()> show;
         std::string title;
     } cases[] = {
-        {[] { showMessage("Archivo binario GENERADO."); }, "Message"},
+        {[] { showMessage("Archivo binario GENERADO."); }, "Mensaje"},
         {[] { showMessage("Imposible inicializar KYR.", "Error"); }, "Error"},
     };
     for (const auto &c : cases) {

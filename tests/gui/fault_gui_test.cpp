@@ -1,6 +1,6 @@
 // Faults on the line while the window drives the board: one message per failed request, the
 // views keep what they showed, and the window goes on.
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
 #include "tests/support/files.h"
@@ -194,7 +194,7 @@ TEST(FaultsInTheWindow, HostileSources) {
         auto *list = static_cast<wxListCtrl *>(w->diagnosticsWindow()->lineList);
         EXPECT_EQ(list->GetItemCount(), c.rows);
         EXPECT_EQ(utf8(list->GetItemText(list->GetItemCount() - 1)).rfind(c.lastRow, 0), 0u);
-        EXPECT_EQ(w->sourceView()->GetNumberRows(), c.sourceLines); // the huge one is not read
+        EXPECT_EQ(w->sourceView()->sourceLines(), c.sourceLines); // the huge one is not read
     }
 }
 

@@ -112,7 +112,7 @@ TEST(DataFile, SizeLimitsAndUnreadableFiles) {
             EXPECT_TRUE(logHas(w, "Interfaz_Debug: Se esperaban como máximo: 256 bytes."));
             EXPECT_EQ(takeMessages(),
                       (std::vector<recorded_message>{
-                          badSize, {"Message", "Imposible cargar archivo de datos."}}));
+                          badSize, {"Mensaje", "Imposible cargar archivo de datos."}}));
         }
     }
 }
@@ -141,7 +141,7 @@ TEST(ProgramFile, SizesAndTheListing) {
     // An odd length loads, but kyrdis refuses it: the listing stays.
     choose(w->binPicker(), dir.file("three.bin"));
     EXPECT_EQ(takeMessages(),
-              (std::vector<recorded_message>{{"Message", "Imposible desensamblar el programa."}}));
+              (std::vector<recorded_message>{{"Mensaje", "Imposible desensamblar el programa."}}));
     EXPECT_EQ(w->codeImage()[2], 0x28);
     EXPECT_EQ(w->codeImage()[3], 0);
     EXPECT_EQ(listingRow(w, 0), "LDI R1, $01");
@@ -167,7 +167,7 @@ TEST(Assembling, SourceWithErrors) {
     choose(w->asmPicker(), dir.file("bad.asm"));
     EXPECT_EQ(takeMessages(),
               (std::vector<recorded_message>{
-                  {"Message", "Archivo binario NO generado.\n\n\nLine 1: syntax error.\n"
+                  {"Mensaje", "Archivo binario NO generado.\n\n\nLine 1: syntax error.\n"
                               "Line 2 token \"300\": integer is out of range.\n"
                               "fatal error: no binary code was generated\n"}}));
     EXPECT_TRUE(w->asmPicker()->GetPath().empty());
@@ -264,9 +264,9 @@ TEST(Assembling, MissingToolsSayWhy) {
     EXPECT_EQ(
         shown,
         (std::vector<recorded_message>{
-            {"Message", "Archivo binario NO generado.\n\n\nNo se encuentra el programa kyrasm en "
+            {"Mensaje", "Archivo binario NO generado.\n\n\nNo se encuentra el programa kyrasm en "
                         "la ruta de búsqueda (PATH).\n"},
-            {"Message", "Imposible desensamblar el programa.\n\n\nNo se encuentra el programa "
+            {"Mensaje", "Imposible desensamblar el programa.\n\n\nNo se encuentra el programa "
                         "kyrdis en la ruta de búsqueda (PATH)."}}));
     EXPECT_FALSE(busyAtMessage);
     EXPECT_TRUE(w->connectButton()->IsEnabled());
@@ -281,7 +281,7 @@ TEST(Assembling, CharactersOutsideAsciiKeepTheDiagnostics) {
     EXPECT_EQ(
         takeMessages(),
         (std::vector<recorded_message>{
-            {"Message", "Archivo binario NO generado.\n\n\nLine 1 token \"" + unknown +
+            {"Mensaje", "Archivo binario NO generado.\n\n\nLine 1 token \"" + unknown +
                             "\": unexpected character was ignored.\nLine 1 token \"" + unknown +
                             "\": unexpected character was ignored.\nLine 1: syntax "
                             "error.\nLine 2 token \"300\": integer is out of range.\n"
@@ -294,10 +294,10 @@ TEST(Pickers, FifosAndDevicesAreNotOpened) {
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<recorded_message> badData = {
-        badSize, {"Message", "Imposible cargar archivo de datos."}};
+        badSize, {"Mensaje", "Imposible cargar archivo de datos."}};
     const auto cantAssemble = [](const std::string &path) {
         return std::vector<recorded_message>{
-            {"Message",
+            {"Mensaje",
              "Archivo binario NO generado.\n\n\nCan't open source file '" + path + "'\n"}};
     };
     DebuggerWindow w("/dev/kyr-none");

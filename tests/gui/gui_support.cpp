@@ -41,8 +41,18 @@ std::optional<wxString> &nextOpenPath() {
     return answer;
 }
 
+std::string &lastDialogFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool &nextAnswer() {
     static bool answer = true;
+    return answer;
+}
+
+Answer &nextChoice() {
+    static Answer answer = Answer::first;
     return answer;
 }
 
@@ -51,18 +61,28 @@ void installMessageRecorder() {
     recorder.message = [](const wxString &text, const wxString &caption) {
         messages().push_back({utf8(caption), utf8(text)});
     };
-    recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
+    recorder.savePath = [](wxWindow *, const wxString &message, const wxString &wildcard,
+                           const wxString &folder) {
         messages().push_back({"save dialog", utf8(message + " " + wildcard)});
+        lastDialogFolder() = utf8(folder);
         return nextSavePath();
     };
-    recorder.openPath = [](wxWindow *, const wxString &message, const wxString &wildcard) {
+    recorder.openPath = [](wxWindow *, const wxString &message, const wxString &wildcard,
+                           const wxString &folder) {
         messages().push_back({"open dialog", utf8(message + " " + wildcard)});
+        lastDialogFolder() = utf8(folder);
         return nextOpenPath();
     };
     recorder.question = [](const wxString &text, const wxString &caption) {
         messages().push_back({utf8(caption), utf8(text)});
         const bool answer = nextAnswer();
         nextAnswer() = true;
+        return answer;
+    };
+    recorder.choice = [](const wxString &text, const wxString &caption, bool) {
+        messages().push_back({utf8(caption), utf8(text)});
+        const Answer answer = nextChoice();
+        nextChoice() = Answer::first;
         return answer;
     };
     setDialogPresenter(recorder);

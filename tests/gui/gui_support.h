@@ -32,10 +32,15 @@ std::vector<recorded_message> takeMessages();
 std::optional<wxString> &nextSavePath();
 // What the next open dialog answers, recorded as {"open dialog", message + " " + wildcard}.
 std::optional<wxString> &nextOpenPath();
+// The folder the last open or save dialog was to open in.
+std::string &lastDialogFolder();
 
 // The answer to the next yes/no question ("yes" unless set); the question is recorded among the
 // messages with its own caption.
 bool &nextAnswer();
+// The answer to the next question with named buttons (the first button unless set), recorded
+// the same way.
+Answer &nextChoice();
 
 // Runs the toolkit's pending events (and timers) for the given time, or until `done` holds.
 void pumpEvents(std::chrono::milliseconds duration, const std::function<bool()> &done = {});

@@ -2,21 +2,27 @@
 // line whole, the datapath picture whole, extra room for the grids. CTest also runs these under
 // a window manager on a 1366 x 768 screen (with_window_manager.sh), where title bars take room.
 #include "debugger/datapath/ventana_imagen.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/remembered_settings.h"
 #include "present/datapath/datapath_values.h"
 #include "present/micro_operation.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/fake_board.h"
+#include "tests/support/files.h"
 #include "tests/support/picture_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -232,10 +238,10 @@ TEST(ScreenLayout, TheSashGivesTheSourceViewMoreRows) {
     wxSplitterWindow *splitter =
         dynamic_cast<wxSplitterWindow *>(w->sourceView()->GetParent()->GetParent()->GetParent());
     ASSERT_NE(splitter, nullptr);
-    const int rows = visibleRows(w->sourceView());
+    const int rows = w->sourceView()->LinesOnScreen();
     splitter->SetSashPosition(splitter->GetSashPosition() - 200);
     pumpEvents(300ms);
-    EXPECT_GE(visibleRows(w->sourceView()), rows + 6);
+    EXPECT_GE(w->sourceView()->LinesOnScreen(), rows + 6);
     EXPECT_TRUE(clientOnScreen(&w.window()).Contains(w->sourceView()->GetScreenRect()));
 }
 
@@ -289,6 +295,107 @@ TEST(ScreenLayout, EnlargingGivesTheGridsMoreRowsAndMovesNothingElse) {
 
     resize(start);
     EXPECT_EQ(geometry(), atStart);
+}
+
+// Under a window manager too, the secondary windows open where the last run left them, and not
+// over the toolbar at the screen's corner; the main window's own place stays its own.
+TEST(ScreenLayout, SecondaryWindowsOpenWhereTheLastRunLeftThem) {
+    temp_dir dir;
+    const wxString stored = wxString::FromUTF8(dir.file("settings.conf"));
+    const auto settings = [&] {
+        return std::make_unique<wxFileConfig>("DebugKYR", "KYR", stored, wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE);
+    };
+    const wxRect history(310, 220, 760, 420), log(420, 260, 520, 240);
+    {
+        auto config = settings();
+        config->Write("/ventanas/historial", wxString::Format("%d,%d,%d,%d", history.x, history.y,
+                                                              history.width, history.height));
+        config->Write("/ventanas/log",
+                      wxString::Format("%d,%d,%d,%d", log.x, log.y, log.width, log.height));
+        config->Flush();
+    }
+    auto config = settings();
+    DebuggerWindow w("/dev/kyr-none");
+    w.window().Hide(); // the settings come back before the main window is shown, as at start-up
+    pumpEvents(100ms);
+    w.window().rememberSettings(*config, false, false);
+    w.window().Show();
+    pumpEvents(300ms);
+    w->command(historyId);
+    w->logWindow()->Show();
+    pumpEvents(800ms);
+    const std::pair<wxWindow *, wxRect> places[] = {{w->historyWindow(), history},
+                                                    {w->logWindow(), log}};
+    for (const auto &[window, place] : places) {
+        const wxRect shown = window->GetScreenRect();
+        EXPECT_LE(std::abs(shown.x - place.x), 2) << describe(window);
+        EXPECT_LE(std::abs(shown.y - place.y), 2) << describe(window);
+        EXPECT_EQ(shown.GetSize(), place.GetSize()) << describe(window);
+    }
+    // What is stored is what comes back: a save without moving anything stores the same places.
+    w->settings()->save();
+    EXPECT_EQ(
+        utf8(config->Read("/ventanas/historial", "")),
+        utf8(wxString::Format("%d,%d,%d,%d", history.x, history.y, history.width, history.height)));
+}
+
+// The form stands whole above the source view where the screen has room for both; in a window
+// too low for that, the form scrolls with a scroll bar in sight, and scrolled to the end it shows
+// the micro-instruction line and the display LEDs. The datapath window, opened first after such
+// a scroll, is placed beside the form scrolled back, clear of the registers.
+TEST(ScreenLayout, TheFormStandsWholeOrScrollsAndTheDatapathStaysClear) {
+    FakeBoard board;
+    board.answerEverything(distinctRecordPayload(0x3C, 11));
+    DebuggerWindow w(board.device());
+    pumpEvents(500ms);
+    w->click(w->connectButton());
+    wxScrolledWindow *form = w->formPanel();
+    std::vector<wxWindow *> lastLine = {w->microInstructionLabel()};
+    for (wxWindow *control : w->microInstructionLabel()->GetParent()->GetChildren()) {
+        lastLine.push_back(control); // "DISP" and its LEDs
+    }
+    // Whole in height; in width at least partly, the form may scroll that way too.
+    const auto expectInSight = [&](bool whole) {
+        const wxRect pane = clientOnScreen(form);
+        for (wxWindow *control : lastLine) {
+            const wxRect r = control->GetScreenRect();
+            EXPECT_TRUE(whole ? pane.Contains(r)
+                              : r.y >= pane.y && r.GetBottom() <= pane.GetBottom() &&
+                                    pane.Intersects(r))
+                << describe(control) << " in a form pane of " << pane.height;
+        }
+    };
+    expectInSight(true);
+
+    // Lower by what the source view can give and 40 pixels more: the form is cut by those.
+    Interfaz_Debug &frame = w.window();
+    auto *splitter = static_cast<wxSplitterWindow *>(form->GetParent());
+    const int formLeast = form->GetSizer()->GetMinSize().y;
+    const int formMost =
+        splitter->GetClientSize().y - splitter->GetSashSize() - splitter->GetMinimumPaneSize();
+    const wxSize low(frame.GetSize().x, frame.GetSize().y - (formMost - formLeast) - 40);
+    // At the screen's corner, as at a start, whatever place the tests before left.
+    frame.Move(wxDisplay(&frame).GetClientArea().GetTopLeft());
+    frame.SetSize(low);
+    pumpEvents(500ms, [&] { return frame.GetSize() == low; });
+    pumpEvents(100ms);
+    ASSERT_LT(form->GetClientSize().y, form->GetSizer()->GetMinSize().y);
+    EXPECT_TRUE(form->HasScrollbar(wxVERTICAL));
+    EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(form->GetHandle())))
+        << "a scroll bar shown only under the pointer";
+    form->Scroll(form->GetScrollRange(wxHORIZONTAL), form->GetScrollRange(wxVERTICAL));
+    pumpEvents(300ms);
+    expectInSight(false);
+
+    w->click(w->datapathButton());
+    pumpEvents(500ms);
+    EXPECT_EQ(form->GetViewStart().y, 0);
+    const wxRect shown = w->datapathWindow()->GetScreenRect();
+    EXPECT_FALSE(shown.Intersects(w->registersOnScreen()))
+        << describe(w->datapathWindow()) << " registers "
+        << wxString::Format("%d,%d %dx%d", w->registersOnScreen().x, w->registersOnScreen().y,
+                            w->registersOnScreen().width, w->registersOnScreen().height);
 }
 
 } // namespace

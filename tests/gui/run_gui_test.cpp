@@ -1,6 +1,7 @@
 // Runs, breakpoints and the shortcuts of the main window, against kyrsim.
 #include "debugger/views/breakpoint_labels.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
+#include "debugger/views/view_colours.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_board.h"
@@ -252,15 +253,15 @@ TEST(Breakpoints, RedLabelBesideTheCurrentRowColourKeptForTheSameProgram) {
                             w->listingGrid(), 1, 0);
     w->listingGrid()->GetEventHandler()->ProcessEvent(doubleClick);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
-    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
-    EXPECT_NE(labelColour(w->listingGrid(), 2), BreakpointLabels::colour);
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
+    EXPECT_NE(labelColour(w->listingGrid(), 2), viewColours().breakpointLabel);
     EXPECT_EQ(w->listingGrid()->GetCellBackgroundColour(1, 0), wxColour(255, 197, 0));
 
     chooseSource(w, EXAMPLES_DIR "/multiply.asm"); // the same program again
     EXPECT_TRUE(w->run().hasBreakpoint(1));
     chooseSource(w, dir.file("other.asm"));
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+    EXPECT_NE(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
 }
 
 // One rule per command: its menu entry and its buttons, on the toolbar or the form, are enabled
@@ -334,12 +335,21 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_CTRL, 'O', openSourceId},
         {wxACCEL_CTRL, 'R', reassembleId},
         {wxACCEL_NORMAL, WXK_F6, connectId},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, restartWithDataId},
+        {wxACCEL_SHIFT, WXK_F6, disconnectId},
         {wxACCEL_NORMAL, WXK_F8, activateStartId},
         {wxACCEL_SHIFT, WXK_F10, stepBackInstructionId},
         {wxACCEL_SHIFT, WXK_F11, stepBackCycleId},
         {wxACCEL_CTRL, WXK_F10, stepOverId},
         {wxACCEL_CTRL, WXK_F11, stepOutId},
         {wxACCEL_CTRL, 'Q', quitId},
+        {wxACCEL_CTRL | wxACCEL_ALT, 'B', breakpointListId},
+        {wxACCEL_CTRL, 'S', saveSourceId},
+        {wxACCEL_CTRL, 'Z', undoId},
+        {wxACCEL_CTRL, 'Y', redoId},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', redoId},
+        {wxACCEL_CTRL, 'F', findId},
+        {wxACCEL_CTRL, 'G', goToLineId},
     };
     const std::vector<Shortcut> shortcuts = windowShortcuts();
     ASSERT_EQ(shortcuts.size(), std::size(expected));
@@ -520,7 +530,7 @@ TEST(Reassembling, DiagnosticsStayInTheirWindow) {
     activated.SetEventObject(list);
     activated.m_itemIndex = 0;
     list->GetEventHandler()->ProcessEvent(activated);
-    EXPECT_EQ(w->sourceView()->GetGridCursorRow(), 1);
+    EXPECT_EQ(w->sourceView()->GetCurrentLine(), 1);
     EXPECT_TRUE(w->sourceView()->hasError(1));
     writeFile(source, "STOP\n");
     w->command(reassembleId);

@@ -1,4 +1,7 @@
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/stack_window.h"
+#include "debugger/windows/timing_window.h"
 #include "tests/gui/gui_support.h"
 
 #include <wx/app.h>
@@ -108,7 +111,9 @@ TEST(DebugLog, ShownWithDebugNewestFirstAndCloseHides) {
 TEST(StartUpWindow, SecondaryWindowsCarryTheIcon) {
     DebuggerWindow w("/dev/kyr-none");
     for (wxFrame *frame :
-         {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow())}) {
+         {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow()),
+          static_cast<wxFrame *>(w->historyWindow()), static_cast<wxFrame *>(w->stackWindow()),
+          static_cast<wxFrame *>(w->timingWindow())}) {
         ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
         const wxIcon icon = frame->GetIcons().GetIconByIndex(0);
         ASSERT_TRUE(icon.IsOk());

@@ -158,8 +158,9 @@ TEST(StepOverWindow, AGreyedStepBackSaysWhyInItsTooltip) {
     EXPECT_EQ(utf8(back->GetToolTipText()), "Retroceder instrucción: " + why);
     // Its menu cannot highlight it: opening the menu says why.
     wxMenuBar *bar = w.window().GetMenuBar();
-    ASSERT_EQ(utf8(bar->GetMenuLabelText(1)), "Ejecución");
-    w->sayWhyGreyed(bar->GetMenu(1));
+    const int run = bar->FindMenu(wxString::FromUTF8("Ejecución"));
+    ASSERT_NE(run, wxNOT_FOUND);
+    w->sayWhyGreyed(bar->GetMenu(run));
     EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)), "Retroceder instrucción: " + why);
 }
 

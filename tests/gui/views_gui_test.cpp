@@ -3,7 +3,8 @@
 #include "debugger/views/breakpoint_labels.h"
 #include "debugger/views/data_grid_marks.h"
 #include "debugger/views/display_leds.h"
-#include "debugger/views/source_view.h"
+#include "debugger/views/source_editor.h"
+#include "debugger/views/view_colours.h"
 #include "present/source_map.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/child_process.h"
@@ -27,13 +28,13 @@ bytes payloadOf(const DataMemoryImage &data, const StateRecord &record) {
 }
 
 bool marked(wxTextCtrl *field) {
-    return field->GetForegroundColour() == DataGridMarks::changedColour &&
+    return field->GetForegroundColour() == viewColours().changedText &&
            field->GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
 }
 
 bool cellMarked(wxGrid *grid, int row) {
-    return grid->GetCellTextColour(row, 0) == DataGridMarks::changedColour &&
-           grid->GetCellTextColour(row, 1) == DataGridMarks::changedColour;
+    return grid->GetCellTextColour(row, 0) == viewColours().changedText &&
+           grid->GetCellTextColour(row, 1) == viewColours().changedText;
 }
 
 std::vector<int> markedFields(const DebuggerWindow &w) {
@@ -202,10 +203,10 @@ TEST(DataGridViews, FlagsOfASubtractionThatSetsNAndC) {
     }
     EXPECT_EQ(w->stateRecord()[1], 0xFF);
     EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
-    EXPECT_EQ(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+    EXPECT_EQ(w->flagsText()->GetForegroundColour(), viewColours().changedText);
     w->click(w->instructionButton()); // STOP leaves the flags as they are
     EXPECT_EQ(utf8(w->flagsText()->GetLabel()), "-N-C");
-    EXPECT_NE(w->flagsText()->GetForegroundColour(), DataGridMarks::changedColour);
+    EXPECT_NE(w->flagsText()->GetForegroundColour(), viewColours().changedText);
 }
 
 // The mnemonic a line of source or of the listing starts with, labels and comment left out.
@@ -235,8 +236,8 @@ TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
         choose(w->asmPicker(), source.utf8_string());
         takeMessages();
         const std::vector<std::string> lines = splitLines(read_file(path));
-        SourceView *view = w->sourceView();
-        ASSERT_EQ(view->GetNumberRows(), int(lines.size()));
+        SourceEditor *view = w->sourceView();
+        ASSERT_EQ(view->sourceLines(), int(lines.size()));
         EXPECT_EQ(view->markedRow(), -1);
 
         w->click(w->connectButton());
@@ -250,11 +251,11 @@ TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
             }
             ASSERT_GE(view->markedRow(), 0) << "step " << steps;
             const std::string listed = utf8(w->listingGrid()->GetCellValue(row, 0));
-            const std::string shown = utf8(view->GetCellValue(view->markedRow(), 1));
+            const std::string shown = utf8(view->lineText(view->markedRow()));
             ASSERT_EQ(mnemonicOf(shown), mnemonicOf(listed)) << shown << " / " << listed;
-            ASSERT_EQ(utf8(view->GetCellValue(view->markedRow(), 0)),
+            ASSERT_EQ(utf8(view->addressText(view->markedRow())),
                       utf8(w->listingGrid()->GetRowLabelValue(row)));
-            ASSERT_EQ(view->GetCellBackgroundColour(view->markedRow(), 1), wxColour(255, 197, 0));
+            ASSERT_TRUE(view->MarkerGet(view->markedRow()) & (1 << SourceEditor::currentMarker));
         }
     }
 }
@@ -263,19 +264,25 @@ TEST(SourceView, MarksTheLineOfTheFetchedInstructionOfEachExample) {
 // has its height again, the marked line must be in sight.
 TEST(SourceView, TheMarkedLineStaysInSightWhenTheViewIsResized) {
     auto *frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(500, 400));
-    auto *view = new SourceView(frame, wxColour(255, 197, 0), *wxWHITE);
+    auto *view = new SourceEditor(
+        frame, wxColour(255, 197, 0), [](int) { return false; }, [](int) {});
     frame->Show();
     const std::optional<SourceMap> map = SourceMap::parse("00 50\n");
     ASSERT_TRUE(map);
-    view->showSource(std::vector<std::string>(60, "NOP"), *map);
+    std::string sixtyLines;
+    for (int i = 0; i < 60; ++i) {
+        sixtyLines += "NOP\n";
+    }
+    view->showSource(sixtyLines, *map);
     view->SetSize(wxSize(400, 1));
     pumpEvents(50ms);
     view->markAddress(0);
     ASSERT_EQ(view->markedRow(), 49);
     view->SetSize(wxSize(400, 150));
     pumpEvents(50ms);
-    EXPECT_TRUE(view->IsVisible(49, 1))
-        << "first row in sight: " << view->GetFirstFullyVisibleRow();
+    EXPECT_GE(49, view->GetFirstVisibleLine());
+    EXPECT_LT(49, view->GetFirstVisibleLine() + view->LinesOnScreen())
+        << "first row in sight: " << view->GetFirstVisibleLine();
     frame->Destroy();
 }
 
@@ -286,9 +293,9 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     const wxString source = wxString::FromUTF8(dir.file("p.asm"));
     choose(w->asmPicker(), source.utf8_string());
     takeMessages();
-    EXPECT_EQ(w->sourceView()->GetNumberRows(), 5);
-    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(3, 0)), "$01");
-    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(0, 1)), "; three words");
+    EXPECT_EQ(w->sourceView()->sourceLines(), 5);
+    EXPECT_EQ(utf8(w->sourceView()->addressText(3)), "$01");
+    EXPECT_EQ(utf8(w->sourceView()->lineText(0)), "; three words");
     const wxColour plain = w->listingGrid()->GetCellTextColour(0, 0);
     EXPECT_EQ(w->listingGrid()->GetCellTextColour(1, 0), plain); // ST (R0), R0 is in the program
     EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
@@ -303,7 +310,8 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     const wxString binary = wxString::FromUTF8(dir.file("p.bin"));
     choose(w->binPicker(), binary.utf8_string());
     takeMessages();
-    EXPECT_EQ(w->sourceView()->GetNumberRows(), 0);
+    EXPECT_EQ(w->sourceView()->sourceLines(), 0);
+    EXPECT_FALSE(w->sourceView()->holdsSource()) << "nothing to type into";
     EXPECT_EQ(w->listingGrid()->GetCellTextColour(2, 0), plain);
     EXPECT_NE(w->listingGrid()->GetCellTextColour(3, 0), plain);
 
@@ -311,8 +319,8 @@ TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     write_file(dir.file("bad.asm"), "STOP\nLDI R9\n");
     choose(w->asmPicker(), dir.file("bad.asm"));
     takeMessages();
-    ASSERT_EQ(w->sourceView()->GetNumberRows(), 2);
-    EXPECT_EQ(utf8(w->sourceView()->GetCellValue(0, 0)), "");
+    ASSERT_EQ(w->sourceView()->sourceLines(), 2);
+    EXPECT_EQ(utf8(w->sourceView()->addressText(0)), "");
     EXPECT_FALSE(w->sourceView()->hasError(0));
     EXPECT_TRUE(w->sourceView()->hasError(1));
 }
@@ -325,33 +333,50 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     const wxString source = wxString::FromUTF8(dir.file("p.asm"));
     choose(w->asmPicker(), source.utf8_string());
     takeMessages();
-    SourceView *view = w->sourceView();
-    const auto doubleClick = [&](wxEventType type, int row) {
-        wxGridEvent event(view->GetId(), type, view, row,
-                          type == wxEVT_GRID_CELL_LEFT_DCLICK ? 1 : -1);
+    SourceEditor *view = w->sourceView();
+    const auto click = [&](int margin, int row) {
+        wxStyledTextEvent event(wxEVT_STC_MARGINCLICK, view->GetId());
+        event.SetEventObject(view);
+        event.SetMargin(margin);
+        event.SetPosition(view->PositionFromLine(row));
         view->GetEventHandler()->ProcessEvent(event);
     };
+    const auto marked = [&](int row) {
+        return (view->MarkerGet(row) & (1 << SourceEditor::breakpointMarker)) != 0;
+    };
 
-    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 3); // line 4
+    click(SourceEditor::breakpointMargin, 3); // line 4
     EXPECT_EQ(w->run().breakpoints().size(), 1u);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
-    EXPECT_EQ(labelColour(view, 3), BreakpointLabels::colour);
-    EXPECT_EQ(labelColour(w->listingGrid(), 1), BreakpointLabels::colour);
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(labelColour(w->listingGrid(), 1), viewColours().breakpointLabel);
 
-    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 0); // a comment: nothing
-    doubleClick(wxEVT_GRID_CELL_LEFT_DCLICK, 2); // a blank line: nothing
+    click(SourceEditor::breakpointMargin, 0); // a comment: nothing
+    click(SourceEditor::breakpointMargin, 2); // a blank line: nothing
+    click(SourceEditor::lineNumberMargin, 1); // the line numbers select, as in any editor
     EXPECT_EQ(w->run().breakpoints().size(), 1u);
-    EXPECT_NE(labelColour(view, 0), BreakpointLabels::colour);
+    EXPECT_FALSE(marked(0));
 
-    doubleClick(wxEVT_GRID_LABEL_LEFT_DCLICK, 3); // the label takes it away again
+    click(SourceEditor::addressMargin, 3); // the address takes it away again
     EXPECT_TRUE(w->run().breakpoints().empty());
-    EXPECT_NE(labelColour(view, 3), BreakpointLabels::colour);
+    EXPECT_FALSE(marked(3));
 
     // One set in the listing shows on its line.
     wxGridEvent inListing(w->listingGrid()->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, w->listingGrid(),
                           0, 0);
     w->listingGrid()->GetEventHandler()->ProcessEvent(inListing);
-    EXPECT_EQ(labelColour(view, 1), BreakpointLabels::colour);
+    EXPECT_TRUE(marked(1));
+
+    // Lines typed above it take the breakpoint along; F9 in the editor toggles the cursor's line.
+    view->InsertText(0, "; one\n; two\n");
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(view->addressAt(3), 0);
+    view->SetFocus();
+    pumpEvents(50ms);
+    view->GotoLine(5); // loop: JMP loop
+    w->command(breakpointId);
+    EXPECT_TRUE(w->run().hasBreakpoint(1));
+    EXPECT_TRUE(marked(5));
 }
 
 } // namespace

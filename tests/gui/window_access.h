@@ -2,9 +2,12 @@
 #pragma once
 
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/views/editor_bar.h"
+#include "debugger/views/source_editor.h"
 #include "debugger/windows/interfaz_debug.h"
 #include "debugger/windows/remembered_settings.h"
 #include "debugger/windows/source_assembly.h"
+#include "debugger/windows/source_editing.h"
 
 #include <wx/window.h>
 
@@ -63,7 +66,10 @@ struct DebuggerWindowAccess {
     KYR_EXPOSE(runBar)
     KYR_EXPOSE(historyWindow)
     KYR_EXPOSE(stackWindow)
+    KYR_EXPOSE(timingWindow)
+    KYR_EXPOSE(breakpointWindow)
     KYR_EXPOSE(instructionWindow)
+    KYR_EXPOSE(formPanel)
 #undef KYR_EXPOSE
     // The views of the state.
     int &highlightedRow() const {
@@ -78,11 +84,20 @@ struct DebuggerWindowAccess {
     wxTextCtrl *goToText() const {
         return w.views->goToText;
     }
-    SourceView *sourceView() const {
+    SourceEditor *sourceView() const {
         return w.views->sourceView;
+    }
+    EditorBar *editorBar() const {
+        return w.views->editorBar;
+    }
+    SourceEditing &editing() const {
+        return *w.editing;
     }
     std::unique_ptr<DataGridMarks> &dataMarks() const {
         return w.views->dataMarks;
+    }
+    ValueFormats *valueFormats() const {
+        return w.views->valueFormats.get();
     }
 
     consolaLog *diagnosticsWindow() const {

@@ -351,7 +351,7 @@ TEST(Kyrlsp, HugeDocumentsNulBytesAndTheWaysOut) {
 TEST(Kyrlsp, HelpAndVersion) {
     const process_result help = run_process({KYRLSP_PATH, "--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kyrlsp", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Uso: kyrlsp", 0), 0u);
     const process_result version = run_process({KYRLSP_PATH, "--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, "kyrlsp " KYR_VERSION "\n");

@@ -5,6 +5,9 @@
 #include "debugger/app/tool_runner.h"
 #include "debugger/app/work_files.h"
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/history_window.h"
+#include "debugger/windows/stack_window.h"
+#include "debugger/windows/timing_window.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/files.h"
 
@@ -38,7 +41,9 @@ TEST(WindowsBuild, EveryWindowTakesTheIconResource) {
     const wxIcon resource("iconoAplicacion", wxBITMAP_TYPE_ICO_RESOURCE);
     ASSERT_TRUE(resource.IsOk());
     for (wxFrame *frame :
-         {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow())}) {
+         {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow()),
+          static_cast<wxFrame *>(w->historyWindow()), static_cast<wxFrame *>(w->stackWindow()),
+          static_cast<wxFrame *>(w->timingWindow())}) {
         ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
         EXPECT_TRUE(frame->GetIcons().GetIconByIndex(0).IsOk());
     }

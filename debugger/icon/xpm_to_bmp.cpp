@@ -1,0 +1,101 @@
+// xpm_to_bmp IN.xpm OUT.bmp: the side picture of the setup program's welcome and finish pages,
+// 164 x 314 as those pages show it: the application's icon on its own dark blues, fading
+// downwards. A 24-bit Windows bitmap, which is what the setup program takes.
+#include "debugger/icon/xpm_picture.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using xpm_picture::Rgba;
+
+constexpr int width = 164, height = 314, iconSide = 128, iconTop = 48;
+// The icon's own darkest blues (debugkyr.xpm's "b" and "e"), top and bottom.
+constexpr Rgba top{0x28, 0x30, 0x40, 255}, bottom{0x14, 0x1A, 0x24, 255};
+
+void put16(std::string &out, unsigned value) {
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+void put32(std::string &out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+std::uint8_t mix(std::uint8_t from, std::uint8_t to, int part, int whole) {
+    return std::uint8_t(from + (int(to) - int(from)) * part / whole);
+}
+
+Rgba background(int y) {
+    return Rgba{mix(top.r, bottom.r, y, height - 1), mix(top.g, bottom.g, y, height - 1),
+                mix(top.b, bottom.b, y, height - 1), 255};
+}
+
+std::string bitmapFile(const std::vector<Rgba> &icon) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::string out = "BM";
+    put32(out, 14 + 40 + std::uint32_t(stride) * height);
+    put32(out, 0);
+    put32(out, 14 + 40);
+    put32(out, 40);
+    put32(out, width);
+    put32(out, height); // bottom row first
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, std::uint32_t(stride) * height);
+    for (int i = 0; i < 4; ++i) {
+        put32(out, 0);
+    }
+    const int iconLeft = (width - iconSide) / 2;
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            Rgba p = background(y);
+            const int ix = x - iconLeft, iy = y - iconTop;
+            if (ix >= 0 && ix < iconSide && iy >= 0 && iy < iconSide) {
+                const Rgba &c = icon[std::size_t(iy) * iconSide + ix];
+                p = Rgba{mix(p.r, c.r, c.a, 255), mix(p.g, c.g, c.a, 255), mix(p.b, c.b, c.a, 255),
+                         255};
+            }
+            row += char(p.b);
+            row += char(p.g);
+            row += char(p.r);
+        }
+        row.resize(std::size_t(stride), '\0');
+        out += row;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: xpm_to_bmp IN.xpm OUT.bmp\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    xpm_picture::Square picture;
+    if (!in || !xpm_picture::readXpm(in, picture)) {
+        std::fprintf(stderr, "xpm_to_bmp: %s is not an XPM of one character a pixel\n", argv[1]);
+        return 1;
+    }
+    const std::string bitmap = bitmapFile(xpm_picture::scaled(picture, iconSide));
+    // Written beside its place and renamed, so that a failed run leaves no half picture.
+    const std::string part = std::string(argv[2]) + ".part";
+    std::ofstream out(part, std::ios::binary);
+    out.write(bitmap.data(), std::streamsize(bitmap.size()));
+    out.close();
+    if (!out || std::rename(part.c_str(), argv[2]) != 0) {
+        std::remove(part.c_str());
+        std::fprintf(stderr, "xpm_to_bmp: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
