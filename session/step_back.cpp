@@ -1,5 +1,6 @@
 #include "session/step_back.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -107,6 +108,17 @@ StepBack::Landing StepBack::goBack(Target target, const CodeMemoryImage &code, M
     return {result};
 }
 
+void StepBack::placeAt(std::uint64_t requests, const CodeMemoryImage &code,
+                       MachineState &state) const {
+    const auto index = static_cast<std::size_t>(requests);
+    const StepHistory::Step step = steps.at(index);
+    counters.setCounts(step.cycles, step.instructions);
+    state.fetchedRow = rowOfStep(index);
+    if (state.fetchedRow < 0) {
+        followFetchedRow(state, code);
+    }
+}
+
 SessionError StepBack::replay(std::uint64_t &requests, const MachineState &expected,
                               const CodeMemoryImage &code, MachineState &state) {
     replaying_ = true;
@@ -126,20 +138,54 @@ SessionError StepBack::replay(std::uint64_t &requests, const MachineState &expec
         return SessionError::replayFailed;
     }
     counters.resetCounters();
+    // Where every request since the start is held as a step, the counters and the row at any
+    // point are the history's: a run of instruction steps goes to the board ahead of their
+    // replies, with one state read at its end. Elsewhere every step is counted on the way.
+    const bool allHeld = steps.requestsBefore(0) == 0;
+    RunControl uncounted;
     // A look at the front end's events every so many requests: a few a second on a real line.
     constexpr std::uint64_t requestsPerLook = 16;
-    for (std::uint64_t i = 0; i < requests; ++i) {
-        if (i % requestsPerLook == 0 && replayProgress) {
-            replayProgress(i, requests);
+    std::uint64_t i = 0;
+    for (std::uint64_t nextLook = 0; i < requests;) {
+        if (i >= nextLook) {
+            if (replayProgress) {
+                replayProgress(i, requests);
+            }
+            nextLook = i + requestsPerLook;
         }
         if (replayStopped) {
             requests = i; // the board is there: the steps after are forgotten
+            if (allHeld) {
+                placeAt(i, code, replayed);
+            }
             state = replayed;
             return SessionError::replayStopped;
         }
-        if (advance(machine, kinds[i], code, replayed, counters) != StepFailure::none) {
-            return SessionError::replayFailed;
+        if (allHeld && kinds[i] == StepKind::instruction) {
+            std::uint64_t run = 1;
+            // Up to the next look: a stop is seen as often as before.
+            while (i + run < std::min(requests, nextLook) && kinds[i + run] == kinds[i]) {
+                ++run;
+            }
+            unsigned stepped = 0;
+            int read = 1;
+            if (machine.stepInstructionsAndRead(
+                    static_cast<unsigned>(run), stepped, [] { return true; }, replayed.data,
+                    replayed.record, read) != 0 ||
+                read != 0 || stepped != run) {
+                return SessionError::replayFailed;
+            }
+            i += run;
+        } else {
+            if (advance(machine, kinds[i], code, replayed, allHeld ? uncounted : counters) !=
+                StepFailure::none) {
+                return SessionError::replayFailed;
+            }
+            ++i;
         }
+    }
+    if (allHeld) {
+        placeAt(i, code, replayed);
     }
     state = replayed;
     // The inputs are read as they are now: a program that reads them may go elsewhere.

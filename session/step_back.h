@@ -55,6 +55,9 @@ class StepBack {
     // Repeats `requests` requests since the start; a stop leaves `requests` at those repeated.
     SessionError replay(std::uint64_t &requests, const MachineState &expected,
                         const CodeMemoryImage &code, MachineState &state);
+    // The counters and the listing row of `state`, the board after the first `requests`
+    // requests, as the step held next records them (every request held).
+    void placeAt(std::uint64_t requests, const CodeMemoryImage &code, MachineState &state) const;
     // The row of the last FETCH at or before the step held at `index`; -1 where none is held.
     int rowOfStep(std::size_t index) const;
     // The step held at `index` was taken while the free clock ran: it stopped the clock.

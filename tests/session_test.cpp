@@ -127,13 +127,14 @@ TEST(Session, TheCursorRowStaysUntilAnotherIsChosen) {
     EXPECT_EQ(c.session.cursor(), 1) << "the mark moved; the chosen row did not";
 }
 
-// Loading, connecting and starting make the last run's end old news.
+// Loading, connecting, starting and stepping make the last run's end old news.
 TEST(Session, TheLastEndIsForgottenByLoadConnectAndStart) {
     const struct {
         const char *name;
         std::function<void(BoardSession &)> command;
     } cases[] = {
         {"start", [](BoardSession &s) { s.activateStart(); }},
+        {"step", [](BoardSession &s) { s.step(StepKind::instruction); }},
         {"connect", [](BoardSession &s) { s.connect(); }},
         {"load", [](BoardSession &s) { s.setProgram(CodeMemoryImage{}, "other.asm"); }},
     };

@@ -4,6 +4,7 @@
 #include "debugger/windows/remembered_settings.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/kyrsim_board.h"
+#include "tests/support/fake_board.h"
 #include "tests/support/files.h"
 
 #include <wx/fileconf.h>
@@ -238,6 +239,40 @@ TEST(Journeys, DoubleClickOnARowHalfInSight) {
     pumpEvents(300ms);
     EXPECT_TRUE(w->run().hasBreakpoint(row));
     EXPECT_FALSE(w->run().hasBreakpoint(row + 1));
+}
+
+// A board lost during a run: one message for the step it refused, then the presence check
+// finds it gone. The program, the listing and the pickers stay for one "Conectar".
+TEST(Journeys, ABoardLostDuringARun) {
+    FakeBoard board;
+    board.answerEverything(bytes(288, 0));
+    DebuggerWindow w(board.device(), false, 30ms);
+    temp_dir dir;
+    write_file(dir.file("program.asm"), "loop: JMP loop\n");
+    choose(w->asmPicker(), dir.file("program.asm"));
+    w->click(w->connectButton());
+    ASSERT_TRUE(w->boardReady());
+    w->click(w->startButton());
+    const wxString listed = w->listingGrid()->GetCellValue(0, 0);
+    takeMessages();
+    for (const std::uint8_t command : {1, 16, 17, 128}) {
+        board.script(command, {}); // unplugged as the run begins
+    }
+    w->command(continueId);
+    pumpEvents(5s, [&] { return w->statusText()->GetValue() == "Desconectado"; });
+    EXPECT_EQ(w->statusText()->GetValue(), "Desconectado");
+    EXPECT_EQ(takeMessages().size(), 1u);
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), dir.file("program.asm"));
+    EXPECT_FALSE(w->binPicker()->GetPath().empty());
+    EXPECT_EQ(w->listingGrid()->GetCellValue(0, 0), listed);
+    EXPECT_TRUE(w->listingGrid()->IsEnabled());
+    EXPECT_TRUE(w->connectButton()->IsEnabled());
+    screenshot(w, "8-lost");
+    board.answerEverything(bytes(288, 0)); // plugged in again
+    w->click(w->connectButton());
+    EXPECT_EQ(w->statusText()->GetValue(), "Conectado");
+    EXPECT_TRUE(w->boardReady());
+    EXPECT_TRUE(takeMessages().empty());
 }
 
 // A data file among the recent files opens as data: the program and the board stay.
