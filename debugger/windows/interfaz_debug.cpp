@@ -58,7 +58,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     bindCommands();
     addBoardMenu(this, link.builtinBoard());
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       datapathSize, childStyle);
+                                       FromDIP(datapathSize), childStyle);
     datapathWindow->SetIcon(applicationIcon());
     datapathWindow->follow(session);
     views = std::make_unique<MachineViews>(*this, session,
