@@ -38,7 +38,7 @@ std::string Interfaz_Debug::deviceName(const wxString &text) {
 Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                std::chrono::milliseconds byteTimeout)
     : interfaz(nullptr, wxID_ANY, "Interfaz Debug para KYR - Tamsel", wxDefaultPosition,
-               wxSize(1280, 496), childStyle),
+               wxWindow::FromDIP(wxSize(1280, 496), nullptr), childStyle),
       presenceTimer(this),
       logWindow(new consolaLog(this, wxID_ANY, utf8("Log para Debug de la aplicación"),
                                wxDefaultPosition, wxSize(500, 235), childStyle)),
@@ -131,7 +131,7 @@ void Interfaz_Debug::growToContents() {
     // screen holds beside a panel, nor past the screen: on a smaller one the form scrolls above
     // the source view. A window the user made larger stays so.
     wxSize needed = ClientToWindowSize(contentMinSize());
-    needed.DecTo(largestStartSize);
+    needed.DecTo(FromDIP(largestStartSize));
     const int display = wxDisplay::GetFromWindow(this);
     needed.DecTo(
         wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize());
