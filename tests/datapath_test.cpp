@@ -322,3 +322,30 @@ TEST(DatapathValues, TheRecordsValuesAreWrittenAndTheOldOnesErased) {
 }
 
 } // namespace
+
+// On a screen with two pixels to each of the toolkit's, the values are the same text in a font
+// twice the size: every pixel of it a square of four, at twice the place.
+TEST(DatapathValues, WithDotsOfTwoPixelsEachFontPixelIsASquareOfFour) {
+    StateRecord record{};
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        record[i] = static_cast<std::uint8_t>(0x1D * i + 3);
+    }
+    for (const double scale : {1.0, 0.74}) {
+        SCOPED_TRACE(scale);
+        const int width = int(datapathWidth * scale), height = int(datapathHeight * scale);
+        std::vector<std::uint8_t> single(std::size_t(width) * height * 3, 255);
+        std::vector<std::uint8_t> doubled(single.size() * 4, 255);
+        drawScaledValues(single.data(), width, height, scale, record);
+        drawScaledValues(doubled.data(), width * 2, height * 2, scale, record, 2);
+        std::size_t written = 0;
+        for (int y = 0; y < height * 2; ++y) {
+            for (int x = 0; x < width * 2; ++x) {
+                const std::uint8_t *big = &doubled[(std::size_t(y) * width * 2 + x) * 3];
+                const std::uint8_t *small = &single[(std::size_t(y / 2) * width + x / 2) * 3];
+                ASSERT_TRUE(std::equal(big, big + 3, small)) << x << "," << y;
+                written += big[0] != 255 || big[1] != 255 || big[2] != 255;
+            }
+        }
+        EXPECT_GT(written, 4u * 10 * 3 * 5); // ten values of three characters or more
+    }
+}

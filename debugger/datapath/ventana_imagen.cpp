@@ -21,10 +21,6 @@ ScreenRect screenRect(const wxRect &r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-PictureFit fitClient(const wxSize &client) {
-    return fitPicture({client.x, client.y}, {datapathWidth, datapathHeight});
-}
-
 } // namespace
 
 VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &title,
@@ -59,10 +55,21 @@ VentanaImagen::VentanaImagen(wxWindow *parent, wxWindowID id, const wxString &ti
     });
 }
 
+wxSize VentanaImagen::logicalPicture() const {
+    // The toolkit's pixels may be larger than the picture's, as on Windows at 150% or 200%.
+    return FromDIP(pictureSize);
+}
+
+PictureFit VentanaImagen::fitClient(const wxSize &client) const {
+    const wxSize picture = logicalPicture();
+    return fitPicture({client.x, client.y}, {picture.x, picture.y});
+}
+
 void VentanaImagen::fitFrame() {
     fittedFrame = GetSize() - GetClientSize();
-    SetMinClientSize(wxSize(int(std::ceil(datapathWidth * smallestScale)),
-                            int(std::ceil(datapathHeight * smallestScale))));
+    const wxSize picture = logicalPicture();
+    SetMinClientSize(wxSize(int(std::ceil(picture.x * smallestScale)),
+                            int(std::ceil(picture.y * smallestScale))));
     if (placedBeside) {
         place(*placedBeside);
     } else {
@@ -72,7 +79,7 @@ void VentanaImagen::fitFrame() {
 
 void VentanaImagen::showWholePicture() {
     wxSize client = GetClientSize();
-    client.IncTo(pictureSize);
+    client.IncTo(logicalPicture());
     if (client != GetClientSize()) {
         SetClientSize(client);
     }
@@ -112,25 +119,38 @@ wxRect VentanaImagen::pictureArea() const {
 }
 
 double VentanaImagen::pictureScale() const {
-    return fitClient(GetClientSize()).scale;
+    return fitClient(GetClientSize()).scale * logicalPicture().x / datapathWidth;
 }
 
 const wxBitmap &VentanaImagen::drawnPicture(const wxRect &area, double scale) {
-    if (drawnCurrent && drawn.IsOk() && drawn.GetSize() == area.GetSize()) {
+    if (drawnCurrent && drawn.IsOk() && drawnSize == area.GetSize()) {
         return drawn;
     }
-    if (area.GetSize() == pictureSize) {
-        drawn = wxBitmap(shownImage);
+    // Drawn in the screen's own pixels, which may be several to each of the toolkit's (GTK at a
+    // scale of 2): sharp, not enlarged by the toolkit afterwards.
+    const double density = GetContentScaleFactor();
+    const wxSize pixels(int(std::lround(area.width * density)),
+                        int(std::lround(area.height * density)));
+    const double pictureScale = scale * density;
+    const long whole = std::lround(pictureScale);
+    // The font's pixels: one for each of the picture's at 1:1 in the toolkit's units.
+    const int dot = std::max(1, int(std::lround(density * logicalPicture().x / datapathWidth)));
+    wxImage image;
+    if (pixels == pictureSize) {
+        image = shownImage;
+    } else if (whole >= 2 && pixels == pictureSize * int(whole)) {
+        image = shownImage.Scale(pixels.x, pixels.y, wxIMAGE_QUALITY_NEAREST); // pixels doubled
     } else {
         // Scaled without its values, which are written afterwards in the font's own size.
         wxImage plain = shownImage.Copy();
         clearValues(datapathPixels, plain.GetData());
-        wxImage scaled = plain.Scale(area.width, area.height, wxIMAGE_QUALITY_HIGH);
+        image = plain.Scale(pixels.x, pixels.y, wxIMAGE_QUALITY_HIGH);
         if (values) {
-            drawScaledValues(scaled.GetData(), area.width, area.height, scale, *values);
+            drawScaledValues(image.GetData(), pixels.x, pixels.y, pictureScale / dot, *values, dot);
         }
-        drawn = wxBitmap(scaled);
     }
+    drawn = wxBitmap(image, wxBITMAP_SCREEN_DEPTH, density);
+    drawnSize = area.GetSize();
     drawnCurrent = true;
     return drawn;
 }
@@ -154,7 +174,7 @@ void VentanaImagen::OnPaintDatapath(wxPaintEvent &) {
             dc.DrawRectangle(band);
         }
     }
-    dc.DrawBitmap(drawnPicture(area, fit.scale), area.x, area.y, false);
+    dc.DrawBitmap(drawnPicture(area, pictureScale()), area.x, area.y, false);
 }
 
 void VentanaImagen::OnCloseDatapath(wxCloseEvent &event) {
@@ -170,7 +190,8 @@ void VentanaImagen::place(const Surroundings &around) {
         wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     // Room the client area has beyond the whole picture counts as frame: it stays.
     const wxSize client = GetClientSize();
-    wxSize beyond = client - pictureSize;
+    const wxSize picture = logicalPicture();
+    wxSize beyond = client - picture;
     beyond.IncTo(wxSize(0, 0));
     const wxSize frame = GetSize() - client + beyond;
     std::vector<ScreenRect> keep;
@@ -178,9 +199,9 @@ void VentanaImagen::place(const Surroundings &around) {
         keep.push_back(screenRect(r));
     }
     const ScaledPlacement placement =
-        placeScaled(screenRect(around.mainWindow), {datapathWidth, datapathHeight},
-                    {frame.x, frame.y}, smallestScale, screenRect(screen), keep);
-    if (placement.client.width == datapathWidth) {
+        placeScaled(screenRect(around.mainWindow), {picture.x, picture.y}, {frame.x, frame.y},
+                    smallestScale, screenRect(screen), keep);
+    if (placement.client.width == picture.x) {
         showWholePicture();
     } else {
         SetClientSize(placement.client.width, placement.client.height);

@@ -4,6 +4,7 @@
 // the picture scaled with its aspect kept, the values still in the font's own size.
 #pragma once
 
+#include "debugger/windows/window_placement.h"
 #include "isa/state_record.h"
 #include "present/datapath/datapath_regions.h"
 #include "session/session_observer.h"
@@ -37,9 +38,12 @@ class VentanaImagen : public wxFrame, private SessionObserver {
     bool placed() const { return placedBeside.has_value(); }
     // The picture at 1:1 with its values.
     const wxImage &shownPicture() const { return shownImage; }
-    // Where the picture is drawn in the client area, and at what scale.
+    // Where the picture is drawn in the client area, and at what scale of the stored picture in
+    // the toolkit's units.
     wxRect pictureArea() const;
     double pictureScale() const;
+    // What the last paint drew, in the screen's own pixels.
+    const wxBitmap &lastDrawn() const { return drawn; }
 
   private:
     struct Surroundings {
@@ -47,6 +51,9 @@ class VentanaImagen : public wxFrame, private SessionObserver {
         std::vector<wxRect> keepVisible;
     };
 
+    // The picture's size at 1:1 in the toolkit's units.
+    wxSize logicalPicture() const;
+    PictureFit fitClient(const wxSize &client) const;
     // Grows the client area to the whole picture, never shrinks it.
     void showWholePicture();
     // Sets the sizes that depend on the frame: the smallest, and the first one.
@@ -61,6 +68,7 @@ class VentanaImagen : public wxFrame, private SessionObserver {
     wxImage sourceImage;
     wxImage shownImage;
     wxBitmap drawn;
+    wxSize drawnSize; // the area it was drawn for, in the toolkit's units
     bool drawnCurrent = false;
     DatapathRegions regions;
     RegionIndex regionPixels;

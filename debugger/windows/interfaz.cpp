@@ -6,11 +6,20 @@
 
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-
-#include <algorithm>
 #include <wx/statbox.h>
 
+#include <algorithm>
+
 namespace {
+
+// The sizes below are in the toolkit's units of 96 dpi: on a screen set to 150% or 200% (Windows)
+// they grow with the fonts, and elsewhere they stay as they are.
+int dip(int pixels) {
+    return wxWindow::FromDIP(pixels, nullptr);
+}
+wxSize dip(const wxSize &pixels) {
+    return wxWindow::FromDIP(pixels, nullptr);
+}
 
 // Flexible in both directions, no growable row or column: resizing moves and stretches nothing.
 wxFlexGridSizer *gridSizer(int rows, int cols) {
@@ -22,12 +31,12 @@ wxFlexGridSizer *gridSizer(int rows, int cols) {
 
 wxStaticBoxSizer *boxSizer(wxWindow *parent, const wxString &label, const wxSize &minimum) {
     auto *box = new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, label), wxVERTICAL);
-    box->SetMinSize(minimum);
+    box->SetMinSize(dip(minimum));
     return box;
 }
 
 void addControl(wxSizer *sizer, wxWindow *control, int border = 5) {
-    sizer->Add(control, 0, wxALL, border);
+    sizer->Add(control, 0, wxALL, dip(border));
 }
 
 void addSizer(wxSizer *parent, wxSizer *child) {
@@ -36,11 +45,11 @@ void addSizer(wxSizer *parent, wxSizer *child) {
 
 // Extra height on enlarging goes to this grid: more rows, same width.
 void addGrowingGrid(wxSizer *box, wxGrid *grid) {
-    box->Add(grid, 1, wxALL, 5);
+    box->Add(grid, 1, wxALL, dip(5));
 }
 
 void addSpacer(wxSizer *sizer, int width) {
-    sizer->Add(width, 0, 1, wxEXPAND, 0);
+    sizer->Add(dip(width), 0, 1, wxEXPAND, 0);
 }
 
 wxStaticText *newLabel(wxWindow *parent, const wxString &text) {
@@ -50,17 +59,17 @@ wxStaticText *newLabel(wxWindow *parent, const wxString &text) {
 }
 
 wxTextCtrl *newField(wxWindow *parent, int width, long style) {
-    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                          style);
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                          dip(wxSize(width, -1)), style);
 }
 
 wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const char *title,
                             const char *wildcard) {
     auto *picker =
         new wxFilePickerCtrl(parent, id, wxEmptyString, wxString::FromUTF8(title),
-                             wxString::FromUTF8(wildcard), wxDefaultPosition, wxSize(710, 50),
+                             wxString::FromUTF8(wildcard), wxDefaultPosition, dip(wxSize(710, 50)),
                              wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
-    picker->SetMinSize(wxSize(710, 30));
+    picker->SetMinSize(dip(wxSize(710, 30)));
     return picker;
 }
 
@@ -71,14 +80,14 @@ void setUpGrid(wxGrid *grid, int columns, bool editable, int columnWidth) {
     grid->EnableDragGridSize(false);
     grid->SetMargins(0, 0);
     for (int c = 0; c < columns; ++c) {
-        grid->SetColSize(c, columnWidth);
+        grid->SetColSize(c, dip(columnWidth));
     }
     grid->EnableDragColMove(false);
     grid->EnableDragColSize(true);
-    grid->SetColLabelSize(30);
+    grid->SetColLabelSize(dip(30));
     grid->SetColLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
     grid->EnableDragRowSize(true);
-    grid->SetRowLabelSize(60);
+    grid->SetRowLabelSize(dip(60));
     grid->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
     grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
 }
@@ -151,18 +160,18 @@ wxSizer *interfaz::buildConnectionBox() {
     portLabel = newLabel(box, "Puerto Serie:");
     addControl(connectionGrid, portLabel);
     // Enter in the field does what "Cambiar" does.
-    portText = new wxComboBox(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(150, -1), 0,
-                              nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
-    portText->SetMinSize(wxSize(150, -1));
+    portText = new wxComboBox(box, wxID_ANY, wxEmptyString, wxDefaultPosition, dip(wxSize(150, -1)),
+                              0, nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    portText->SetMinSize(dip(wxSize(150, -1)));
     addControl(connectionGrid, portText);
     changePortButton = new wxButton(box, wxID_ANY, "Cambiar");
     addControl(connectionGrid, changePortButton);
     addSpacer(connectionGrid, 80);
     statusLabel = newLabel(box, "Estado:");
     addControl(connectionGrid, statusLabel);
-    statusText = new wxTextCtrl(box, wxID_ANY, "Desconectado", wxDefaultPosition, wxSize(180, -1),
-                                wxTE_READONLY);
-    statusText->SetMinSize(wxSize(180, -1));
+    statusText = new wxTextCtrl(box, wxID_ANY, "Desconectado", wxDefaultPosition,
+                                dip(wxSize(180, -1)), wxTE_READONLY);
+    statusText->SetMinSize(dip(wxSize(180, -1)));
     addControl(connectionGrid, statusText);
     connectButton = new wxButton(box, wxID_ANY, "Conectar");
     addControl(connectionGrid, connectButton);
@@ -216,7 +225,7 @@ wxSizer *interfaz::buildListingColumn() {
     listingColumn->AddGrowableRow(0);
     wxStaticBoxSizer *listing = boxSizer(formPanel, "Desensamblado", wxSize(220, 265));
     listingGrid =
-        new wxGrid(listing->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(200, 230), 0);
+        new wxGrid(listing->GetStaticBox(), wxID_ANY, wxDefaultPosition, dip(wxSize(200, 230)), 0);
     setUpGrid(listingGrid, 1, false, 120);
     listingGrid->SetColLabelValue(0, "Instrucciones");
     addGrowingGrid(listing, listingGrid);
@@ -232,9 +241,9 @@ wxSizer *interfaz::buildDataColumn() {
     setUpGrid(dataGrid, 2, true, 60);
     dataGrid->SetColLabelValue(0, "Hex");
     dataGrid->SetColLabelValue(1, "Dec");
-    dataGrid->SetMinSize(wxSize(195, 230));
+    dataGrid->SetMinSize(dip(wxSize(195, 230)));
     // Never wider; taller only when the window is enlarged.
-    dataGrid->SetMaxSize(wxSize(195, -1));
+    dataGrid->SetMaxSize(dip(wxSize(195, -1)));
     addGrowingGrid(memory, dataGrid);
     addSizer(dataColumn, memory);
     return dataColumn;
@@ -256,7 +265,7 @@ wxSizer *interfaz::buildRegistersBox() {
     };
     addRegister(15, irLabel, "IR:", irText, 60, wxTE_READONLY);
     addRegister(15, pcLabel, "PC:", pcText, 40, wxTE_READONLY);
-    pcText->SetMinSize(wxSize(40, -1));
+    pcText->SetMinSize(dip(wxSize(40, -1)));
     addRegister(15, marLabel, "MAR:", marText, 40, wxTE_READONLY);
     addRegister(15, mdrLabel, "MDR:", mdrText, 40, wxTE_READONLY);
     addRegister(0, spLabel, "SP:", spText, 40, wxTE_READONLY);
@@ -329,7 +338,7 @@ wxSizer *interfaz::buildMicroInstructionBox() {
 void interfaz::splitUnderForm() {
     formPanel->FitInside();
     splitter->SetSashGravity(1.0); // the form's grids take what the window grows by
-    splitter->SetMinimumPaneSize(sourcePaneLeast);
+    splitter->SetMinimumPaneSize(dip(sourcePaneLeast));
     splitter->SplitHorizontally(formPanel, sourcePanel, formPanel->GetSizer()->GetMinSize().y);
     Layout();
 }
@@ -342,7 +351,7 @@ wxSize interfaz::contentMinSize() const {
 
 void interfaz::keepFormWhole() {
     const int least = formPanel->GetSizer()->GetMinSize().y;
-    const int room = splitter->GetClientSize().y - splitter->GetSashSize() - sourcePaneLeast;
+    const int room = splitter->GetClientSize().y - splitter->GetSashSize() - dip(sourcePaneLeast);
     const int wanted = std::min(least, room);
     if (splitter->GetSashPosition() < wanted) {
         splitter->SetSashPosition(wanted);

@@ -42,7 +42,7 @@ std::string Interfaz_Debug::deviceName(const wxString &text) {
 Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
                                std::chrono::milliseconds byteTimeout)
     : interfaz(nullptr, wxID_ANY, "Interfaz Debug para KYR - Tamsel", wxDefaultPosition,
-               wxSize(1280, 496), childStyle),
+               wxWindow::FromDIP(wxSize(1280, 496), nullptr), childStyle),
       presenceTimer(this),
       logWindow(new consolaLog(this, wxID_ANY, utf8("Log para Debug de la aplicación"),
                                wxDefaultPosition, wxSize(500, 235), childStyle)),
@@ -62,7 +62,7 @@ Interfaz_Debug::Interfaz_Debug(const std::string &defaultPort, bool debug,
     bindCommands();
     addBoardMenu(this, link.builtinBoard());
     datapathWindow = new VentanaImagen(this, 0, "Unidad de Procesado de Datos ", wxDefaultPosition,
-                                       datapathSize, childStyle);
+                                       FromDIP(datapathSize), childStyle);
     datapathWindow->SetIcon(applicationIcon());
     datapathWindow->follow(session);
     views = std::make_unique<MachineViews>(*this, session,
@@ -150,7 +150,7 @@ void Interfaz_Debug::growToContents() {
     // screen holds beside a panel, nor past the screen: on a smaller one the form scrolls above
     // the source view. A window the user made larger stays so.
     wxSize needed = ClientToWindowSize(contentMinSize());
-    needed.DecTo(largestStartSize);
+    needed.DecTo(FromDIP(largestStartSize));
     const int display = wxDisplay::GetFromWindow(this);
     needed.DecTo(
         wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize());

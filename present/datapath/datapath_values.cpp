@@ -76,20 +76,28 @@ PicturePoint valuePlace(const ValueTag &tag, double scale) {
 }
 
 void drawScaledValues(std::uint8_t *picture, int width, int height, double scale,
-                      const StateRecord &record) {
+                      const StateRecord &record, int dot) {
+    const auto paint = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            const std::size_t offset = (std::size_t(y) * width + x) * 3;
+            picture[offset] = valueColour.red;
+            picture[offset + 1] = valueColour.green;
+            picture[offset + 2] = valueColour.blue;
+        }
+    };
     for (const ValueTag &tag : valueTags) {
         PicturePoint at = valuePlace(tag, scale);
         for (char c : valueText(tag, record)) {
             const std::uint8_t *rows = glyph5x7(c);
             for (int row = 0; row < glyphHeight; ++row) {
                 for (int column = 0; column < 5; ++column) {
-                    const int x = at.x + column, y = at.y + row;
-                    if ((rows[row] & (0x10 >> column)) && x >= 0 && y >= 0 && x < width &&
-                        y < height) {
-                        const std::size_t offset = (std::size_t(y) * width + x) * 3;
-                        picture[offset] = valueColour.red;
-                        picture[offset + 1] = valueColour.green;
-                        picture[offset + 2] = valueColour.blue;
+                    if (!(rows[row] & (0x10 >> column))) {
+                        continue;
+                    }
+                    for (int dy = 0; dy < dot; ++dy) {
+                        for (int dx = 0; dx < dot; ++dx) {
+                            paint((at.x + column) * dot + dx, (at.y + row) * dot + dy);
+                        }
                     }
                 }
             }

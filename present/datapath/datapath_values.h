@@ -38,6 +38,8 @@ struct PicturePoint {
 // the font's size, so that it stays legible.
 PicturePoint valuePlace(const ValueTag &tag, double scale);
 // Writes the record's values over `picture`, the stored picture scaled by `scale` to `width` x
-// `height` pixels, each at its `valuePlace`.
+// `height` pixels, each at its `valuePlace`. With a `dot` of 2 or more, the picture is `dot`
+// times as large again and so is the font: each of its pixels a square of `dot` pixels, for a
+// screen that has as many pixels to each of the toolkit's.
 void drawScaledValues(std::uint8_t *picture, int width, int height, double scale,
-                      const StateRecord &record);
+                      const StateRecord &record, int dot = 1);

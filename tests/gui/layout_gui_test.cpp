@@ -398,4 +398,27 @@ TEST(ScreenLayout, TheFormStandsWholeOrScrollsAndTheDatapathStaysClear) {
                             w->registersOnScreen().width, w->registersOnScreen().height);
 }
 
+// On a screen with several pixels to each of the toolkit's (GDK_SCALE=2), the picture is drawn
+// in the screen's own pixels, not enlarged from the toolkit's afterwards.
+TEST(ScaledScreen, TheDatapathIsDrawnInTheScreensOwnPixels) {
+    FakeBoard board;
+    board.answerEverything(distinctRecordPayload(0x3C, 11));
+    DebuggerWindow w(board.device());
+    pumpEvents(300ms);
+    w->click(w->connectButton());
+    VentanaImagen *picture = w->datapathWindow();
+    const double density = picture->GetContentScaleFactor();
+    if (density == 1.0) {
+        GTEST_SKIP() << "one screen pixel to each of the toolkit's";
+    }
+    w->click(w->datapathButton());
+    pumpEvents(500ms);
+    picture->Update();
+    const wxBitmap &drawn = picture->lastDrawn();
+    ASSERT_TRUE(drawn.IsOk());
+    EXPECT_EQ(drawn.GetScaleFactor(), density);
+    EXPECT_EQ(drawn.GetWidth(), std::lround(picture->pictureArea().width * density));
+    EXPECT_EQ(drawn.GetHeight(), std::lround(picture->pictureArea().height * density));
+}
+
 } // namespace

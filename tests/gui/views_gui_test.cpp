@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include <wx/dcmemory.h>
@@ -380,3 +381,109 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
 }
 
 } // namespace
+
+namespace {
+
+// The contrast of two colours as the web's accessibility guidelines measure it: 1 to 21.
+double contrast(const wxColour &a, const wxColour &b) {
+    const auto luminance = [](const wxColour &c) {
+        const auto channel = [](unsigned char v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Every text of the views reads on the background it is set with, on a light and on a dark
+// theme; the marks stand out from the field they are drawn on.
+TEST(ViewColours, EveryTextReadsOnItsBackgroundOnBothThemes) {
+    for (const bool dark : {false, true}) {
+        const ViewColours c = viewColoursFor(dark);
+        const wxColour &field = c.rowBackground; // the theme's own field and grid colour
+        const struct {
+            const char *name;
+            wxColour text, background;
+            double least;
+        } pairs[] = {
+            {"row", c.rowText, c.rowBackground, 7.0},
+            {"current row", c.currentRowText, c.currentRowBackground, 7.0},
+            {"change mark", c.changedText, field, 4.5},
+            {"register", c.registerText, c.registerBackground, 7.0},
+            {"register change mark", c.registerChangedText, c.registerBackground, 4.5},
+            {"breakpoint label", c.breakpointLabelText, c.breakpointLabel, 4.5},
+            {"error row", c.errorRowText, c.errorRowBackground, 7.0},
+            {"error label", c.errorLabelText, c.errorLabel, 4.5},
+            {"device input row", c.ioInputText, c.ioInputBackground, 4.5},
+            {"device output row", c.ioOutputText, c.ioOutputBackground, 4.5},
+            {"refused input", c.badInputText, c.badInputBackground, 7.0},
+            {"idle signal", c.signalOff, field, 7.0},
+            // Stock red on white, as the light theme always had it.
+            {"active signal", c.signalOn, field, 3.9},
+            {"SP frame", c.spFrame, field, 3.0},
+            {"MAR frame", c.marFrame, field, 3.0},
+            // Dimmed on purpose, yet legible.
+            {"rows past the program", c.dimmedText, field, 2.5},
+        };
+        for (const auto &p : pairs) {
+            EXPECT_GE(contrast(p.text, p.background), p.least)
+                << p.name << (dark ? " on the dark theme" : " on the light theme");
+        }
+        // A mark differs from the plain text beside it.
+        EXPECT_NE(c.changedText, c.rowText);
+        EXPECT_NE(c.currentRowBackground, c.rowBackground);
+    }
+    // The light theme keeps the colours the debugger always had.
+    const ViewColours light = viewColoursFor(false);
+    EXPECT_EQ(light.rowBackground, wxColour(255, 255, 255));
+    EXPECT_EQ(light.currentRowBackground, wxColour(255, 197, 0));
+    EXPECT_EQ(light.registerBackground, wxColour(255, 255, 128));
+    EXPECT_EQ(light.ioInputBackground, wxColour(32, 48, 255));
+    EXPECT_EQ(light.ioOutputBackground, wxColour(32, 255, 92));
+    EXPECT_EQ(light.signalOn, *wxRED);
+    EXPECT_EQ(light.signalOff, *wxBLACK);
+}
+
+// Run under a dark GTK theme (ctest's ViewsOnADarkTheme): the listing's and the source's rows,
+// marked or not, the register fields, changed or not, and the signals' labels all read.
+TEST(DarkTheme, EveryViewReadsItsText) {
+    if (!darkTheme()) {
+        GTEST_SKIP() << "a light theme";
+    }
+    FakeBoard board;
+    board.answerEverything(distinctRecordPayload(0x3C, 11));
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "LDI R1, 1\nLDI R2, 2\nST (R0), R1\nSTOP\n");
+    DebuggerWindow w(board.device());
+    choose(w->asmPicker(), dir.file("p.asm"));
+    takeMessages();
+    w->click(w->connectButton());
+    pumpEvents(200ms);
+    const auto expectReads = [](const wxColour &text, const wxColour &background,
+                                const std::string &what) {
+        EXPECT_GE(contrast(text, background), 4.5) << what;
+    };
+    wxGrid *listing = w->listingGrid();
+    for (int row = 0; row < 8; ++row) {
+        expectReads(listing->GetCellTextColour(row, 0), listing->GetCellBackgroundColour(row, 0),
+                    "listing row " + std::to_string(row));
+    }
+    SourceView *source = w->sourceView();
+    for (int row = 0; row < source->GetNumberRows(); ++row) {
+        expectReads(source->GetCellTextColour(row, 1), source->GetCellBackgroundColour(row, 1),
+                    "source row " + std::to_string(row));
+    }
+    for (wxTextCtrl *field : w->registerFields()) {
+        expectReads(field->GetForegroundColour(), field->GetBackgroundColour(),
+                    utf8(field->GetName()) + " " + utf8(field->GetValue()));
+    }
+    for (wxCheckBox *check : {w->wregCheck(), w->ipcCheck(), w->rspCheck(), w->op0Check()}) {
+        EXPECT_GE(contrast(check->GetForegroundColour(), check->GetParent()->GetBackgroundColour()),
+                  3.9)
+            << utf8(check->GetLabel());
+    }
+}
