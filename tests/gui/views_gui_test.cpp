@@ -472,10 +472,11 @@ TEST(DarkTheme, EveryViewReadsItsText) {
         expectReads(listing->GetCellTextColour(row, 0), listing->GetCellBackgroundColour(row, 0),
                     "listing row " + std::to_string(row));
     }
-    SourceView *source = w->sourceView();
-    for (int row = 0; row < source->GetNumberRows(); ++row) {
-        expectReads(source->GetCellTextColour(row, 1), source->GetCellBackgroundColour(row, 1),
-                    "source row " + std::to_string(row));
+    // The editor's token styles (plain text to unexpected characters) on its background.
+    SourceEditor *source = w->sourceView();
+    for (int style = 0; style <= 8; ++style) {
+        expectReads(source->StyleGetForeground(style), source->StyleGetBackground(style),
+                    "source style " + std::to_string(style));
     }
     for (wxTextCtrl *field : w->registerFields()) {
         expectReads(field->GetForegroundColour(), field->GetBackgroundColour(),
