@@ -96,6 +96,11 @@ void RunRules::begin(Goal toward, const DataMemoryImage &data) {
     seen = data;
 }
 
+bool RunRules::judgesAnything() const {
+    const std::lock_guard<std::mutex> hold(mutex);
+    return !breakpoints.empty() || !watches.empty() || goal != Goal::none;
+}
+
 bool RunRules::breakpointMet(Breakpoint &breakpoint, std::uint64_t &hits, const StateRecord &record,
                              const DataMemoryImage &data) {
     if (breakpoint.condition && !breakpoint.condition->holds(record, data)) {

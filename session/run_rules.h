@@ -56,6 +56,8 @@ class RunRules {
 
     // Before a run from `state`, toward `goal`.
     void begin(Goal goal, const DataMemoryImage &data);
+    // Whether a run begun so has anything to judge: a condition, a hit count, a watch or a goal.
+    bool judgesAnything() const;
     // After each instruction step of a run (the state at the next FETCH, or WAIT): why the run
     // ends, or `none`.
     RunEnd judge(const StateRecord &record, const DataMemoryImage &data);

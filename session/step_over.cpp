@@ -5,12 +5,16 @@
 namespace {
 
 SessionError runToward(BoardSession &session, RunRules &rules, RunRules::Goal goal) {
-    session.runControl().setRules(&rules);
-    rules.begin(goal, session.state().data);
+    judgeRunBy(session, rules, goal);
     return session.continueRun();
 }
 
 } // namespace
+
+void judgeRunBy(BoardSession &session, RunRules &rules, RunRules::Goal goal) {
+    rules.begin(goal, session.state().data);
+    session.runControl().setRules(rules.judgesAnything() ? &rules : nullptr);
+}
 
 unsigned currentOpcode(const BoardSession &session) {
     const StateRecord &record = session.state().record;

@@ -10,6 +10,10 @@
 // The instruction under way: at FETCH the one at PC, else the one in IR.
 unsigned currentOpcode(const BoardSession &session);
 
+// Hands the run control `rules` for a run toward `goal`, or none when they have nothing to
+// judge: a run without rules is batched in the model, or shadowed on a serial board.
+void judgeRunBy(BoardSession &session, RunRules &rules, RunRules::Goal goal);
+
 // One instruction; a CALL is run until it returns. Anything but a CALL is an instruction step.
 SessionError stepOver(BoardSession &session, RunRules &rules);
 // Runs until the subroutine under way returns.

@@ -382,6 +382,32 @@ TEST(BreakpointTable, AContinueStopsWhereTheListSays) {
     EXPECT_EQ(s.session.runControl().lastEnd(), RunEnd::halted);
 }
 
+// Rules with nothing to judge are not handed to the run: a run without them is batched in the
+// model or shadowed on a serial board, which a run with rules cannot be.
+TEST(BreakpointTable, ARunGetsTheRulesOnlyWhenTheyJudgeSomething) {
+    AtRow s(0);
+    BreakpointTable &table = s.session.breakpoints();
+    table.judgeBy(&s.rules);
+    const auto handed = [&s](RunRules::Goal goal) {
+        judgeRunBy(s.session, s.rules, goal);
+        return s.session.runControl().hasRules();
+    };
+    EXPECT_FALSE(handed(RunRules::Goal::none));
+    table.toggle(0x12);
+    EXPECT_FALSE(handed(RunRules::Goal::none)) << "a plain breakpoint is a mark";
+    EXPECT_TRUE(handed(RunRules::Goal::stepOut));
+    EXPECT_EQ(table.setCondition(0x12, "R5 == $11"), "");
+    EXPECT_TRUE(handed(RunRules::Goal::none));
+    table.setEnabled(0x12, false);
+    EXPECT_FALSE(handed(RunRules::Goal::none)) << "a disabled one judges nothing";
+    BreakpointTable::Watch cell;
+    cell.address = 0xFF;
+    EXPECT_EQ(table.watch(cell), "");
+    EXPECT_TRUE(handed(RunRules::Goal::none));
+    table.clear();
+    EXPECT_FALSE(handed(RunRules::Goal::none));
+}
+
 // The program assembled again: the breakpoints go with their lines, each with all it has.
 TEST(BreakpointTable, MovesWithAllItHas) {
     RunControl control;

@@ -32,9 +32,9 @@ void Interfaz_Debug::bindViews() {
     listingGrid->GetTable()->SetAttrProvider(
         new BreakpointLabels([this](int row) { return session.breakpoints().has(row); },
                              [this](int row) { return session.breakpoints().find(row)->enabled; }));
-    // What a condition, a hit count or a watch stops is the rules' to judge, in every run.
+    // What a condition, a hit count or a watch stops is the rules' to judge; each run hands them
+    // to the run control only when they have something to judge (judgeRunBy).
     session.breakpoints().judgeBy(&runRules);
-    session.runControl().setRules(&runRules);
     bindListingTips(listingGrid,
                     [this]() -> const SourceSymbols & { return assembly->sourceSymbols(); });
     // A replay's progress in the status line, with the time it still needs; Esc (or Shift+F5)
@@ -85,8 +85,7 @@ void Interfaz_Debug::startRun(bool toCursor) {
         ::continueRun(session, runRules);
         return;
     }
-    runRules.begin(RunRules::Goal::none, session.state().data); // likewise
-    session.runControl().setRules(&runRules);
+    judgeRunBy(session, runRules, RunRules::Goal::none); // likewise
     const int row = session.cursor() != BoardSession::noRow ? session.cursor()
                                                             : listingGrid->GetGridCursorRow();
     session.runToRow(row);
