@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <istream>
 #include <map>
 #include <string>
@@ -106,6 +107,31 @@ inline std::vector<Rgba> scaled(const Square &source, int side) {
         }
     }
     return result;
+}
+
+// Reads the picture at `path`, or says on standard error that `tool` cannot.
+inline bool readXpmFile(const char *tool, const char *path, Square &square) {
+    std::ifstream in(path);
+    if (!in || !readXpm(in, square)) {
+        std::fprintf(stderr, "%s: %s is no XPM picture this converter reads\n", tool, path);
+        return false;
+    }
+    return true;
+}
+
+// Writes `bytes` beside `path` and renames them onto it, so that a failed run leaves no half
+// picture; says on standard error when it cannot.
+inline bool writeFileWhole(const char *tool, const char *path, const std::string &bytes) {
+    const std::string part = std::string(path) + ".part";
+    std::ofstream out(part, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out || std::rename(part.c_str(), path) != 0) {
+        std::remove(part.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", tool, path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace xpm_picture

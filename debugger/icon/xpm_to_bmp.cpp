@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,22 +79,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: xpm_to_bmp IN.xpm OUT.bmp\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
     xpm_picture::Square picture;
-    if (!in || !xpm_picture::readXpm(in, picture)) {
-        std::fprintf(stderr, "xpm_to_bmp: %s is not an XPM of one character a pixel\n", argv[1]);
+    if (!xpm_picture::readXpmFile("xpm_to_bmp", argv[1], picture)) {
         return 1;
     }
     const std::string bitmap = bitmapFile(xpm_picture::scaled(picture, iconSide));
-    // Written beside its place and renamed, so that a failed run leaves no half picture.
-    const std::string part = std::string(argv[2]) + ".part";
-    std::ofstream out(part, std::ios::binary);
-    out.write(bitmap.data(), std::streamsize(bitmap.size()));
-    out.close();
-    if (!out || std::rename(part.c_str(), argv[2]) != 0) {
-        std::remove(part.c_str());
-        std::fprintf(stderr, "xpm_to_bmp: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return xpm_picture::writeFileWhole("xpm_to_bmp", argv[2], bitmap) ? 0 : 1;
 }

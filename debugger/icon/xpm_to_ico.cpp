@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,10 +65,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "Usage: xpm_to_ico IN.xpm OUT.ico\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
     xpm_picture::Square picture;
-    if (!in || !xpm_picture::readXpm(in, picture)) {
-        std::fprintf(stderr, "xpm_to_ico: %s is no XPM picture this converter reads\n", argv[1]);
+    if (!xpm_picture::readXpmFile("xpm_to_ico", argv[1], picture)) {
         return 1;
     }
     const int sides[] = {16, 32, 48, 256};
@@ -96,10 +93,5 @@ int main(int argc, char **argv) {
     for (const std::string &image : images) {
         file += image;
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    if (!out.write(file.data(), std::streamsize(file.size())) || !out.flush()) {
-        std::perror(argv[2]);
-        return 1;
-    }
-    return 0;
+    return xpm_picture::writeFileWhole("xpm_to_ico", argv[2], file) ? 0 : 1;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,17 +100,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "Usage: xpm_to_png IN.xpm SIDE OUT.png (SIDE: 1 to 1024)\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
     xpm_picture::Square picture;
-    if (!in || !xpm_picture::readXpm(in, picture)) {
-        std::fprintf(stderr, "xpm_to_png: %s is no XPM picture this converter reads\n", argv[1]);
+    if (!xpm_picture::readXpmFile("xpm_to_png", argv[1], picture)) {
         return 1;
     }
     const std::string file = png(xpm_picture::scaled(picture, side), side);
-    std::ofstream out(argv[3], std::ios::binary);
-    if (!out.write(file.data(), std::streamsize(file.size())) || !out.flush()) {
-        std::perror(argv[3]);
-        return 1;
-    }
-    return 0;
+    return xpm_picture::writeFileWhole("xpm_to_png", argv[3], file) ? 0 : 1;
 }
