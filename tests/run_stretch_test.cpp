@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <thread>
@@ -126,7 +127,11 @@ struct Started {
     }
     ~Started() {
         if (--capturing == 0) {
-            testing::internal::GetCapturedStdout();
+            // A failure reported while the link's lines were captured is among them.
+            const std::string captured = testing::internal::GetCapturedStdout();
+            if (testing::Test::HasFailure()) {
+                std::fputs(captured.c_str(), stderr);
+            }
         }
     }
     static inline int capturing = 0; // sessions alive: one capture for all
