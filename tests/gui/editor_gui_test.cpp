@@ -289,6 +289,11 @@ TEST(Editor, FindAndGoToLine) {
 
     w->command(findId);
     EXPECT_TRUE(bar->IsShown());
+    // Under the source and as wide as it: not left where it was made, over the box's title.
+    const wxRect source = editor->GetScreenRect(), shown = bar->GetScreenRect();
+    EXPECT_GE(shown.GetTop(), source.GetBottom()) << shown.GetTop() << " " << source.GetBottom();
+    EXPECT_EQ(shown.GetWidth(), source.GetWidth());
+    EXPECT_GE(bar->field->GetSize().x, 200);
     bar->field->ChangeValue("loop");
     const auto found = [&] {
         return std::pair(editor->LineFromPosition(editor->GetSelectionStart()),
