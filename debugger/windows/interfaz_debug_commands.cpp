@@ -79,6 +79,16 @@ const std::vector<Command> &windowCommands() {
     const char *const view = "&Ver";
     const char *const help = "A&yuda";
     static const std::vector<Command> rows = {
+        {newSourceId,
+         file,
+         false,
+         "Nuevo fuente",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'N'}},
+         notBusy,
+         false,
+         &W::newSource},
         {openSourceId,
          file,
          false,
@@ -492,6 +502,10 @@ void Interfaz_Debug::bindCommands() {
 }
 
 // ---- the actions
+
+void Interfaz_Debug::newSource() {
+    editing->newSource();
+}
 
 void Interfaz_Debug::openSource() {
     assembly->chooseSource();

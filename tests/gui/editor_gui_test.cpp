@@ -278,6 +278,66 @@ TEST(Editor, UnsavedChangesAskBeforeAnotherFileOrClosing) {
     EXPECT_EQ(read_file(dir.file("b.asm")), "LDI R1, 1\nSTOP\n");
 }
 
+// "Nuevo fuente": the student starts a program with no file; the first save asks its name.
+TEST(Editor, ANewSourceIsWrittenAndSavedUnderTheNameAsked) {
+    temp_dir dir;
+    write_file(dir.file("a.asm"), "loop: JMP loop\n");
+    DebuggerWindow w(BoardLink::builtinDevice);
+    chooseSource(w, dir.file("a.asm"));
+    w->click(w->connectButton());
+    w->session().toggleBreakpoint(0);
+    SourceEditor *editor = w->sourceView();
+    editor->AppendText("; mine\n");
+
+    // Unsaved changes are asked about first; "Cancelar" keeps them.
+    nextChoice() = Answer::cancel;
+    w->command(newSourceId);
+    EXPECT_EQ(takeMessages().at(0).caption, "Cambios sin guardar");
+    EXPECT_EQ(utf8(editor->GetText()), "loop: JMP loop\n; mine\n");
+
+    // "No guardar": an empty source, ready to type, and the old program gone with its marks.
+    nextChoice() = Answer::second;
+    w->command(newSourceId);
+    takeMessages();
+    EXPECT_TRUE(editor->holdsSource());
+    EXPECT_EQ(utf8(editor->GetText()), "");
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), "");
+    EXPECT_EQ(utf8(w->binPicker()->GetPath()), "");
+    EXPECT_FALSE(w->session().hasProgram());
+    EXPECT_TRUE(w->session().breakpoints().breakpoints().empty());
+    EXPECT_EQ(utf8(w->statusText()->GetValue()), "Desconectado");
+    EXPECT_EQ(read_file(dir.file("a.asm")), "loop: JMP loop\n");
+
+    editor->AddText("LDI R1, 1\nSTOP\n");
+    EXPECT_EQ(utf8(w.window().GetTitle()), "*sin título - Interfaz Debug para KYR - Tamsel");
+
+    // Its first save asks where, in the folder of the file before it; a cancel saves nothing.
+    nextSavePath() = std::nullopt;
+    w->command(saveSourceId);
+    EXPECT_EQ(takeMessages().at(0).caption, "save dialog");
+    EXPECT_EQ(lastDialogFolder(), dir.path());
+    EXPECT_TRUE(editor->GetModify());
+
+    // A name without an extension is given ".asm"; Ctrl+R then assembles that file.
+    nextSavePath() = wxString::FromUTF8(dir.file("suma"));
+    w->command(reassembleId);
+    takeMessages();
+    EXPECT_EQ(read_file(dir.file("suma.asm")), "LDI R1, 1\nSTOP\n");
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), dir.file("suma.asm"));
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_EQ(utf8(w.window().GetTitle()), "Interfaz Debug para KYR - Tamsel");
+    EXPECT_EQ(utf8(status(w)), "Archivo binario GENERADO: 2 palabras.");
+    EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $01");
+    EXPECT_EQ(utf8(editor->addressText(1)), "$01");
+
+    // From now on Ctrl+S writes that file without asking.
+    editor->AppendText("STOP\n");
+    w->command(saveSourceId);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(read_file(dir.file("suma.asm")), "LDI R1, 1\nSTOP\nSTOP\n");
+}
+
 TEST(Editor, FindAndGoToLine) {
     temp_dir dir;
     write_file(dir.file("p.asm"), "loop: STOP\nJMP loop\n; LOOP again\nSTOP\n");
