@@ -185,6 +185,14 @@ void SourceEditing::saveAndAssemble() {
 }
 
 void SourceEditing::assembleKeeping(const std::vector<std::pair<int, int>> &kept) {
+    // One at an address no line holds (set by address past the program's end) has no line to
+    // follow: it stays at its address.
+    std::vector<int> lineless;
+    for (const BreakpointTable::Breakpoint &b : session.breakpoints().breakpoints()) {
+        if (editor.rowOf(b.row) < 0) {
+            lineless.push_back(b.row);
+        }
+    }
     if (!assembly.reassemble()) {
         return; // the program and its breakpoints stay as they were
     }
@@ -194,6 +202,9 @@ void SourceEditing::assembleKeeping(const std::vector<std::pair<int, int>> &kept
         if (const int now = editor.addressAt(row); address >= 0 && now >= 0) {
             moves.emplace_back(address, now);
         }
+    }
+    for (int address : lineless) {
+        moves.emplace_back(address, address); // after the others: a line moved there wins it
     }
     session.breakpoints().move(moves);
 }

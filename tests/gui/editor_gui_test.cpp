@@ -278,6 +278,32 @@ TEST(Editor, UnsavedChangesAskBeforeAnotherFileOrClosing) {
     EXPECT_EQ(read_file(dir.file("b.asm")), "LDI R1, 1\nSTOP\n");
 }
 
+// Ctrl+R after a line typed above: a breakpoint follows its line, with its condition; one set by
+// address past the program's end, with no line to follow, stays at its address.
+TEST(Editor, CtrlRKeepsEveryBreakpointWithItsSettings) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "LDI R1, 1\nloop: JMP loop\n");
+    DebuggerWindow w(BoardLink::builtinDevice);
+    chooseSource(w, dir.file("p.asm"));
+    w->click(w->connectButton());
+    BreakpointTable &table = w->session().breakpoints();
+    table.toggle(1);
+    table.toggle(0x20);
+    EXPECT_EQ(table.setCondition(1, "R1 == 1"), "");
+    EXPECT_EQ(table.setHits(0x20, "3"), "");
+    SourceEditor *editor = w->sourceView();
+    editor->InsertText(0, "LDI R2, 2\n");
+
+    w->command(reassembleId);
+    EXPECT_EQ(utf8(status(w)), "Archivo binario GENERADO: 3 palabras.");
+    ASSERT_EQ(table.breakpoints().size(), 2u);
+    EXPECT_EQ(table.breakpoints()[0].row, 2);
+    EXPECT_EQ(table.breakpoints()[0].condition, "R1 == 1");
+    EXPECT_EQ(table.breakpoints()[1].row, 0x20);
+    EXPECT_EQ(table.breakpoints()[1].hits, "3");
+    EXPECT_EQ(editor->breakpointRows(), std::vector<int>{2});
+}
+
 // "Nuevo fuente": the student starts a program with no file; the first save asks its name.
 TEST(Editor, ANewSourceIsWrittenAndSavedUnderTheNameAsked) {
     temp_dir dir;
