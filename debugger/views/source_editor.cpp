@@ -116,6 +116,10 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     SetTabWidth(8);
     SetUseTabs(false);
     SetWrapMode(wxSTC_WRAP_NONE);
+    // A scroll bar across only when a line is wider than the view: the toolkit's own width of
+    // 2,000 pixels kept one there always, over a line of a view that has few.
+    SetScrollWidth(1);
+    SetScrollWidthTracking(true);
 
     // Breakpoints and the current line in a margin of their own, then the line numbers, then the
     // addresses.

@@ -287,6 +287,21 @@ TEST(SourceView, TheMarkedLineStaysInSightWhenTheViewIsResized) {
     frame->Destroy();
 }
 
+// No scroll bar across a view whose lines fit it: it would take one of the few lines it shows.
+TEST(SourceView, ScrollsAcrossOnlyForALineWiderThanTheView) {
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(500, 300));
+    auto *view = new SourceEditor(
+        frame, wxColour(255, 197, 0), [](int) { return false; }, [](int) {});
+    frame->Show();
+    view->showSource("loop: JMP loop ; short\n", SourceMap());
+    pumpEvents(100ms);
+    EXPECT_LT(view->GetScrollWidth(), view->GetClientSize().x);
+    view->showSource("; " + std::string(300, 'x') + "\n", SourceMap());
+    pumpEvents(100ms);
+    EXPECT_GT(view->GetScrollWidth(), view->GetClientSize().x);
+    frame->Destroy();
+}
+
 TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     temp_dir dir;
     write_file(dir.file("p.asm"), "; three words\nLDI R1, 1\n\nST (R0), R0\nSTOP\n");
