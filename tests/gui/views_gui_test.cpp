@@ -393,6 +393,12 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     w->command(breakpointId);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
     EXPECT_TRUE(marked(5));
+    // On a line with no instruction it sets nothing, and says why.
+    view->GotoLine(1);
+    w->command(breakpointId);
+    EXPECT_FALSE(marked(1));
+    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)),
+              "La línea 2 no tiene instrucción en el programa cargado (Ctrl+R ensambla el texto).");
 }
 
 // WCAG's contrast ratio of two colours: 1 (none) to 21 (black on white).
