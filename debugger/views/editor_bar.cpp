@@ -96,9 +96,17 @@ void EditorBar::open(Mode chosen) {
     field->SetBackgroundColour(wxNullColour);
     if (!IsShown()) {
         Show();
-        GetParent()->Layout();
+        layOutAround();
     }
     field->SetFocus();
+}
+
+void EditorBar::layOutAround() {
+    // The bar's parent is the source's box, whose sizer belongs to the panel around it: laying
+    // out the parent would leave the bar where it was created, over the box's title.
+    wxSizer *around = GetContainingSizer();
+    wxWindow *owner = around != nullptr ? around->GetContainingWindow() : nullptr;
+    (owner != nullptr ? owner : GetParent())->Layout();
 }
 
 void EditorBar::showMode() {
@@ -112,7 +120,7 @@ void EditorBar::showMode() {
 void EditorBar::close() {
     if (IsShown()) {
         Hide();
-        GetParent()->Layout();
+        layOutAround();
     }
     editor->SetFocus();
 }

@@ -30,6 +30,8 @@ class EditorBar : public wxPanel {
     enum class Mode { find, line };
     void open(Mode mode);
     void showMode();
+    // The source's box laid out again with the bar shown or hidden.
+    void layOutAround();
 
     SourceEditor *editor;
     std::function<void(const wxString &)> say;

@@ -1,6 +1,7 @@
 #include "debugger/views/source_editor.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/views/view_colours.h"
 #include "lsp/document.h"
 #include "lsp/source_tokens.h"
 #include "present/byte_text.h"
@@ -28,23 +29,6 @@ enum Style {
     errorNoteStyle = 40, // the annotations under a line: past the predefined styles
     warningNoteStyle,
 };
-
-struct Palette {
-    wxColour mnemonic, reg, number, name, directive, comment, unexpected;
-    wxColour errorText, errorBack, warningText, warningBack, squiggle, warningSquiggle;
-};
-
-// Colours that read on the theme's own background, light or dark.
-Palette paletteFor(const wxColour &background) {
-    if (background.GetLuminance() < 0.5) {
-        return {{110, 170, 255}, {220, 150, 255}, {255, 180, 100}, {90, 210, 200}, {255, 130, 200},
-                {120, 200, 120}, {255, 110, 110}, {255, 190, 190}, {90, 30, 30},   {255, 225, 150},
-                {80, 65, 20},    {255, 90, 90},   {230, 180, 60}};
-    }
-    return {{0, 0, 170},     {128, 0, 128}, {160, 70, 0}, {0, 110, 110},   {170, 0, 110},
-            {0, 120, 0},     {200, 0, 0},   {150, 0, 0},  {255, 228, 228}, {120, 90, 0},
-            {255, 245, 210}, {220, 0, 0},   {200, 140, 0}};
-}
 
 int styleOf(token_kind kind) {
     switch (kind) {
@@ -93,9 +77,10 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
       hasBreakpoint(std::move(hasBreakpoint)), toggleBreakpoint(std::move(toggleBreakpoint)),
       anchors(256, -1), checkTimer(this) {
     SetMinSize(wxSize(300, 200));
-    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    const Palette colours = paletteFor(background);
+    // The views' one table, as the listing beside it paints its rows.
+    const ViewColours &colours = viewColours();
+    const wxColour background = colours.rowBackground;
+    const wxColour text = colours.rowText;
     const wxFont font(wxFontInfo(wxNORMAL_FONT->GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);
     StyleSetBackground(wxSTC_STYLE_DEFAULT, background);
@@ -109,28 +94,32 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
         wxColour colour;
         bool bold, italic;
     } styles[] = {
-        {mnemonicStyle, colours.mnemonic, true, false},
-        {registerStyle, colours.reg, false, false},
-        {numberStyle, colours.number, false, false},
-        {nameStyle, colours.name, false, false},
-        {labelStyle, colours.name, true, false},
-        {directiveStyle, colours.directive, true, false},
-        {commentStyle, colours.comment, false, true},
-        {unexpectedStyle, colours.unexpected, true, false},
-        {errorNoteStyle, colours.errorText, false, true},
-        {warningNoteStyle, colours.warningText, false, true},
+        {mnemonicStyle, colours.sourceMnemonic, true, false},
+        {registerStyle, colours.sourceRegister, false, false},
+        {numberStyle, colours.sourceNumber, false, false},
+        {nameStyle, colours.sourceName, false, false},
+        {labelStyle, colours.sourceName, true, false},
+        {directiveStyle, colours.sourceDirective, true, false},
+        {commentStyle, colours.sourceComment, false, true},
+        {unexpectedStyle, colours.sourceUnexpected, true, false},
+        {errorNoteStyle, colours.errorNoteText, false, true},
+        {warningNoteStyle, colours.warningNoteText, false, true},
     };
     for (const auto &s : styles) {
         StyleSetForeground(s.style, s.colour);
         StyleSetBold(s.style, s.bold);
         StyleSetItalic(s.style, s.italic);
     }
-    StyleSetBackground(errorNoteStyle, colours.errorBack);
-    StyleSetBackground(warningNoteStyle, colours.warningBack);
+    StyleSetBackground(errorNoteStyle, colours.errorNoteBackground);
+    StyleSetBackground(warningNoteStyle, colours.warningNoteBackground);
     SetLexer(wxSTC_LEX_CONTAINER);
     SetTabWidth(8);
     SetUseTabs(false);
     SetWrapMode(wxSTC_WRAP_NONE);
+    // A scroll bar across only when a line is wider than the view: the toolkit's own width of
+    // 2,000 pixels kept one there always, over a line of a view that has few.
+    SetScrollWidth(1);
+    SetScrollWidthTracking(true);
 
     // Breakpoints and the current line in a margin of their own, then the line numbers, then the
     // addresses.
@@ -149,15 +138,14 @@ SourceEditor::SourceEditor(wxWindow *parent, const wxColour &markColour,
     SetMarginCursor(breakpointMargin, wxSTC_CURSORARROW);
     SetMarginCursor(addressMargin, wxSTC_CURSORARROW);
     MarkerDefine(anchorMarker, wxSTC_MARK_EMPTY);
-    MarkerDefine(breakpointMarker, wxSTC_MARK_CIRCLE, wxColour(150, 0, 0), wxColour(220, 0, 0));
+    MarkerDefine(breakpointMarker, wxSTC_MARK_CIRCLE, colours.breakpointLabel.ChangeLightness(70),
+                 colours.breakpointLabel);
     MarkerDefine(disabledBreakpointMarker, wxSTC_MARK_CIRCLE, wxColour(130, 130, 130), background);
-    // On a dark theme the listing's orange, darkened: its light text stays readable.
-    const wxColour currentLine =
-        background.GetLuminance() < 0.5 ? markColour.ChangeLightness(45) : markColour;
-    MarkerDefine(currentMarker, wxSTC_MARK_BACKGROUND, currentLine, currentLine);
+    MarkerDefine(currentMarker, wxSTC_MARK_BACKGROUND, colours.sourceCurrentLine,
+                 colours.sourceCurrentLine);
     MarkerDefine(arrowMarker, wxSTC_MARK_SHORTARROW, wxColour(120, 80, 0), markColour);
     IndicatorSetStyle(errorIndicator, wxSTC_INDIC_SQUIGGLE);
-    IndicatorSetForeground(errorIndicator, colours.squiggle);
+    IndicatorSetForeground(errorIndicator, colours.errorSquiggle);
     IndicatorSetStyle(warningIndicator, wxSTC_INDIC_SQUIGGLE);
     IndicatorSetForeground(warningIndicator, colours.warningSquiggle);
     AnnotationSetVisible(wxSTC_ANNOTATION_BOXED);

@@ -37,6 +37,22 @@ ViewColours viewColoursFor(bool dark) {
     c.ioOutputBackground = wxColour(32, 255, 92);
     c.badInputText = black;
     c.badInputBackground = wxColour(255, 190, 190);
+    // The editor's tokens: dark shades on white and on the orange line, light ones on the dark
+    // field and on the amber line.
+    c.sourceMnemonic = dark ? wxColour(110, 170, 255) : wxColour(0, 0, 170);
+    c.sourceRegister = dark ? wxColour(220, 150, 255) : wxColour(128, 0, 128);
+    c.sourceNumber = dark ? wxColour(255, 180, 100) : wxColour(140, 60, 0);
+    c.sourceName = dark ? wxColour(90, 210, 200) : wxColour(0, 95, 95);
+    c.sourceDirective = dark ? wxColour(255, 130, 200) : wxColour(150, 0, 100);
+    c.sourceComment = dark ? wxColour(120, 200, 120) : wxColour(0, 100, 0);
+    c.sourceUnexpected = dark ? wxColour(255, 130, 130) : wxColour(170, 0, 0);
+    c.sourceCurrentLine = dark ? wxColour(72, 55, 0) : c.currentRowBackground;
+    c.errorNoteText = dark ? wxColour(255, 190, 190) : wxColour(150, 0, 0);
+    c.errorNoteBackground = dark ? wxColour(90, 30, 30) : wxColour(255, 228, 228);
+    c.warningNoteText = dark ? wxColour(255, 225, 150) : wxColour(120, 90, 0);
+    c.warningNoteBackground = dark ? wxColour(80, 65, 20) : wxColour(255, 245, 210);
+    c.errorSquiggle = dark ? wxColour(255, 90, 90) : wxColour(220, 0, 0);
+    c.warningSquiggle = dark ? wxColour(230, 180, 60) : wxColour(170, 115, 0);
     return c;
 }
 

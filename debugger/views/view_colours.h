@@ -28,6 +28,15 @@ struct ViewColours {
     wxColour ioInputText, ioInputBackground, ioOutputText, ioOutputBackground;
     // A field whose text was not accepted.
     wxColour badInputText, badInputBackground;
+    // The source editor's tokens, on the plain rows' background and on its current line.
+    wxColour sourceMnemonic, sourceRegister, sourceNumber, sourceName, sourceDirective,
+        sourceComment, sourceUnexpected;
+    // The editor's current line: its tokens keep their colours there, so on a dark theme it is
+    // a dark amber rather than the listing's orange under black text.
+    wxColour sourceCurrentLine;
+    // The notes under a line in error or with a warning, and the squiggles under the faults.
+    wxColour errorNoteText, errorNoteBackground, warningNoteText, warningNoteBackground;
+    wxColour errorSquiggle, warningSquiggle;
 };
 
 // The table for a light or a dark theme, with the theme's own text and window colours given as

@@ -43,7 +43,8 @@ enum CommandId : int {
     redoId,
     findId,
     goToLineId,
-    lastCommandId = goToLineId,
+    newSourceId,
+    lastCommandId = newSourceId,
 };
 
 // What a command's rule looks at.

@@ -81,6 +81,7 @@ class Interfaz_Debug : public interfaz, private SessionObserver {
     void runCommand(CommandId id);
     // Menus, toolbar and buttons enabled as the rules say; the speed list shows the speed.
     void applyCommands();
+    void newSource();
     void openSource();
     void reassemble();
     void saveSource();

@@ -79,6 +79,16 @@ const std::vector<Command> &windowCommands() {
     const char *const view = "&Ver";
     const char *const help = "A&yuda";
     static const std::vector<Command> rows = {
+        {newSourceId,
+         file,
+         false,
+         "Nuevo fuente",
+         0,
+         nullptr,
+         {{wxACCEL_CTRL, 'N'}},
+         notBusy,
+         false,
+         &W::newSource},
         {openSourceId,
          file,
          false,
@@ -493,6 +503,10 @@ void Interfaz_Debug::bindCommands() {
 
 // ---- the actions
 
+void Interfaz_Debug::newSource() {
+    editing->newSource();
+}
+
 void Interfaz_Debug::openSource() {
     assembly->chooseSource();
 }
@@ -619,7 +633,17 @@ void Interfaz_Debug::stopRun() {
 void Interfaz_Debug::toggleBreakpoint() {
     // In the editor, the line of its cursor; elsewhere the listing's row.
     if (SourceEditor *editor = views->sourceView; FindFocus() == editor) {
-        session.toggleBreakpoint(editor->addressAt(editor->GetCurrentLine()));
+        const int line = editor->GetCurrentLine();
+        if (const int address = editor->addressAt(line); address >= 0) {
+            session.toggleBreakpoint(address);
+        } else {
+            // A comment, a blank, or a line typed since the last assembly: F9 says why it does
+            // nothing there.
+            SetStatusText(wxString::Format(utf8("La línea %d no tiene instrucción en el programa "
+                                                "cargado (Ctrl+R ensambla el texto)."),
+                                           line + 1),
+                          0);
+        }
         return;
     }
     session.toggleBreakpoint(listingGrid->GetGridCursorRow());

@@ -13,6 +13,7 @@
 #include "present/diagnostic_lines.h"
 
 #include <wx/display.h>
+#include <wx/filename.h>
 
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,29 @@ void SourceAssembly::reopen(const wxString &source) {
     lastSource = source;
     sourceChosen(source, Told::quiet);
     notePickers();
+}
+
+void SourceAssembly::startUnnamed() {
+    unnamedFolder = images.currentFolder();
+    lastSource.clear();
+    symbols = {};
+    images.dropProgram();
+    session.breakpoints().clearRows(); // the old program's
+    form.asmPicker->SetPath(wxEmptyString);
+    form.binPicker->SetPath(wxEmptyString);
+    views.sourceView->showSource(std::string(), SourceMap());
+    diagnosticsWindow->lineList->DeleteAllItems(); // they were another file's
+    notePickers();
+}
+
+void SourceAssembly::nameSource(const wxString &path) {
+    lastSource = path;
+    form.asmPicker->SetPath(path);
+    notePickers();
+}
+
+wxString SourceAssembly::sourceFolder() const {
+    return lastSource.empty() ? unnamedFolder : wxFileName(lastSource).GetPath();
 }
 
 void SourceAssembly::showDiagnostics(const wxString &diagnostics) {

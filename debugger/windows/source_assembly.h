@@ -32,6 +32,14 @@ class SourceAssembly {
     bool reassemble();
     // The source of the last run, assembled and loaded again as quietly as Ctrl+R.
     void reopen(const wxString &source);
+    // "Nuevo fuente": an empty source with no file yet in the editor. The program, its listing
+    // and the pickers go, as when another file is chosen.
+    void startUnnamed();
+    // The file an unnamed source was first saved as: the one Ctrl+R assembles from now on.
+    void nameSource(const wxString &path);
+    // Where a dialog about the source opens: its folder; for one with no file yet, the folder
+    // of the files before it.
+    wxString sourceFolder() const;
 
     // A program address after the labels of the source last assembled: "sum", "sum+2", or ""
     // before the first label.
@@ -67,8 +75,9 @@ class SourceAssembly {
     ProgramImages &images;
     wxListCtrl *logList;
     FileWindowActions window;
-    wxString lastSource;   // the source Ctrl+R assembles again
-    SourceSymbols symbols; // of the program loaded from a source
+    wxString lastSource;    // the source Ctrl+R assembles again
+    wxString unnamedFolder; // where the files stood when "Nuevo fuente" started one
+    SourceSymbols symbols;  // of the program loaded from a source
     bool diagnosticsPlaced = false;
     bool openingByName = false; // the picker's event comes from openFile, not from its Browse
     // What the code pickers showed after the last choice: put back when a choice is taken back.

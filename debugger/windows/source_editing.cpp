@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -39,6 +40,11 @@ wxString saveFailure(int error) {
     default:
         return wxString::Format(utf8("error %d del sistema"), error);
     }
+}
+
+bool anythingAt(const std::string &path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path_of(path), ignored));
 }
 
 std::string fileBytes(const std::string &path) {
@@ -75,7 +81,8 @@ SourceEditing::~SourceEditing() {
 }
 
 wxString SourceEditing::sourceName() const {
-    return wxFileName(assembly.source()).GetFullName();
+    return assembly.source().empty() ? utf8("sin título")
+                                     : wxFileName(assembly.source()).GetFullName();
 }
 
 void SourceEditing::showTitle() {
@@ -105,22 +112,63 @@ std::optional<SourceEditing::DiskStamp> SourceEditing::stampOnDisk() const {
 
 // ---- saving
 
-bool SourceEditing::save() {
-    if (!editor.holdsSource() || assembly.source().empty()) {
+void SourceEditing::newSource() {
+    if (session.busy() || !mayLeaveSource()) {
+        return;
+    }
+    assembly.startUnnamed();
+    known.reset();
+    showTitle();
+    editor.SetFocus();
+    form.SetStatusText(utf8("Fuente nuevo: Ctrl+S lo guarda con el nombre que elija."), 0);
+}
+
+std::optional<wxString> SourceEditing::askSourceName() {
+    std::optional<wxString> path =
+        askSavePath(&form, "Guardar fuente", sourcesWildcard, assembly.sourceFolder());
+    if (!path || !wxFileName(*path).GetExt().empty()) {
+        return path;
+    }
+    *path += ".asm";
+    // The dialog asked about the name as typed, not about the completed one.
+    if (anythingAt(localText(*path)) &&
+        !askYesNo("El fichero " + *path + utf8(" ya existe.\n¿Desea reemplazarlo?"),
+                  "Importante")) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool SourceEditing::writeTo(const wxString &path) {
+    if (!replace_file_with(localText(path), editor.sourceBytes(), true)) {
+        const int error = errno;
+        showMessage(utf8("No se pudo guardar el fuente ") + path + ": " + saveFailure(error) +
+                        utf8(".\nEl fichero conserva su contenido anterior."),
+                    "Error al guardar");
         return false;
     }
-    if (!editor.GetModify()) {
-        return true;
+    return true;
+}
+
+bool SourceEditing::save() {
+    if (!editor.holdsSource()) {
+        return false;
     }
-    if (!replace_file_with(localText(assembly.source()), editor.sourceBytes(), true)) {
-        const int error = errno;
-        showMessage(utf8("No se pudo guardar el fuente ") + assembly.source() + ": " +
-                        saveFailure(error) + utf8(".\nEl fichero conserva su contenido anterior."),
-                    "Error al guardar");
+    if (assembly.source().empty()) {
+        // No file yet: saved under the name the student gives, even before any change.
+        const std::optional<wxString> path = askSourceName();
+        if (!path || !writeTo(*path)) {
+            return false;
+        }
+        assembly.nameSource(*path);
+    } else if (!editor.GetModify()) {
+        return true;
+    } else if (!writeTo(assembly.source())) {
         return false;
     }
     editor.SetSavePoint();
     known = stampOnDisk();
+    showTitle();
     form.SetStatusText(utf8("Fuente guardado: ") + sourceName(), 0);
     return true;
 }
@@ -137,6 +185,14 @@ void SourceEditing::saveAndAssemble() {
 }
 
 void SourceEditing::assembleKeeping(const std::vector<std::pair<int, int>> &kept) {
+    // One at an address no line holds (set by address past the program's end) has no line to
+    // follow: it stays at its address.
+    std::vector<int> lineless;
+    for (const BreakpointTable::Breakpoint &b : session.breakpoints().breakpoints()) {
+        if (editor.rowOf(b.row) < 0) {
+            lineless.push_back(b.row);
+        }
+    }
     if (!assembly.reassemble()) {
         return; // the program and its breakpoints stay as they were
     }
@@ -146,6 +202,9 @@ void SourceEditing::assembleKeeping(const std::vector<std::pair<int, int>> &kept
         if (const int now = editor.addressAt(row); address >= 0 && now >= 0) {
             moves.emplace_back(address, now);
         }
+    }
+    for (int address : lineless) {
+        moves.emplace_back(address, address); // after the others: a line moved there wins it
     }
     session.breakpoints().move(moves);
 }

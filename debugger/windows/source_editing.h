@@ -23,8 +23,10 @@ class SourceEditing {
                   SourceAssembly &assembly);
     ~SourceEditing();
 
+    // "Nuevo fuente": once the source in the editor may go, an empty one with no file yet.
+    void newSource();
     // Ctrl+S: true when the file holds the editor's text, already or now. A failed save says
-    // why and leaves the file as it was.
+    // why and leaves the file as it was. A source with no file yet asks for its name first.
     bool save();
     // Ctrl+R: saved, then assembled as Ctrl+R assembles; the breakpoints stay on their lines.
     void saveAndAssemble();
@@ -52,6 +54,10 @@ class SourceEditing {
     std::optional<DiskStamp> stampOnDisk() const;
     void showTitle();
     wxString sourceName() const;
+    // The name a source with no file yet is saved as, asked for; nothing when cancelled.
+    std::optional<wxString> askSourceName();
+    // The editor's text written whole to `path`; false, and why in a box, when it was not.
+    bool writeTo(const wxString &path);
     // Assembled again; on success each breakpoint at the first address of a pair moves, with
     // its condition and state, to the instruction on the second, a line (from 0) of the text the
     // editor shows afterwards.

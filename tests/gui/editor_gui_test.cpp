@@ -278,6 +278,92 @@ TEST(Editor, UnsavedChangesAskBeforeAnotherFileOrClosing) {
     EXPECT_EQ(read_file(dir.file("b.asm")), "LDI R1, 1\nSTOP\n");
 }
 
+// Ctrl+R after a line typed above: a breakpoint follows its line, with its condition; one set by
+// address past the program's end, with no line to follow, stays at its address.
+TEST(Editor, CtrlRKeepsEveryBreakpointWithItsSettings) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "LDI R1, 1\nloop: JMP loop\n");
+    DebuggerWindow w(BoardLink::builtinDevice);
+    chooseSource(w, dir.file("p.asm"));
+    w->click(w->connectButton());
+    BreakpointTable &table = w->session().breakpoints();
+    table.toggle(1);
+    table.toggle(0x20);
+    EXPECT_EQ(table.setCondition(1, "R1 == 1"), "");
+    EXPECT_EQ(table.setHits(0x20, "3"), "");
+    SourceEditor *editor = w->sourceView();
+    editor->InsertText(0, "LDI R2, 2\n");
+
+    w->command(reassembleId);
+    EXPECT_EQ(utf8(status(w)), "Archivo binario GENERADO: 3 palabras.");
+    ASSERT_EQ(table.breakpoints().size(), 2u);
+    EXPECT_EQ(table.breakpoints()[0].row, 2);
+    EXPECT_EQ(table.breakpoints()[0].condition, "R1 == 1");
+    EXPECT_EQ(table.breakpoints()[1].row, 0x20);
+    EXPECT_EQ(table.breakpoints()[1].hits, "3");
+    EXPECT_EQ(editor->breakpointRows(), std::vector<int>{2});
+}
+
+// "Nuevo fuente": the student starts a program with no file; the first save asks its name.
+TEST(Editor, ANewSourceIsWrittenAndSavedUnderTheNameAsked) {
+    temp_dir dir;
+    write_file(dir.file("a.asm"), "loop: JMP loop\n");
+    DebuggerWindow w(BoardLink::builtinDevice);
+    chooseSource(w, dir.file("a.asm"));
+    w->click(w->connectButton());
+    w->session().toggleBreakpoint(0);
+    SourceEditor *editor = w->sourceView();
+    editor->AppendText("; mine\n");
+
+    // Unsaved changes are asked about first; "Cancelar" keeps them.
+    nextChoice() = Answer::cancel;
+    w->command(newSourceId);
+    EXPECT_EQ(takeMessages().at(0).caption, "Cambios sin guardar");
+    EXPECT_EQ(utf8(editor->GetText()), "loop: JMP loop\n; mine\n");
+
+    // "No guardar": an empty source, ready to type, and the old program gone with its marks.
+    nextChoice() = Answer::second;
+    w->command(newSourceId);
+    takeMessages();
+    EXPECT_TRUE(editor->holdsSource());
+    EXPECT_EQ(utf8(editor->GetText()), "");
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), "");
+    EXPECT_EQ(utf8(w->binPicker()->GetPath()), "");
+    EXPECT_FALSE(w->session().hasProgram());
+    EXPECT_TRUE(w->session().breakpoints().breakpoints().empty());
+    EXPECT_EQ(utf8(w->statusText()->GetValue()), "Desconectado");
+    EXPECT_EQ(read_file(dir.file("a.asm")), "loop: JMP loop\n");
+
+    editor->AddText("LDI R1, 1\nSTOP\n");
+    EXPECT_EQ(utf8(w.window().GetTitle()), "*sin título - Interfaz Debug para KYR - Tamsel");
+
+    // Its first save asks where, in the folder of the file before it; a cancel saves nothing.
+    nextSavePath() = std::nullopt;
+    w->command(saveSourceId);
+    EXPECT_EQ(takeMessages().at(0).caption, "save dialog");
+    EXPECT_EQ(lastDialogFolder(), dir.path());
+    EXPECT_TRUE(editor->GetModify());
+
+    // A name without an extension is given ".asm"; Ctrl+R then assembles that file.
+    nextSavePath() = wxString::FromUTF8(dir.file("suma"));
+    w->command(reassembleId);
+    takeMessages();
+    EXPECT_EQ(read_file(dir.file("suma.asm")), "LDI R1, 1\nSTOP\n");
+    EXPECT_EQ(utf8(w->asmPicker()->GetPath()), dir.file("suma.asm"));
+    EXPECT_FALSE(editor->GetModify());
+    EXPECT_EQ(utf8(w.window().GetTitle()), "Interfaz Debug para KYR - Tamsel");
+    EXPECT_EQ(utf8(status(w)), "Archivo binario GENERADO: 2 palabras.");
+    EXPECT_EQ(utf8(w->listingGrid()->GetCellValue(0, 0)), "LDI R1, $01");
+    EXPECT_EQ(utf8(editor->addressText(1)), "$01");
+
+    // From now on Ctrl+S writes that file without asking.
+    editor->AppendText("STOP\n");
+    w->command(saveSourceId);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(read_file(dir.file("suma.asm")), "LDI R1, 1\nSTOP\nSTOP\n");
+}
+
 TEST(Editor, FindAndGoToLine) {
     temp_dir dir;
     write_file(dir.file("p.asm"), "loop: STOP\nJMP loop\n; LOOP again\nSTOP\n");
@@ -289,6 +375,11 @@ TEST(Editor, FindAndGoToLine) {
 
     w->command(findId);
     EXPECT_TRUE(bar->IsShown());
+    // Under the source and as wide as it: not left where it was made, over the box's title.
+    const wxRect source = editor->GetScreenRect(), shown = bar->GetScreenRect();
+    EXPECT_GE(shown.GetTop(), source.GetBottom()) << shown.GetTop() << " " << source.GetBottom();
+    EXPECT_EQ(shown.GetWidth(), source.GetWidth());
+    EXPECT_GE(bar->field->GetSize().x, 200);
     bar->field->ChangeValue("loop");
     const auto found = [&] {
         return std::pair(editor->LineFromPosition(editor->GetSelectionStart()),

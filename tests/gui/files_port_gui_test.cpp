@@ -376,7 +376,8 @@ TEST(FileMenu, NoDoubleLine) {
         choose(w->asmPicker(), dir.file("p.asm"));
         takeMessages();
     }
-    EXPECT_EQ(lines(), "xxx-x-x") << "the entries (Guardar among them), Salir, the recent file";
+    EXPECT_EQ(lines(), "xxxx-x-x")
+        << "the entries (Nuevo and Guardar among them), Salir, the recent file";
 }
 
 } // namespace

@@ -332,6 +332,7 @@ TEST(Shortcuts, EveryKeyHasItsCommandAndMenuEntry) {
         {wxACCEL_SHIFT, WXK_F5, stopRunId},
         {wxACCEL_NORMAL, WXK_ESCAPE, stopRunId},
         {wxACCEL_NORMAL, WXK_F9, breakpointId},
+        {wxACCEL_CTRL, 'N', newSourceId},
         {wxACCEL_CTRL, 'O', openSourceId},
         {wxACCEL_CTRL, 'R', reassembleId},
         {wxACCEL_NORMAL, WXK_F6, connectId},

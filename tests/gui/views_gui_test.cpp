@@ -287,6 +287,21 @@ TEST(SourceView, TheMarkedLineStaysInSightWhenTheViewIsResized) {
     frame->Destroy();
 }
 
+// No scroll bar across a view whose lines fit it: it would take one of the few lines it shows.
+TEST(SourceView, ScrollsAcrossOnlyForALineWiderThanTheView) {
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(500, 300));
+    auto *view = new SourceEditor(
+        frame, wxColour(255, 197, 0), [](int) { return false; }, [](int) {});
+    frame->Show();
+    view->showSource("loop: JMP loop ; short\n", SourceMap());
+    pumpEvents(100ms);
+    EXPECT_LT(view->GetScrollWidth(), view->GetClientSize().x);
+    view->showSource("; " + std::string(300, 'x') + "\n", SourceMap());
+    pumpEvents(100ms);
+    EXPECT_GT(view->GetScrollWidth(), view->GetClientSize().x);
+    frame->Destroy();
+}
+
 TEST(SourceView, EmptyForAnImageAndRowsAfterTheProgramDimmed) {
     temp_dir dir;
     write_file(dir.file("p.asm"), "; three words\nLDI R1, 1\n\nST (R0), R0\nSTOP\n");
@@ -378,6 +393,88 @@ TEST(SourceView, BreakpointsOnLinesOfCodeAsInTheListing) {
     w->command(breakpointId);
     EXPECT_TRUE(w->run().hasBreakpoint(1));
     EXPECT_TRUE(marked(5));
+    // On a line with no instruction it sets nothing, and says why.
+    view->GotoLine(1);
+    w->command(breakpointId);
+    EXPECT_FALSE(marked(1));
+    EXPECT_EQ(utf8(w.window().GetStatusBar()->GetStatusText(0)),
+              "La línea 2 no tiene instrucción en el programa cargado (Ctrl+R ensambla el texto).");
+}
+
+// WCAG's contrast ratio of two colours: 1 (none) to 21 (black on white).
+double contrast(const wxColour &a, const wxColour &b) {
+    const auto luminance = [](const wxColour &c) {
+        const auto linear = [](unsigned char v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.Red()) + 0.7152 * linear(c.Green()) + 0.0722 * linear(c.Blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text of the views reads on what it is painted on, on either theme: 4.5 for text, 3 for
+// the squiggles, which are lines.
+TEST(ViewColours, EveryTextReadsOnItsBackgroundOnBothThemes) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ViewColours c = viewColoursFor(dark);
+        const struct {
+            const char *what;
+            wxColour text, background;
+        } pairs[] = {
+            {"row", c.rowText, c.rowBackground},
+            {"current row", c.currentRowText, c.currentRowBackground},
+            {"changed", c.changedText, c.rowBackground},
+            {"register", c.registerText, c.registerBackground},
+            {"changed register", c.registerChangedText, c.registerBackground},
+            {"breakpoint label", c.breakpointLabelText, c.breakpointLabel},
+            {"error row", c.errorRowText, c.errorRowBackground},
+            {"error label", c.errorLabelText, c.errorLabel},
+            {"input rows", c.ioInputText, c.ioInputBackground},
+            {"output rows", c.ioOutputText, c.ioOutputBackground},
+            {"refused entry", c.badInputText, c.badInputBackground},
+            {"error note", c.errorNoteText, c.errorNoteBackground},
+            {"warning note", c.warningNoteText, c.warningNoteBackground},
+        };
+        for (const auto &p : pairs) {
+            EXPECT_GE(contrast(p.text, p.background), 4.5) << p.what;
+        }
+        const std::pair<const char *, wxColour> tokens[] = {
+            {"mnemonic", c.sourceMnemonic},     {"register", c.sourceRegister},
+            {"number", c.sourceNumber},         {"name", c.sourceName},
+            {"directive", c.sourceDirective},   {"comment", c.sourceComment},
+            {"unexpected", c.sourceUnexpected},
+        };
+        for (const auto &[what, colour] : tokens) {
+            EXPECT_GE(contrast(colour, c.rowBackground), 4.5) << what;
+            EXPECT_GE(contrast(colour, c.sourceCurrentLine), 4.5) << what << " on the current line";
+        }
+        EXPECT_GE(contrast(c.errorSquiggle, c.rowBackground), 3.0);
+        EXPECT_GE(contrast(c.warningSquiggle, c.rowBackground), 3.0);
+    }
+}
+
+// The editor paints with the views' table, as the listing beside it does.
+TEST(ViewColours, TheEditorPaintsWithTheTable) {
+    DebuggerWindow w("/dev/kyr-none");
+    SourceEditor *editor = w->sourceView();
+    editor->showSource("X: LDI R1, $0A ; c\n.EQU N = 1\n", SourceMap());
+    editor->Colourise(0, -1); // as painting would
+    const ViewColours &c = viewColours();
+    const auto colourAt = [&](const char *token) {
+        const int at = editor->GetText().Find(token);
+        return editor->StyleGetForeground(editor->GetStyleAt(at));
+    };
+    EXPECT_EQ(colourAt("LDI"), c.sourceMnemonic);
+    EXPECT_EQ(colourAt("R1"), c.sourceRegister);
+    EXPECT_EQ(colourAt("$0A"), c.sourceNumber);
+    EXPECT_EQ(colourAt("X:"), c.sourceName);
+    EXPECT_EQ(colourAt(".EQU"), c.sourceDirective);
+    EXPECT_EQ(colourAt("; c"), c.sourceComment);
+    EXPECT_EQ(editor->StyleGetBackground(wxSTC_STYLE_DEFAULT), c.rowBackground);
+    EXPECT_EQ(editor->StyleGetForeground(wxSTC_STYLE_DEFAULT), c.rowText);
 }
 
 } // namespace
