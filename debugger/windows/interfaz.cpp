@@ -49,9 +49,11 @@ wxStaticText *newLabel(wxWindow *parent, const wxString &text) {
     return label;
 }
 
+// `width` in pixels at 100%: Windows gives sizes in the screen's pixels, which at 150% or 200%
+// would cut the field's text (the toolkit on Linux scales them itself).
 wxTextCtrl *newField(wxWindow *parent, int width, long style) {
-    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                          style);
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                          parent->FromDIP(wxSize(width, -1)), style);
 }
 
 wxFilePickerCtrl *newPicker(wxWindow *parent, wxWindowID id, const char *title,
@@ -256,7 +258,7 @@ wxSizer *interfaz::buildRegistersBox() {
     };
     addRegister(15, irLabel, "IR:", irText, 60, wxTE_READONLY);
     addRegister(15, pcLabel, "PC:", pcText, 40, wxTE_READONLY);
-    pcText->SetMinSize(wxSize(40, -1));
+    pcText->SetMinSize(pcText->FromDIP(wxSize(40, -1)));
     addRegister(15, marLabel, "MAR:", marText, 40, wxTE_READONLY);
     addRegister(15, mdrLabel, "MDR:", mdrText, 40, wxTE_READONLY);
     addRegister(0, spLabel, "SP:", spText, 40, wxTE_READONLY);
