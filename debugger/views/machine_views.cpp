@@ -240,6 +240,8 @@ MachineViews::MachineViews(interfaz &form, BoardSession &session,
         fillRegisterFields();
         this->form.formPanel->Layout(); // a field may have widened, or narrowed again
         this->form.formPanel->FitInside();
+        // Windows repaints neither the moved fields nor the labels beside them by itself.
+        this->form.formPanel->Refresh();
     });
     form.splitUnderForm();
 }

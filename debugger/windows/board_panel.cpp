@@ -150,25 +150,6 @@ void PanelPlaca::OnClosePanel(wxCloseEvent &event) {
     hideInsteadOfClosing(*this, event);
 }
 
-namespace {
-
-// Beside the main window where the screen has room, and never over its menus and toolbar; the
-// place is given again once the window manager has mapped the panel.
-void placeClearOfBars(wxFrame &frame, wxFrame &panel) {
-    const auto rect = [](const wxRect &r) { return ScreenRect{r.x, r.y, r.width, r.height}; };
-    const int display = wxDisplay::GetFromWindow(&frame);
-    const wxRect screen =
-        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const wxRect main = frame.GetScreenRect();
-    const wxRect bars(main.GetTopLeft(), wxSize(main.width, frame.GetClientAreaOrigin().y + 60));
-    const wxSize size = panel.GetSize();
-    const ScreenPoint at = placeBeside(rect(main), size.x, size.y, rect(screen), {rect(bars)});
-    panel.Move(at.x, at.y);
-    panel.CallAfter([&panel, at] { panel.Move(at.x, at.y); });
-}
-
-} // namespace
-
 void addBoardMenu(wxFrame *frame, shared_board &board) {
     wxMenuBar *bar = frame->GetMenuBar();
     if (bar == nullptr) {

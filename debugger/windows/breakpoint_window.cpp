@@ -1,6 +1,7 @@
 #include "debugger/windows/breakpoint_window.h"
 
 #include "debugger/app/window_text.h"
+#include "debugger/windows/compact_fields.h"
 #include "debugger/windows/kept_window.h"
 #include "present/byte_text.h"
 #include "present/memory_text.h"
@@ -10,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -64,6 +66,7 @@ BreakpointWindow::BreakpointWindow(wxWindow *parent, BoardSession &session,
     access->Append("al escribirse");
     access->Append("al cambiar");
     access->SetSelection(0);
+    roomForArrow(*access);
     addWatch = new wxButton(panel, wxID_ANY, "Vigilar celda");
     removeAll = new wxButton(panel, wxID_ANY, "Quitar todos");
     message = new wxStaticText(panel, wxID_ANY, wxEmptyString);

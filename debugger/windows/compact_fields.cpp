@@ -1,5 +1,6 @@
 #include "debugger/windows/compact_fields.h"
 
+#include <wx/choice.h>
 #include <wx/defs.h>
 
 #ifdef __WXGTK3__
@@ -27,5 +28,15 @@ void compactThemePaddings() {
                                               GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
+#endif
+}
+
+void roomForArrow(wxChoice &choice) {
+#ifdef __WXMSW__
+    const wxSize roomy = choice.GetBestSize() + wxSize(choice.FromDIP(12), 0);
+    choice.SetMinSize(roomy);
+    choice.SetSize(roomy); // a toolbar takes a control at its size
+#else
+    (void)choice;
 #endif
 }

@@ -4,3 +4,9 @@
 #pragma once
 
 void compactThemePaddings();
+
+class wxChoice;
+
+// Windows sizes a choice to its longest text and no more, so that the text touches the arrow:
+// this gives it room. Elsewhere it does nothing.
+void roomForArrow(wxChoice &choice);

@@ -157,7 +157,11 @@ wxString ProgramImages::currentFolder() const {
             return wxFileName(picker->GetPath()).GetPath();
         }
     }
-    return wxEmptyString;
+    return keptFolder;
+}
+
+void ProgramImages::keepFolderOf(const wxString &file) {
+    keptFolder = wxFileName(file).GetPath();
 }
 
 ProgramImages::DialogStart ProgramImages::browseStart(const wxFilePickerCtrl *picker) const {

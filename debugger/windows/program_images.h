@@ -36,8 +36,10 @@ class ProgramImages {
     // No program: the listing blank and nothing to connect.
     void dropProgram();
     // The folder of the file the user works on: the source's, else the program image's, else
-    // the data file's; empty before any.
+    // the data file's, else that of the source a failed assembly took out of its picker; empty
+    // before any.
     wxString currentFolder() const;
+    void keepFolderOf(const wxString &file);
     // Where the Browse of `picker` opens: at the file it shows, where that is the user's own,
     // else in the current folder (the program picker shows the assembler's work image).
     struct DialogStart {
@@ -57,4 +59,5 @@ class ProgramImages {
     wxListCtrl *logList;
     FileWindowActions window;
     wxString loadedProgram; // breakpoints belong to it
+    wxString keptFolder;    // the folder of a source no picker shows any more
 };

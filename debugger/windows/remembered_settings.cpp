@@ -68,6 +68,14 @@ bool existingFile(const wxString &path) {
 
 RememberedSettings::RememberedSettings(Interfaz_Debug &mainWindow, wxConfigBase &store)
     : window(mainWindow), config(store) {
+    for (const auto &[name, frame] : placedWindows()) {
+        frame->Bind(wxEVT_SHOW, [this, shown = frame](wxShowEvent &event) {
+            event.Skip();
+            if (event.IsShown()) {
+                shownWindows.insert(shown);
+            }
+        });
+    }
     wxMenuBar *menus = window.GetMenuBar();
     wxMenu *fileMenu = menus->GetMenu(menus->FindMenu("Archivo"));
     // The file history draws its own line above its first file: one more here would double it.
@@ -206,7 +214,9 @@ void RememberedSettings::save() {
     config.Write(sourceHeightKey,
                  long(window.splitter->GetClientSize().y - window.splitter->GetSashPosition()));
     for (const auto &[name, frame] : placedWindows()) {
-        config.Write(wxString(windowsPath) + name, placeText(frame->GetScreenRect()));
+        if (frame == &window || shownWindows.count(frame) != 0) {
+            config.Write(wxString(windowsPath) + name, placeText(frame->GetScreenRect()));
+        }
     }
     config.SetPath(recentPath);
     recentFiles.Save(config);

@@ -36,4 +36,7 @@ class RememberedSettings {
     wxConfigBase &config;
     wxFileHistory recentFiles;
     std::set<wxString> dataFiles; // the recent files chosen as data
+    // The secondary windows shown in this run: only their places are worth storing. A window
+    // never shown stands where the system would first put it, over the main window's toolbar.
+    std::set<const wxWindow *> shownWindows;
 };

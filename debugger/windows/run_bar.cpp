@@ -1,5 +1,6 @@
 #include "debugger/windows/run_bar.h"
 
+#include "debugger/windows/compact_fields.h"
 #include "session/run_control.h"
 
 #include <wx/accel.h>
@@ -141,12 +142,7 @@ RunBar buildRunBar(wxFrame *frame) {
                              : wxString::FromUTF8("Máxima"));
     }
     run.speedChoice = new wxChoice(tools, wxID_ANY, wxDefaultPosition, wxDefaultSize, speeds);
-#ifdef __WXMSW__
-    // Windows sizes the list to its longest text and no more: the text would touch the arrow.
-    const wxSize roomy = run.speedChoice->GetBestSize() + wxSize(run.speedChoice->FromDIP(12), 0);
-    run.speedChoice->SetMinSize(roomy);
-    run.speedChoice->SetSize(roomy); // the toolbar takes a control at its size
-#endif
+    roomForArrow(*run.speedChoice);
     run.speedChoice->SetSelection(speedItem(0));
     tools->AddSeparator();
     tools->AddControl(new wxStaticText(tools, wxID_ANY, "Velocidad:"));

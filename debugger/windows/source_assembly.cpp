@@ -147,6 +147,7 @@ bool SourceAssembly::sourceChosen(const wxString &source, Told told) {
         if (!quiet) {
             symbols = {};
             form.asmPicker->SetPath(wxEmptyString);
+            images.keepFolderOf(source); // the next Browse opens beside it
         }
     } else {
         form.binPicker->SetPath(fromLocalText(files->image));

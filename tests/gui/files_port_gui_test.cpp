@@ -257,6 +257,7 @@ TEST(AssemblyTold, TheBoxOnlyForThePickersChoice) {
 TEST(FileDialogs, OpenInTheCurrentFilesFolder) {
     temp_dir sources, data, images;
     write_file(sources.file("p.asm"), "LDI R1, 1\nSTOP\n");
+    write_file(sources.file("bad.asm"), "LDI R9, 1\nSTOP\n");
     write_file(data.file("d.bin"), "\x01\x02");
     write_file(images.file("i.bin"), std::string("\x28\x00", 2));
     enum class Dialog { binBrowse, asmBrowse, dataBrowse, openSource, saveData };
@@ -312,6 +313,13 @@ TEST(FileDialogs, OpenInTheCurrentFilesFolder) {
         {"saving with a data file",
          [&](DebuggerWindow &w) { choose(w->dataPicker(), data.file("d.bin")); }, Dialog::saveData,
          "Guardar Memoria de Datos Archivos BIN (*.bin)|*.bin", data.path()},
+        {"source picker after a source that fails",
+         [&](DebuggerWindow &w) {
+             choose(w->asmPicker(), sources.file("p.asm"));
+             choose(w->asmPicker(), sources.file("bad.asm"));
+         },
+         Dialog::asmBrowse, "Código (ASM) Archivos ASM (*.asm)|*.asm|Todos los archivos (*.*)|*.*",
+         sources.path()},
         {"program picker with an image chosen",
          [&](DebuggerWindow &w) { choose(w->binPicker(), images.file("i.bin")); },
          Dialog::binBrowse, "Código (BIN) " + bins, images.path()},

@@ -340,6 +340,23 @@ TEST(ScreenLayout, SecondaryWindowsOpenWhereTheLastRunLeftThem) {
         utf8(wxString::Format("%d,%d,%d,%d", history.x, history.y, history.width, history.height)));
 }
 
+// A secondary window never shown in a run keeps the place stored before, or none: where it
+// stood unshown is the system's first place, at the screen's corner over the toolbar.
+TEST(ScreenLayout, AWindowNeverShownStoresNoPlace) {
+    temp_dir dir;
+    auto config = std::make_unique<wxFileConfig>("DebugKYR", "KYR",
+                                                 wxString::FromUTF8(dir.file("settings.conf")),
+                                                 wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    config->Write("/ventanas/log", "420,260,520,240");
+    DebuggerWindow w("/dev/kyr-none");
+    w.window().rememberSettings(*config, false, false);
+    pumpEvents(100ms);
+    w->settings()->save();
+    EXPECT_FALSE(config->HasEntry("/ventanas/historial"));
+    EXPECT_EQ(utf8(config->Read("/ventanas/log", "")), "420,260,520,240");
+    EXPECT_TRUE(config->HasEntry("/ventanas/principal"));
+}
+
 // The form stands whole above the source view where the screen has room for both; in a window
 // too low for that, the form scrolls with a scroll bar in sight, and scrolled to the end it shows
 // the micro-instruction line and the display LEDs. The datapath window, opened first after such

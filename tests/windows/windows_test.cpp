@@ -5,12 +5,14 @@
 #include "debugger/app/tool_runner.h"
 #include "debugger/app/work_files.h"
 #include "debugger/datapath/ventana_imagen.h"
+#include "debugger/windows/breakpoint_window.h"
 #include "debugger/windows/history_window.h"
 #include "debugger/windows/stack_window.h"
 #include "debugger/windows/timing_window.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/files.h"
 
+#include <wx/choice.h>
 #include <wx/msw/wrapwin.h> // <windows.h> as the toolkit wants it
 
 #include <algorithm>
@@ -43,9 +45,44 @@ TEST(WindowsBuild, EveryWindowTakesTheIconResource) {
     for (wxFrame *frame :
          {static_cast<wxFrame *>(w->logWindow()), static_cast<wxFrame *>(w->datapathWindow()),
           static_cast<wxFrame *>(w->historyWindow()), static_cast<wxFrame *>(w->stackWindow()),
-          static_cast<wxFrame *>(w->timingWindow())}) {
+          static_cast<wxFrame *>(w->timingWindow()),
+          static_cast<wxFrame *>(w->breakpointWindow())}) {
         ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
         EXPECT_TRUE(frame->GetIcons().GetIconByIndex(0).IsOk());
+    }
+}
+
+// Shown for the first time with no stored place, the secondary windows open clear of the main
+// window's menus and toolbar, not at the screen's corner over them, where Windows puts them.
+TEST(WindowsBuild, SecondaryWindowsOpenClearOfTheMenusAndToolbar) {
+    DebuggerWindow w("COM1");
+    w.window().SetSize(0, 0, 1272, 713);
+    pumpEvents(std::chrono::milliseconds(200));
+    const wxRect main = w.window().GetScreenRect();
+    const wxRect bars(main.GetTopLeft(),
+                      wxSize(main.width, w.window().GetClientAreaOrigin().y + 40));
+    for (wxFrame *frame :
+         {static_cast<wxFrame *>(w->historyWindow()), static_cast<wxFrame *>(w->stackWindow()),
+          static_cast<wxFrame *>(w->breakpointWindow())}) {
+        frame->Show();
+        pumpEvents(std::chrono::milliseconds(300));
+        EXPECT_FALSE(frame->GetScreenRect().Intersects(bars))
+            << utf8(frame->GetTitle()) << " at " << frame->GetScreenRect().x << ","
+            << frame->GetScreenRect().y;
+        frame->Hide();
+    }
+}
+
+// Windows sizes a list to its longest text, which then touches the arrow; the lists leave room.
+TEST(WindowsBuild, ListsLeaveRoomBeforeTheirArrow) {
+    DebuggerWindow w("COM1");
+    for (wxChoice *choice : {w->runBar().speedChoice, w->breakpointWindow()->accessChoice()}) {
+        // The size Windows would give: a list of the same texts, as made.
+        auto *bare = new wxChoice(choice->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  choice->GetStrings());
+        EXPECT_GE(choice->GetSize().x, bare->GetBestSize().x + choice->FromDIP(8))
+            << utf8(choice->GetString(0));
+        bare->Destroy();
     }
 }
 
