@@ -109,6 +109,17 @@ inline std::vector<Rgba> scaled(const Square &source, int side) {
     return result;
 }
 
+// Little-endian fields of the bitmap and icon files.
+inline void put16(std::string &out, unsigned value) {
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+inline void put32(std::string &out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
 // Reads the picture at `path`, or says on standard error that `tool` cannot.
 inline bool readXpmFile(const char *tool, const char *path, Square &square) {
     std::ifstream in(path);

@@ -16,16 +16,6 @@ constexpr int width = 164, height = 314, iconSide = 128, iconTop = 48;
 // The icon's own darkest blues (debugkyr.xpm's "b" and "e"), top and bottom.
 constexpr Rgba top{0x28, 0x30, 0x40, 255}, bottom{0x14, 0x1A, 0x24, 255};
 
-void put16(std::string &out, unsigned value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-void put32(std::string &out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 std::uint8_t mix(std::uint8_t from, std::uint8_t to, int part, int whole) {
     return std::uint8_t(from + (int(to) - int(from)) * part / whole);
 }
@@ -38,18 +28,18 @@ Rgba background(int y) {
 std::string bitmapFile(const std::vector<Rgba> &icon) {
     const int stride = (width * 3 + 3) / 4 * 4;
     std::string out = "BM";
-    put32(out, 14 + 40 + std::uint32_t(stride) * height);
-    put32(out, 0);
-    put32(out, 14 + 40);
-    put32(out, 40);
-    put32(out, width);
-    put32(out, height); // bottom row first
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, std::uint32_t(stride) * height);
+    xpm_picture::put32(out, 14 + 40 + std::uint32_t(stride) * height);
+    xpm_picture::put32(out, 0);
+    xpm_picture::put32(out, 14 + 40);
+    xpm_picture::put32(out, 40);
+    xpm_picture::put32(out, width);
+    xpm_picture::put32(out, height); // bottom row first
+    xpm_picture::put16(out, 1);
+    xpm_picture::put16(out, 24);
+    xpm_picture::put32(out, 0);
+    xpm_picture::put32(out, std::uint32_t(stride) * height);
     for (int i = 0; i < 4; ++i) {
-        put32(out, 0);
+        xpm_picture::put32(out, 0);
     }
     const int iconLeft = (width - iconSide) / 2;
     for (int y = height - 1; y >= 0; --y) {

@@ -12,30 +12,20 @@ namespace {
 
 using xpm_picture::Rgba;
 
-void put16(std::string &out, unsigned value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-void put32(std::string &out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 // One icon image: a 32-bit bitmap without file header, bottom row first, then its 1-bit mask
 // (set where the picture is transparent, for programs that ignore the alpha channel).
 std::string iconImage(const std::vector<Rgba> &pixels, int side) {
     std::string out;
     const int maskStride = ((side + 31) / 32) * 4;
-    put32(out, 40);
-    put32(out, side);
-    put32(out, side * 2); // colour rows and mask rows
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 0);
-    put32(out, std::uint32_t(side) * side * 4 + std::uint32_t(maskStride) * side);
+    xpm_picture::put32(out, 40);
+    xpm_picture::put32(out, side);
+    xpm_picture::put32(out, side * 2); // colour rows and mask rows
+    xpm_picture::put16(out, 1);
+    xpm_picture::put16(out, 32);
+    xpm_picture::put32(out, 0);
+    xpm_picture::put32(out, std::uint32_t(side) * side * 4 + std::uint32_t(maskStride) * side);
     for (int i = 0; i < 4; ++i) {
-        put32(out, 0);
+        xpm_picture::put32(out, 0);
     }
     for (int y = side - 1; y >= 0; --y) {
         for (int x = 0; x < side; ++x) {
@@ -75,19 +65,19 @@ int main(int argc, char **argv) {
         images.push_back(iconImage(xpm_picture::scaled(picture, side), side));
     }
     std::string file;
-    put16(file, 0);
-    put16(file, 1); // an icon
-    put16(file, static_cast<unsigned>(images.size()));
+    xpm_picture::put16(file, 0);
+    xpm_picture::put16(file, 1); // an icon
+    xpm_picture::put16(file, static_cast<unsigned>(images.size()));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         file += char(sides[i] % 256); // 256 is written as 0
         file += char(sides[i] % 256);
         file += '\0'; // no palette
         file += '\0';
-        put16(file, 1);
-        put16(file, 32);
-        put32(file, static_cast<std::uint32_t>(images[i].size()));
-        put32(file, offset);
+        xpm_picture::put16(file, 1);
+        xpm_picture::put16(file, 32);
+        xpm_picture::put32(file, static_cast<std::uint32_t>(images[i].size()));
+        xpm_picture::put32(file, offset);
         offset += static_cast<std::uint32_t>(images[i].size());
     }
     for (const std::string &image : images) {
