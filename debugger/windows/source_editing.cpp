@@ -268,7 +268,7 @@ void SourceEditing::checkDisk() {
         askChoice(utf8("El fuente «") + sourceName() +
                       utf8("» ha cambiado en el disco.\n¿Cargarlo de nuevo y perder los "
                            "cambios sin guardar?"),
-                  "Fuente cambiada en el disco", "Cargar de nuevo", "Conservar mis cambios",
+                  "Fuente cambiado en el disco", "Cargar de nuevo", "Conservar mis cambios",
                   false) == Answer::first;
     if (reload) {
         reloadFromDisk();
@@ -287,7 +287,7 @@ void SourceEditing::reloadFromDisk() {
         }
     }
     assembleKeeping(kept);
-    form.SetStatusText(utf8("Fuente cambiada en el disco: cargada de nuevo. ") +
+    form.SetStatusText(utf8("Fuente cambiado en el disco: cargado de nuevo. ") +
                            form.GetStatusBar()->GetStatusText(0),
                        0);
 }

@@ -225,7 +225,7 @@ TEST(Editor, AChangeOnDiskIsReloadedWithTheBreakpointsOnTheirLines) {
     pumpEvents(5s, [&] { return editor->sourceLines() == 2; });
     const std::vector<recorded_message> asked = takeMessages();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].caption, "Fuente cambiada en el disco");
+    EXPECT_EQ(asked[0].caption, "Fuente cambiado en el disco");
     EXPECT_EQ(utf8(editor->GetText()), "LDI R3, 3\nSTOP\n");
     EXPECT_FALSE(editor->GetModify());
 }
