@@ -414,48 +414,6 @@ double contrast(const wxColour &a, const wxColour &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Every text of the views reads on what it is painted on, on either theme: 4.5 for text, 3 for
-// the squiggles, which are lines.
-TEST(ViewColours, EveryTextReadsOnItsBackgroundOnBothThemes) {
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        const ViewColours c = viewColoursFor(dark);
-        const struct {
-            const char *what;
-            wxColour text, background;
-        } pairs[] = {
-            {"row", c.rowText, c.rowBackground},
-            {"current row", c.currentRowText, c.currentRowBackground},
-            {"changed", c.changedText, c.rowBackground},
-            {"register", c.registerText, c.registerBackground},
-            {"changed register", c.registerChangedText, c.registerBackground},
-            {"breakpoint label", c.breakpointLabelText, c.breakpointLabel},
-            {"error row", c.errorRowText, c.errorRowBackground},
-            {"error label", c.errorLabelText, c.errorLabel},
-            {"input rows", c.ioInputText, c.ioInputBackground},
-            {"output rows", c.ioOutputText, c.ioOutputBackground},
-            {"refused entry", c.badInputText, c.badInputBackground},
-            {"error note", c.errorNoteText, c.errorNoteBackground},
-            {"warning note", c.warningNoteText, c.warningNoteBackground},
-        };
-        for (const auto &p : pairs) {
-            EXPECT_GE(contrast(p.text, p.background), 4.5) << p.what;
-        }
-        const std::pair<const char *, wxColour> tokens[] = {
-            {"mnemonic", c.sourceMnemonic},     {"register", c.sourceRegister},
-            {"number", c.sourceNumber},         {"name", c.sourceName},
-            {"directive", c.sourceDirective},   {"comment", c.sourceComment},
-            {"unexpected", c.sourceUnexpected},
-        };
-        for (const auto &[what, colour] : tokens) {
-            EXPECT_GE(contrast(colour, c.rowBackground), 4.5) << what;
-            EXPECT_GE(contrast(colour, c.sourceCurrentLine), 4.5) << what << " on the current line";
-        }
-        EXPECT_GE(contrast(c.errorSquiggle, c.rowBackground), 3.0);
-        EXPECT_GE(contrast(c.warningSquiggle, c.rowBackground), 3.0);
-    }
-}
-
 // The editor paints with the views' table, as the listing beside it does.
 TEST(ViewColours, TheEditorPaintsWithTheTable) {
     DebuggerWindow w("/dev/kyr-none");
@@ -475,23 +433,6 @@ TEST(ViewColours, TheEditorPaintsWithTheTable) {
     EXPECT_EQ(colourAt("; c"), c.sourceComment);
     EXPECT_EQ(editor->StyleGetBackground(wxSTC_STYLE_DEFAULT), c.rowBackground);
     EXPECT_EQ(editor->StyleGetForeground(wxSTC_STYLE_DEFAULT), c.rowText);
-}
-
-} // namespace
-
-namespace {
-
-// The contrast of two colours as the web's accessibility guidelines measure it: 1 to 21.
-double contrast(const wxColour &a, const wxColour &b) {
-    const auto luminance = [](const wxColour &c) {
-        const auto channel = [](unsigned char v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -525,10 +466,27 @@ TEST(ViewColours, EveryTextReadsOnItsBackgroundOnBothThemes) {
             {"MAR frame", c.marFrame, field, 3.0},
             // Dimmed on purpose, yet legible.
             {"rows past the program", c.dimmedText, field, 2.5},
+            {"editor's error note", c.errorNoteText, c.errorNoteBackground, 4.5},
+            {"editor's warning note", c.warningNoteText, c.warningNoteBackground, 4.5},
+            // Squiggles are lines, not text.
+            {"error squiggle", c.errorSquiggle, field, 3.0},
+            {"warning squiggle", c.warningSquiggle, field, 3.0},
         };
         for (const auto &p : pairs) {
             EXPECT_GE(contrast(p.text, p.background), p.least)
                 << p.name << (dark ? " on the dark theme" : " on the light theme");
+        }
+        // The editor's tokens, on its field and on its current line.
+        const std::pair<const char *, wxColour> tokens[] = {
+            {"mnemonic", c.sourceMnemonic},     {"register", c.sourceRegister},
+            {"number", c.sourceNumber},         {"name", c.sourceName},
+            {"directive", c.sourceDirective},   {"comment", c.sourceComment},
+            {"unexpected", c.sourceUnexpected},
+        };
+        for (const auto &[what, colour] : tokens) {
+            EXPECT_GE(contrast(colour, field), 4.5) << what << (dark ? " dark" : " light");
+            EXPECT_GE(contrast(colour, c.sourceCurrentLine), 4.5)
+                << what << " on the current line" << (dark ? " dark" : " light");
         }
         // A mark differs from the plain text beside it.
         EXPECT_NE(c.changedText, c.rowText);
