@@ -59,10 +59,6 @@ void continueFromStart(DebuggerWindow &w) {
     pumpEvents(5s, [&] { return !w->running(); });
 }
 
-std::string status(DebuggerWindow &w) {
-    return utf8(w.window().GetStatusBar()->GetStatusText(0));
-}
-
 TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     DebuggerWindow w(BoardLink::builtinDevice);
     w.window().Show();
@@ -106,7 +102,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     continueFromStart(w);
     EXPECT_EQ(pc(w), 0x12);
     EXPECT_EQ(reg(w, 5), 0x11) << "the first call, with R5 = $10, went by";
-    EXPECT_EQ(status(w), "Punto de ruptura en $12");
+    EXPECT_EQ(statusLine(w), "Punto de ruptura en $12");
 
     // A hit count instead: the second time.
     window->conditionField()->SetValue("");
@@ -141,7 +137,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     EXPECT_NE(w->sourceView()->MarkerGet(26) & (1 << SourceEditor::disabledBreakpointMarker), 0);
     EXPECT_EQ(w->sourceView()->MarkerGet(26) & (1 << SourceEditor::breakpointMarker), 0);
     continueFromStart(w);
-    EXPECT_EQ(status(w), "Programa terminado (STOP)");
+    EXPECT_EQ(statusLine(w), "Programa terminado (STOP)");
 
     // A breakpoint by label, and a watched cell: ST (R5), R1 at $05 writes $11.
     window->placeField()->SetValue("half");
@@ -161,7 +157,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     EXPECT_NE(utf8(window->refusal()).find("Dirección no válida"), std::string::npos);
     continueFromStart(w);
     EXPECT_EQ(pc(w), 6);
-    EXPECT_EQ(status(w), "Dato vigilado, detenido en $06");
+    EXPECT_EQ(statusLine(w), "Dato vigilado, detenido en $06");
 
     if (const char *folder = std::getenv("KYR_SCREENSHOT_DIR")) {
         // The picture of the README: the window with a condition on its first row.
@@ -190,7 +186,7 @@ TEST(BreakpointWindow, ConditionsHitCountsBoxesWatchesAndRemovingAll) {
     EXPECT_TRUE(w->run().breakpoints().empty());
     EXPECT_NE(labelColour(listing, 0x15), viewColours().breakpointLabel);
     continueFromStart(w);
-    EXPECT_EQ(status(w), "Programa terminado (STOP)");
+    EXPECT_EQ(statusLine(w), "Programa terminado (STOP)");
     EXPECT_EQ(takeMessages(), std::vector<recorded_message>{});
     window->Hide();
     w.window().Hide();
@@ -252,7 +248,7 @@ TEST(BreakpointWindow, LabelsInTheHistoryTheListingsTooltipAndGoTo) {
     goTo("Celda");
     EXPECT_EQ(w->dataGrid()->GetGridCursorRow(), 0x90);
     goTo("nada");
-    EXPECT_NE(status(w).find("ni dirección ni etiqueta"), std::string::npos) << status(w);
+    EXPECT_NE(statusLine(w).find("ni dirección ni etiqueta"), std::string::npos) << statusLine(w);
     EXPECT_EQ(w->dataGrid()->GetGridCursorRow(), 0x90);
     goTo("$20");
     EXPECT_EQ(w->dataGrid()->GetGridCursorRow(), 0x20) << "an address is still an address";

@@ -17,16 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bytes payloadOf(const DataMemoryImage &data, const StateRecord &record) {
-    bytes payload(data.begin(), data.end());
-    payload.insert(payload.end(), record.begin(), record.end());
-    return payload;
-}
-
-std::string statusLine(DebuggerWindow &w) {
-    return utf8(w.window().GetStatusBar()->GetStatusText(0));
-}
-
 // Right-clicks `target` as the user does and picks the menu's `item`-th entry (from 1) with the
 // keys, as the menu's own loop runs.
 void pickFromContextMenu(wxWindow *target, int item) {

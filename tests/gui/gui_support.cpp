@@ -25,6 +25,16 @@ std::string utf8(const wxString &text) {
     return std::string(text.utf8_str());
 }
 
+std::string statusLine(DebuggerWindow &w, int field) {
+    return utf8(w.window().GetStatusBar()->GetStatusText(field));
+}
+
+std::vector<std::uint8_t> payloadOf(const DataMemoryImage &data, const StateRecord &record) {
+    std::vector<std::uint8_t> payload(data.begin(), data.end());
+    payload.insert(payload.end(), record.begin(), record.end());
+    return payload;
+}
+
 std::vector<recorded_message> takeMessages() {
     std::vector<recorded_message> taken;
     taken.swap(messages());

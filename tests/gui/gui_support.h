@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ class DebuggerWindow {
 };
 
 std::string utf8(const wxString &text);
+// The text of the main window's status line `field` (0: the messages, 1: the counters), UTF-8.
+std::string statusLine(DebuggerWindow &w, int field = 0);
+// The board's answer to a state read: the data memory, then the state record.
+std::vector<std::uint8_t> payloadOf(const DataMemoryImage &data, const StateRecord &record);
 
 // Chooses a file in a picker as the user does: the path shown, then the picker's event.
 void choose(wxFilePickerCtrl *picker, const std::string &path);

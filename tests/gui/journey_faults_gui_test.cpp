@@ -22,10 +22,6 @@ using namespace std::chrono_literals;
 // STOP at row 3.
 const char *const toStop = "LDI R1, 5\nLDI R2, 7\nADD R1, R2\nSTOP\n";
 
-std::string status(DebuggerWindow &w, int field) {
-    return utf8(w.window().GetStatusBar()->GetStatusText(field));
-}
-
 // A key pressed as the user presses it, with the main window in front.
 void press(DebuggerWindow &w, int key, int modifiers = wxMOD_NONE) {
     w.window().Raise();
@@ -76,7 +72,7 @@ TEST(Journeys, StatusRowAndCounters) {
         {"3: free clock to STOP", Board::builtIn, true,
          [](DebuggerWindow &w) {
              w->click(w->clockButton());
-             pumpEvents(2s, [&] { return status(w, 0).find("STOP") != std::string::npos; });
+             pumpEvents(2s, [&] { return statusLine(w, 0).find("STOP") != std::string::npos; });
          },
          "Reloj libre: Programa terminado (STOP)", 3, nullptr},
         {"3: free clock to STOP, then stopped", Board::builtIn, true,
@@ -117,7 +113,7 @@ TEST(Journeys, StatusRowAndCounters) {
              w->session().toggleBreakpoint(2);
              w->command(continueId);
              waitForRunEnd(w);
-             ASSERT_EQ(status(w, 0), "Punto de ruptura en $02");
+             ASSERT_EQ(statusLine(w, 0), "Punto de ruptura en $02");
              w->command(stepBackInstructionId);
          },
          "", 1, "Instrucciones: 1   Ciclos: 3"},
@@ -199,15 +195,15 @@ TEST(Journeys, StatusRowAndCounters) {
         takeMessages(); // the boxes are other tests' business
         screenshot(w, std::string(j.fault).substr(0, std::string(j.fault).find(':')) + "-" +
                           std::to_string(&j - journeys));
-        EXPECT_EQ(status(w, 0).substr(0, j.said.size()), j.said) << status(w, 0);
+        EXPECT_EQ(statusLine(w, 0).substr(0, j.said.size()), j.said) << statusLine(w, 0);
         if (j.said.empty()) {
-            EXPECT_EQ(status(w, 0), "");
+            EXPECT_EQ(statusLine(w, 0), "");
         }
         if (j.row != -2) {
             EXPECT_EQ(w->highlightedRow(), j.row == -1 ? 255 : j.row);
         }
         if (j.counters != nullptr) {
-            EXPECT_EQ(status(w, 1), j.counters);
+            EXPECT_EQ(statusLine(w, 1), j.counters);
         }
     }
 }

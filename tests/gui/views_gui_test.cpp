@@ -22,12 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bytes payloadOf(const DataMemoryImage &data, const StateRecord &record) {
-    bytes payload(data.begin(), data.end());
-    payload.insert(payload.end(), record.begin(), record.end());
-    return payload;
-}
-
 bool marked(wxTextCtrl *field) {
     return field->GetForegroundColour() == viewColours().changedText &&
            field->GetFont().GetWeight() == wxFONTWEIGHT_BOLD;
