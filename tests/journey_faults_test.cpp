@@ -5,6 +5,7 @@
 #include "session/board_session.h"
 #include "session/task_queue.h"
 #include "tests/support/child_process.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/model_program.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ const char *const toStop = "LDI R1, 5\nLDI R2, 7\nADD R1, R2\nSTOP\n";
 const char *const endless = "LDI R1, 5\nloop: ADDI R1, 1\nJMP loop\n";
 
 struct Board {
+    ConsoleCapture console; // first made, last gone: the link's lines
     std::unique_ptr<child_process> sim;
     std::unique_ptr<BoardLink> link;
     std::unique_ptr<LinkMachine> machine;
@@ -28,7 +30,6 @@ struct Board {
     std::unique_ptr<BoardSession> session;
 
     Board(bool kyrsim, const char *source) {
-        testing::internal::CaptureStdout(); // the link's console lines
         std::string device = BoardLink::builtinDevice;
         if (kyrsim) {
             sim = std::make_unique<child_process>(std::vector<std::string>{KYRSIM_PATH});
@@ -45,7 +46,6 @@ struct Board {
         EXPECT_EQ(session->connect(), SessionError::none);
         EXPECT_EQ(session->activateStart(), SessionError::none);
     }
-    ~Board() { testing::internal::GetCapturedStdout(); }
 
     // The free clock on for a while (1000 Hz: some 60 cycles), followed where it can be.
     void freeClock() {

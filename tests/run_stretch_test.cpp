@@ -7,6 +7,7 @@
 #include "session/session_texts.h"
 #include "session/task_queue.h"
 #include "tests/support/child_process.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/example_source.h"
 #include "tests/support/fake_board.h"
 #include "tests/support/model_program.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <thread>
@@ -84,6 +84,7 @@ enum class Where { builtIn, kyrsim, device };
 
 // A started session: on the built-in board, on a kyrsim of its own, or on a device given.
 struct Started {
+    ConsoleCapture console; // first made, last gone: the link's lines, one capture for all
     std::unique_ptr<child_process> sim;
     std::unique_ptr<BoardLink> link;
     std::unique_ptr<LinkMachine> machine;
@@ -95,9 +96,6 @@ struct Started {
 
     Started(Where where, bool stepByStep, const CodeMemoryImage &code, int switches = 0,
             int buttons = 0, const std::string &device = "") {
-        if (capturing++ == 0) {
-            testing::internal::CaptureStdout(); // the link's console lines
-        }
         std::string name = where == Where::device ? device : BoardLink::builtinDevice;
         if (where == Where::kyrsim) {
             sim = std::make_unique<child_process>(std::vector<std::string>{
@@ -125,16 +123,6 @@ struct Started {
         EXPECT_EQ(session->connect(), SessionError::none);
         EXPECT_EQ(session->activateStart(), SessionError::none);
     }
-    ~Started() {
-        if (--capturing == 0) {
-            // A failure reported while the link's lines were captured is among them.
-            const std::string captured = testing::internal::GetCapturedStdout();
-            if (testing::Test::HasFailure()) {
-                std::fputs(captured.c_str(), stderr);
-            }
-        }
-    }
-    static inline int capturing = 0; // sessions alive: one capture for all
 
     void waitForEnd() {
         const auto end = std::chrono::steady_clock::now() + 60s;

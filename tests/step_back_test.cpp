@@ -7,6 +7,7 @@
 #include "session/board_session.h"
 #include "session/task_queue.h"
 #include "tests/support/child_process.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/example_source.h"
 #include "tests/support/model_program.h"
 
@@ -63,6 +64,7 @@ struct Heard : SessionObserver {
 
 // A started session on `device`: the built-in board, or a kyrsim started for it.
 struct Started {
+    ConsoleCapture console; // first made, last gone: the link's lines
     std::unique_ptr<child_process> sim;
     std::unique_ptr<BoardLink> link;
     std::unique_ptr<LinkMachine> machine;
@@ -71,7 +73,6 @@ struct Started {
     Heard heard;
 
     Started(bool kyrsim, const CodeMemoryImage &code) {
-        testing::internal::CaptureStdout(); // the link's console lines
         std::string device = BoardLink::builtinDevice;
         if (kyrsim) {
             sim = std::make_unique<child_process>(std::vector<std::string>{KYRSIM_PATH});
@@ -87,7 +88,6 @@ struct Started {
         EXPECT_FALSE(session->canStepBack());
         EXPECT_EQ(session->activateStart(), SessionError::none);
     }
-    ~Started() { testing::internal::GetCapturedStdout(); }
 
     void runToStop() {
         ASSERT_EQ(session->continueRun(), SessionError::none);
