@@ -228,11 +228,26 @@ bool SourceEditing::mayLeaveSource() {
 
 // ---- editing
 
+// A text field other than the editor ("Ir a", a condition, a grid cell being edited) keeps its
+// own undo: the keys are the window's, and would otherwise undo the source out of sight.
+wxTextEntry *SourceEditing::focusedField() const {
+    wxWindow *focus = wxWindow::FindFocus();
+    return focus == &editor ? nullptr : dynamic_cast<wxTextEntry *>(focus);
+}
+
 void SourceEditing::undo() {
+    if (wxTextEntry *field = focusedField()) {
+        field->Undo();
+        return;
+    }
     editor.Undo();
 }
 
 void SourceEditing::redo() {
+    if (wxTextEntry *field = focusedField()) {
+        field->Redo();
+        return;
+    }
     editor.Redo();
 }
 

@@ -6,6 +6,7 @@
 #include "debugger/windows/interfaz.h"
 #include "session/board_session.h"
 
+#include <wx/textentry.h>
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class SourceEditing {
     // Before the source leaves the editor (another file, closing): true when it may. Unsaved
     // changes are saved, dropped or kept, as the student answers.
     bool mayLeaveSource();
+    // Ctrl+Z and Ctrl+Y: in the text field that has the focus, else in the editor.
     void undo();
     void redo();
     void find();
@@ -44,6 +46,8 @@ class SourceEditing {
     static constexpr int diskPollMs = 1000;
 
   private:
+    wxTextEntry *focusedField() const;
+
     struct DiskStamp {
         std::filesystem::file_time_type time;
         std::uintmax_t size;

@@ -68,6 +68,34 @@ TEST(Editor, AnErrorTypedIsMarkedOnItsLineAndGoesWithUndo) {
     EXPECT_TRUE(takeMessages().empty());
 }
 
+// Ctrl+Z in another text field ("Ir a") is that field's: the source's typing stays.
+TEST(Editor, UndoInAnotherFieldLeavesTheSource) {
+    temp_dir dir;
+    write_file(dir.file("p.asm"), "LDI R1, 1\nSTOP\n");
+    DebuggerWindow w("/dev/kyr-none");
+    chooseSource(w, dir.file("p.asm"));
+    SourceEditor *editor = w->sourceView();
+    editor->SetFocus();
+    editor->GotoLine(1);
+    pumpEvents(100ms);
+    wxUIActionSimulator keys;
+    keys.Text("NOP\n");
+    pumpEvents(200ms);
+    const wxString typed = editor->GetText();
+    ASSERT_NE(utf8(typed), "LDI R1, 1\nSTOP\n");
+    w->goToText()->SetFocus();
+    pumpEvents(100ms);
+    ASSERT_EQ(wxWindow::FindFocus(), w->goToText());
+    w->command(undoId);
+    w->command(redoId);
+    w->command(undoId);
+    EXPECT_EQ(editor->GetText(), typed);
+    editor->SetFocus();
+    pumpEvents(100ms);
+    w->command(undoId);
+    EXPECT_NE(editor->GetText(), typed) << "in the editor, Ctrl+Z is the editor's";
+}
+
 // Where a fault is marked: a syntax error found at a line's end, which the assembler names on
 // the next line, stays on the line where it was found.
 TEST(Editor, EachFaultIsMarkedWhereTheAssemblerFoundIt) {
